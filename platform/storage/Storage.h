@@ -1,0 +1,60 @@
+#pragma once
+// The app's private data directory. Paths handed to Storage are relative to that directory and
+// written with '/' ("Avatar/3", "Scene"); a path that would leave it ("..", absolute) is refused.
+// Every operation reports failure as a value; none throws or aborts.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/Result.h"
+
+namespace pw {
+
+class Storage {
+ public:
+  // Roots storage at `root` (created when missing).
+  explicit Storage(std::filesystem::path root);
+
+  // The data directory of this run: $PENNYWHIM_DATA_DIR when set, else SDL_GetPrefPath.
+  static std::filesystem::path DefaultRoot();
+
+  const std::filesystem::path& root() const { return root_; }
+
+  Status CreateDirectory(std::string_view dir);
+  bool DirectoryExists(std::string_view dir) const;
+  bool FileExists(std::string_view path) const;
+
+  // Names (not paths) of the regular files directly inside `dir`, sorted by name.
+  Result<std::vector<std::string>> ListFiles(std::string_view dir) const;
+
+  Result<std::vector<std::uint8_t>> ReadFile(std::string_view path) const;
+
+  // Writes the whole file atomically: temporary file in the same folder, fsync, rename over the
+  // target, fsync of the folder. On failure the old file is untouched and no temporary is left.
+  Status WriteFile(std::string_view path, const std::vector<std::uint8_t>& bytes);
+  Status WriteFile(std::string_view path, std::string_view bytes);
+
+  Status DeleteFile(std::string_view path);
+  // Refuses when `to` exists.
+  Status RenameFile(std::string_view from, std::string_view to);
+  // Refuses when `to` exists; atomic like WriteFile.
+  Status CopyFile(std::string_view from, std::string_view to);
+
+  // Absolute path of a relative storage path (for handing a file to the platform).
+  Result<std::filesystem::path> Resolve(std::string_view path) const;
+
+  // Test hook: called before each chunk of a write with the bytes written so far; returning false
+  // makes the write fail there as a full disk would.
+  using WriteHook = std::function<bool(std::string_view path, std::size_t written)>;
+  void SetWriteHookForTesting(WriteHook hook) { write_hook_ = std::move(hook); }
+
+ private:
+  std::filesystem::path root_;
+  WriteHook write_hook_;
+};
+
+}  // namespace pw
