@@ -32,7 +32,13 @@ void DisplayRenderer::RenderFrame(const World& world) {
                                    [](const Camera* c) { return !c->target; });
   (void)renderer_.SetTarget(nullptr);
   renderer_.SetClip(nullptr);
-  renderer_.Clear(Color::Black());  // the bars beside the canvas
+  // The bars beside the letterboxed canvas; the canvas itself is the cameras' to clear.
+  const int w = renderer_.output_width(), h = renderer_.output_height();
+  const PixelViewport v = CanvasScaler(w, h).viewport();
+  renderer_.Fill({0, 0, w, v.y}, Color::Black());
+  renderer_.Fill({0, v.y + v.h, w, h - v.y - v.h}, Color::Black());
+  renderer_.Fill({0, v.y, v.x, v.h}, Color::Black());
+  renderer_.Fill({v.x + v.w, v.y, w - v.x - v.w, v.h}, Color::Black());
   if (!window_camera) (void)RenderCamera(world, nullptr, nullptr);
   for (Camera* camera : cameras) (void)RenderCamera(world, camera, camera->target);
   (void)renderer_.SetTarget(nullptr);
