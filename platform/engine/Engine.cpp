@@ -74,6 +74,14 @@ void Engine::SetTextRasterizer(std::unique_ptr<TextRasterizer> text) {
   display_->set_text_rasterizer(text_.get());
 }
 
+void Engine::SetTextInput(bool on) {
+  if (on) {
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+  }
+}
+
 void Engine::SetVSync(bool vsync) {
   config_.vsync = vsync;
   renderer_->SetVSync(vsync);

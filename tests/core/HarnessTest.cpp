@@ -110,3 +110,32 @@ TEST(HarnessTest, RunsWithATemporaryDataDirectory) {
 
 }  // namespace
 }  // namespace pw
+
+#include <thread>
+
+namespace pw {
+namespace {
+
+TEST(HarnessTest, WorkPostedFromAnotherThreadRunsOnTheNextFrame) {
+  auto h = StartDemo();
+  ASSERT_TRUE(h);
+  MainThreadQueue& queue = h->engine().main_thread();
+  std::vector<std::string> log;
+  const auto main_id = std::this_thread::get_id();
+  std::thread worker([&] {
+    queue.Post([&] {
+      log.push_back(std::this_thread::get_id() == main_id ? "main" : "other");
+      // Posted while draining: waits for the next frame.
+      queue.Post([&] { log.push_back("later"); });
+    });
+  });
+  worker.join();
+  EXPECT_TRUE(log.empty());  // nothing runs until the loop drains
+  h->RunFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"main"}));
+  h->RunFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"main", "later"}));
+}
+
+}  // namespace
+}  // namespace pw

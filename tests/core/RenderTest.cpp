@@ -126,7 +126,9 @@ TEST_F(RenderTest, NegativeXScaleAndFlipMirror) {
     sprite->AddComponent<SpriteRenderer>(Halves(kRed, kBlue, 400, 200)).flip_x = c.flip_x;
     EXPECT_EQ(At(-150, -300), c.left) << c.scale_x << " " << c.flip_x;
     EXPECT_EQ(At(150, -300), c.left == kRed ? kBlue : kRed);
-    if (!c.flip_x) EXPECT_EQ(At(-150, 300), c.left);  // images mirror by scale only
+    if (!c.flip_x) {
+      EXPECT_EQ(At(-150, 300), c.left);  // images mirror by scale only
+    }
     image->Destroy();
     sprite->Destroy();
     world_.FlushDestroys();
@@ -142,6 +144,33 @@ TEST_F(RenderTest, TiledRepeatsAtNativeSizeAndCutsTheLastTile) {
   EXPECT_EQ(At(0, 0), kRed);
   EXPECT_EQ(At(100, 0), kBlue);
   EXPECT_EQ(At(230, 0), kRed);  // the cut tile shows the sprite's left part, not a squeezed whole
+}
+
+TEST_F(RenderTest, FilledShowsThePartGivenByTheAmountFromItsOrigin) {
+  struct Case {
+    FillMethod method;
+    int origin;
+    Vec2 inside, outside;  // canvas points in a 400 x 400 image at the centre, 30% filled
+  };
+  const Case cases[] = {
+      {FillMethod::Horizontal, 0, {-150, 0}, {0, 0}},
+      {FillMethod::Horizontal, 1, {150, 0}, {0, 0}},
+      {FillMethod::Vertical, 0, {-100, -150}, {-100, 0}},
+      {FillMethod::Vertical, 1, {-100, 150}, {-100, 0}},
+  };
+  for (const auto& c : cases) {
+    Node* n = AddImage(root_, "Filled", Halves(kRed, kBlue, 8, 8), {0, 0}, {400, 400});
+    Image* image = n->GetComponent<Image>();
+    image->mode = ImageMode::Filled;
+    image->fill_method = c.method;
+    image->fill_origin = c.origin;
+    image->fill_amount = 0.3f;
+    Rgba8 expected = c.inside.x > 0 ? kBlue : kRed;  // the part keeps its place in the sprite
+    EXPECT_EQ(At(c.inside.x, c.inside.y), expected) << static_cast<int>(c.method) << c.origin;
+    EXPECT_EQ(At(c.outside.x, c.outside.y), kBlack) << static_cast<int>(c.method) << c.origin;
+    n->Destroy();
+    world_.FlushDestroys();
+  }
 }
 
 TEST_F(RenderTest, SlicedKeepsCornersAtNativeSize) {
@@ -236,6 +265,52 @@ TEST(TextRasterizerTest, PlacesInkByAlignment) {
   EXPECT_LT(left_min, 10);
   EXPECT_GT(right_max, 290);
   EXPECT_NEAR((mid_min + mid_max) / 2.0, 150, 10);
+}
+
+}  // namespace
+}  // namespace pw
+
+namespace pw {
+namespace {
+
+TEST(CanvasTest, FitsTheReferenceCanvasWithBars) {
+  struct Case {
+    int w, h;
+    float scale;
+    PixelViewport viewport;
+  };
+  const Case cases[] = {
+      {540, 960, 0.5f, {0, 0, 540, 960}},
+      {1080, 1920, 1, {0, 0, 1080, 1920}},
+      {600, 960, 0.5f, {30, 0, 540, 960}},    // wider: bars left and right
+      {540, 1200, 0.5f, {0, 120, 540, 960}},  // taller: bars above and below
+  };
+  for (const auto& c : cases) {
+    CanvasScaler s(c.w, c.h);
+    EXPECT_FLOAT_EQ(s.scale(), c.scale) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(s.proportion(), 1 / c.scale);
+    EXPECT_EQ(s.viewport().x, c.viewport.x);
+    EXPECT_EQ(s.viewport().y, c.viewport.y);
+    EXPECT_EQ(s.viewport().w, c.viewport.w);
+    EXPECT_EQ(s.viewport().h, c.viewport.h);
+  }
+  // Drawn: a stretched full-canvas image stops at the bars.
+  auto r = Renderer::CreateHeadless(600, 960);
+  ASSERT_TRUE(r.ok());
+  DisplayRenderer display(**r, nullptr);
+  World world;
+  Node* bg = world.AddRoot(std::make_unique<Node>("Background"));
+  bg->SetAnchors({0, 0}, {1, 1});
+  bg->set_size({0, 0});
+  Bitmap white(2, 2);
+  white.Fill({255, 255, 255, 255});
+  bg->AddComponent<Image>(std::make_shared<Sprite>(std::make_shared<Texture>(std::move(white))));
+  display.RenderFrame(world);
+  auto px = (*r)->ReadPixels(PixelFormat::Rgba8, RowOrder::TopFirst);
+  ASSERT_TRUE(px.ok());
+  EXPECT_EQ(px->Pixel(10, 480), (Rgba8{0, 0, 0, 255}));
+  EXPECT_EQ(px->Pixel(40, 480), (Rgba8{255, 255, 255, 255}));
+  EXPECT_EQ(px->Pixel(590, 10), (Rgba8{0, 0, 0, 255}));
 }
 
 }  // namespace
