@@ -38,7 +38,8 @@ struct Fixture {
     engine = std::move(e).value();
     for (int t = 0; t < kTextures; ++t) {
       pw::Bitmap b(32, 32);
-      b.Fill({static_cast<std::uint8_t>(40 + t * 25), 120, static_cast<std::uint8_t>(200 - t * 20), 255});
+      b.Fill({static_cast<std::uint8_t>(40 + t * 25), 120, static_cast<std::uint8_t>(200 - t * 20),
+              255});
       textures.push_back(std::make_shared<pw::Texture>(std::move(b)));
     }
     auto root = std::make_unique<pw::Node>("Canvas");
@@ -112,7 +113,8 @@ class Recorder : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   // The machine may be shared: run both several times, interleaved, and compare the medians.
   std::vector<char*> args(argv, argv + argc);
-  std::string reps = "--benchmark_repetitions=9", interleave = "--benchmark_enable_random_interleaving=true";
+  std::string reps = "--benchmark_repetitions=9",
+              interleave = "--benchmark_enable_random_interleaving=true";
   std::string only_aggregates = "--benchmark_report_aggregates_only=true";
   args.push_back(reps.data());
   args.push_back(interleave.data());
@@ -124,10 +126,11 @@ int main(int argc, char** argv) {
   auto engine = recorder.times.find("BM_EngineFrame");
   auto raw = recorder.times.find("BM_RawRenderCopy");
   if (engine != recorder.times.end() && raw != recorder.times.end() && raw->second > 0) {
-    std::printf("1000 image nodes (medians): engine frame %.1f us, raw SDL_RenderCopy loop %.1f us, "
-                "overhead %.1f%% (%s renderer)\n",
-                engine->second, raw->second, 100.0 * (engine->second / raw->second - 1),
-                Shared().engine->renderer().software() ? "software" : "GPU");
+    std::printf(
+        "1000 image nodes (medians): engine frame %.1f us, raw SDL_RenderCopy loop %.1f us, "
+        "overhead %.1f%% (%s renderer)\n",
+        engine->second, raw->second, 100.0 * (engine->second / raw->second - 1),
+        Shared().engine->renderer().software() ? "software" : "GPU");
   }
   benchmark::Shutdown();
   return 0;

@@ -28,8 +28,8 @@ CameraView DisplayRenderer::WindowView(const Camera* camera) const {
 
 void DisplayRenderer::RenderFrame(const World& world) {
   std::vector<Camera*> cameras = DrawList::Cameras(world);
-  bool window_camera = std::any_of(cameras.begin(), cameras.end(),
-                                   [](const Camera* c) { return !c->target; });
+  bool window_camera =
+      std::any_of(cameras.begin(), cameras.end(), [](const Camera* c) { return !c->target; });
   (void)renderer_.SetTarget(nullptr);
   renderer_.SetClip(nullptr);
   // The bars beside the letterboxed canvas; the canvas itself is the cameras' to clear.
@@ -48,8 +48,8 @@ Status DisplayRenderer::RenderCamera(const World& world, const Camera* camera,
                                      const std::shared_ptr<RenderTexture>& target) {
   if (auto st = renderer_.SetTarget(target); !st) return st;
   const bool is_window = !target;
-  CameraView view = CameraView::For(camera, renderer_.target_width(), renderer_.target_height(),
-                                    is_window);
+  CameraView view =
+      CameraView::For(camera, renderer_.target_width(), renderer_.target_height(), is_window);
   renderer_.SetClip(&view.viewport);
   std::optional<Color> clear = camera ? camera->clear_color : std::optional<Color>(Color::Black());
   if (clear) renderer_.Clear(*clear);

@@ -177,7 +177,8 @@ void Renderer::Draw(const std::shared_ptr<Texture>& texture, const PixelRect& sr
   if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || tint.a <= 0) return;
   SDL_Texture* device = DeviceTexture(texture);
   if (!device) return;
-  SDL_SetTextureColorMod(device, Color::ToByte(tint.r), Color::ToByte(tint.g), Color::ToByte(tint.b));
+  SDL_SetTextureColorMod(device, Color::ToByte(tint.r), Color::ToByte(tint.g),
+                         Color::ToByte(tint.b));
   SDL_SetTextureAlphaMod(device, Color::ToByte(tint.a));
   SDL_Rect s{src.x, src.y, src.w, src.h};
   SDL_FRect d{dst.x, dst.y, dst.w, dst.h};

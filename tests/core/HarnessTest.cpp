@@ -12,8 +12,8 @@ namespace pw {
 namespace {
 
 std::unique_ptr<Harness> StartDemo() {
-  auto h = Harness::Start({.screen = "Demo", .resource_root = PW_CORE_FIXTURES,
-                           .setup = RegisterDemoScreen});
+  auto h = Harness::Start(
+      {.screen = "Demo", .resource_root = PW_CORE_FIXTURES, .setup = RegisterDemoScreen});
   EXPECT_TRUE(h.ok()) << h.error().message;
   return h.ok() ? std::move(h).value() : nullptr;
 }
@@ -37,8 +37,8 @@ TEST(HarnessTest, TappingTheButtonMirrorsTheArrowsOnScreen) {
   EXPECT_EQ(h->Find<DemoController>("Canvas")->mirror_clicks(), 1);
   EXPECT_LT(h->Find("Sprite_Arrow")->scale().x, 0);
   EXPECT_GT(h->Find("Sprite_Arrow_Mirrored")->scale().x, 0);
-  Rgba8 after = h->ReadPixels()->Pixel(
-      static_cast<int>(270 + (-270 + 0.25f * 300) / 2), static_cast<int>(480 - 120 / 2));
+  Rgba8 after = h->ReadPixels()->Pixel(static_cast<int>(270 + (-270 + 0.25f * 300) / 2),
+                                       static_cast<int>(480 - 120 / 2));
   EXPECT_GT(after.r, 150);  // the red tail is on the right now
   EXPECT_LT(after.b, 100);
 }
@@ -60,7 +60,8 @@ TEST(HarnessTest, TapRefusesMissingHiddenAndCoveredNodes) {
   Node* panel = canvas->CreateChild("GO_Panel");
   panel->SetAnchors({0, 0}, {1, 1});
   panel->set_size({0, 0});
-  panel->AddComponent<Image>(h->engine().resources().LoadSprite("Demo/white").value()).color = {0, 0, 0, 0.5f};
+  panel->AddComponent<Image>(h->engine().resources().LoadSprite("Demo/white").value()).color = {
+      0, 0, 0, 0.5f};
   auto covered = h->Tap("Button_Mirror");
   ASSERT_FALSE(covered.ok());
   EXPECT_NE(covered.error().message.find("GO_Panel"), std::string::npos);

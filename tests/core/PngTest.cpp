@@ -18,8 +18,9 @@ Bitmap Gradient(PixelFormat format) {
   Bitmap b(7, 5, format);
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 7; ++x)
-      b.SetPixel(x, y, {static_cast<std::uint8_t>(x * 30), static_cast<std::uint8_t>(y * 50),
-                        static_cast<std::uint8_t>(x * y), static_cast<std::uint8_t>(255 - x * 20)});
+      b.SetPixel(x, y,
+                 {static_cast<std::uint8_t>(x * 30), static_cast<std::uint8_t>(y * 50),
+                  static_cast<std::uint8_t>(x * y), static_cast<std::uint8_t>(255 - x * 20)});
   return b;
 }
 
@@ -46,8 +47,8 @@ TEST(PngTest, BrokenFilesAreErrors) {
   ASSERT_TRUE(good.ok());
   const std::vector<std::uint8_t>& g = *good;
   std::vector<std::vector<std::uint8_t>> corpus;
-  corpus.push_back({});                                               // empty
-  corpus.push_back({g.begin(), g.begin() + 8});                       // signature only
+  corpus.push_back({});                                                        // empty
+  corpus.push_back({g.begin(), g.begin() + 8});                                // signature only
   corpus.push_back({g.begin(), g.begin() + static_cast<long>(g.size() / 2)});  // truncated
   auto bad_crc = g;
   bad_crc[29] ^= 0xff;  // inside the IHDR's CRC

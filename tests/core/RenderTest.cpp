@@ -90,11 +90,9 @@ TEST_F(RenderTest, TintMultipliesAndOpacityCarriesDownTheTree) {
     Rgba8 expected;
   };
   const Case cases[] = {
-      {{1, 1, 1, 1}, 1, {200, 100, 50, 255}},
-      {{0.5f, 1, 0.2f, 1}, 1, {100, 100, 10, 255}},
+      {{1, 1, 1, 1}, 1, {200, 100, 50, 255}},   {{0.5f, 1, 0.2f, 1}, 1, {100, 100, 10, 255}},
       {{1, 1, 1, 0.5f}, 1, {100, 50, 25, 255}},  // over black
-      {{1, 1, 1, 1}, 0.5f, {100, 50, 25, 255}},
-      {{0, 0, 0, 1}, 1, {0, 0, 0, 255}},
+      {{1, 1, 1, 1}, 0.5f, {100, 50, 25, 255}}, {{0, 0, 0, 1}, 1, {0, 0, 0, 255}},
   };
   for (const auto& c : cases) {
     Node* group = root_->CreateChild("Group");
@@ -232,7 +230,7 @@ TEST_F(RenderTest, CameraCapturesItsLayersIntoATargetWithItsClearColour) {
   cam.target = std::make_shared<RenderTexture>(100, 100);  // drawn each frame, not on the window
   auto px = display_->Capture(world_, &cam, 100, 100, PixelFormat::Rgba8, RowOrder::TopFirst);
   ASSERT_TRUE(px.ok()) << px.error().message;
-  EXPECT_EQ(px->Pixel(50, 50), kGreen);           // the camera looks at the rig's centre
+  EXPECT_EQ(px->Pixel(50, 50), kGreen);             // the camera looks at the rig's centre
   EXPECT_EQ(px->Pixel(5, 5), (Rgba8{0, 0, 0, 0}));  // cleared transparent, red layer unseen
   // The only camera draws into its target, so the window keeps the default view of every layer.
   EXPECT_EQ(At(400, 800), kRed);

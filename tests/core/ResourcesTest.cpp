@@ -56,8 +56,9 @@ TEST(ResourcesTest, MissingAndMalformedResourcesAreErrors) {
               R"({"pages":["page.png"],"sprites":{"a":{"page":0,"x":8,"y":8,"w":16,"h":4}}})");
   files.Write("Bad/nopage.atlas.json", R"({"pages":["absent.png"],"sprites":{}})");
   files.Write("Bad/escape.atlas.json", R"({"pages":["../page.png"],"sprites":{}})");
-  files.Write("Bad/types.atlas.json",
-              R"({"pages":["page.png"],"sprites":{"a":{"page":0,"x":0,"y":0,"w":4,"h":4,"border":"wide"}}})");
+  files.Write(
+      "Bad/types.atlas.json",
+      R"({"pages":["page.png"],"sprites":{"a":{"page":0,"x":0,"y":0,"w":4,"h":4,"border":"wide"}}})");
   files.Write("Bad/good.atlas.json",
               R"({"pages":["page.png"],"sprites":{"a":{"page":0,"x":0,"y":0,"w":4,"h":4}}})");
   files.Write("Bad/anim.anim.json", R"({"atlas":"Bad/good","frames":[{"sprite":"zzz"}]})");

@@ -22,7 +22,8 @@ void RegisterScreens(Engine& e) {
 }
 
 TEST(ScreenLoadTest, BackgroundLoadProgressesOverFramesAndHoldsAtNineTenths) {
-  auto h = Harness::Start({.screen = "Other", .resource_root = PW_CORE_FIXTURES, .setup = RegisterScreens});
+  auto h = Harness::Start(
+      {.screen = "Other", .resource_root = PW_CORE_FIXTURES, .setup = RegisterScreens});
   ASSERT_TRUE(h.ok()) << h.error().message;
   Harness& harness = **h;
   Engine& e = harness.engine();
@@ -58,10 +59,11 @@ TEST(ScreenLoadTest, BackgroundLoadProgressesOverFramesAndHoldsAtNineTenths) {
 }
 
 TEST(ScreenLoadTest, AFailedLoadKeepsTheCurrentScreen) {
-  auto h = Harness::Start({.screen = "Demo", .resource_root = PW_CORE_FIXTURES, .setup = [](Engine& e) {
-                             RegisterDemoScreen(e);
-                             e.screen_registry().Register({"Broken", "Demo/Absent", nullptr});
-                           }});
+  auto h =
+      Harness::Start({.screen = "Demo", .resource_root = PW_CORE_FIXTURES, .setup = [](Engine& e) {
+                        RegisterDemoScreen(e);
+                        e.screen_registry().Register({"Broken", "Demo/Absent", nullptr});
+                      }});
   ASSERT_TRUE(h.ok()) << h.error().message;
   auto load = (*h)->engine().screens().LoadInBackground("Broken", true);
   (*h)->RunFrames(3);

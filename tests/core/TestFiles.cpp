@@ -19,7 +19,8 @@ void TestFiles::Write(const std::string& relative, const std::string& content) c
   std::ofstream(file, std::ios::binary) << content;
 }
 
-void TestFiles::WriteBytes(const std::string& relative, const std::vector<std::uint8_t>& bytes) const {
+void TestFiles::WriteBytes(const std::string& relative,
+                           const std::vector<std::uint8_t>& bytes) const {
   Write(relative, std::string(bytes.begin(), bytes.end()));
 }
 

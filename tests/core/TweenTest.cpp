@@ -47,10 +47,9 @@ TEST(TweenTest, BackInCloseSwellsThenShrinksOnUnscaledTimeAndCallsBackOnce) {
   Node* window = world.AddRoot(std::make_unique<Node>("GO_Window"));
   TweenRunner tweens;
   int completed = 0;
-  tweens.Scale(window, {0, 0, 0}, 0.4f)
-      .SetEase(Ease::InBack)
-      .SetUnscaledTime()
-      .OnComplete([&] { ++completed; });
+  tweens.Scale(window, {0, 0, 0}, 0.4f).SetEase(Ease::InBack).SetUnscaledTime().OnComplete([&] {
+    ++completed;
+  });
   float largest = 1;
   int frames = 0;
   // Game time is paused (scaled delta 0); the close still plays at full speed.
