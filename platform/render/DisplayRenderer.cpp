@@ -22,6 +22,13 @@ PixelRectF ToPixels(const Affine2& to_px, const RectF& local) {
 
 }  // namespace
 
+DisplayRenderer::DisplayRenderer(Renderer& renderer, TextRasterizer* text)
+    : renderer_(renderer), text_(text) {
+  Bitmap white(1, 1);
+  white.Fill({255, 255, 255, 255});
+  plain_ = Sprite(std::make_shared<Texture>(std::move(white)), "plain");
+}
+
 CameraView DisplayRenderer::WindowView(const Camera* camera) const {
   return CameraView::For(camera, renderer_.output_width(), renderer_.output_height(), true);
 }
@@ -118,8 +125,7 @@ void DisplayRenderer::DrawPart(const Sprite& sprite, float u0, float v0, float u
 }
 
 void DisplayRenderer::DrawImage(const DrawItem& item, const Image& image, const Affine2& to_px) {
-  if (!image.sprite) return;
-  const Sprite& sprite = *image.sprite;
+  const Sprite& sprite = image.sprite ? *image.sprite : plain_;
   Color tint = image.color;
   tint.a *= item.opacity;
   const RectF& r = item.local_rect;
