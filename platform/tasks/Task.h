@@ -19,7 +19,7 @@
 
 namespace pw {
 
-class Task {
+class [[nodiscard]] Task {
  public:
   enum class Wait { None, NextFrame, EndOfFrame, Seconds, RealSeconds, Child };
 

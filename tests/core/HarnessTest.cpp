@@ -6,6 +6,7 @@
 #include "platform/core/SpriteRenderer.h"
 #include "platform/harness/DemoScreen.h"
 #include "platform/harness/Harness.h"
+#include "platform/input/Clickable.h"
 #include "platform/input/PointerTarget.h"
 
 namespace pw {
@@ -136,6 +137,29 @@ TEST(HarnessTest, WorkPostedFromAnotherThreadRunsOnTheNextFrame) {
   EXPECT_EQ(log, (std::vector<std::string>{"main"}));
   h->RunFrames(1);
   EXPECT_EQ(log, (std::vector<std::string>{"main", "later"}));
+}
+
+}  // namespace
+}  // namespace pw
+
+namespace pw {
+namespace {
+
+TEST(HarnessTest, ACodeBoundClickGoesQuietWhenItsListenerIsDestroyed) {
+  auto h = StartDemo();
+  ASSERT_TRUE(h);
+  Node* listener = h->Find("Canvas")->CreateChild("Listener");
+  int clicks = 0;
+  auto* clickable = h->Find("Badge")->GetComponent<Clickable>();
+  ASSERT_EQ(clickable, nullptr);
+  clickable = &h->Find("Badge")->AddComponent<Clickable>();
+  clickable->SetOnClick(*listener, [&] { ++clicks; });
+  ASSERT_TRUE(h->Tap("Badge").ok());
+  EXPECT_EQ(clicks, 1);
+  listener->Destroy();
+  h->RunFrames(1);
+  ASSERT_TRUE(h->Tap("Badge").ok());
+  EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace
