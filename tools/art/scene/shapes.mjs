@@ -123,5 +123,5 @@ export function bubbleSvg({ shape, tail, fill, line, shade }) {
   const textW = Math.round(rx * (shape === 'shout' ? 1.2 : shape === 'heart' ? 1.1 : 1.45));
   const textH = Math.round(ry * (shape === 'shout' ? 0.95 : shape === 'heart' ? 0.9 : 1.25));
   const textCy = shape === 'heart' ? cy - 5 : cy;
-  return { svg: svgDoc(BW, BH, inner, defs), w: BW, h: BH, text: { w: textW, h: textH, x: 0, y: Math.round(BH / 2 - textCy) } };
+  return { svg: svgDoc(BW, BH, inner, defs), w: BW, h: BH, body: { w: 2 * rx, h: 2 * ry }, text: { w: textW, h: textH, x: 0, y: Math.round(BH / 2 - textCy) } };
 }

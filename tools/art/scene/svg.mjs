@@ -136,3 +136,11 @@ export function frameOf(svg, transform) {
   const end = svg.lastIndexOf('</svg>');
   return svg.slice(0, start) + `<g transform="${transform}">` + svg.slice(start, end) + '</g></svg>';
 }
+
+// A drawing of w x h shrunk (never grown past 1:1 by more than needed) into a W x H box, centred.
+export function fitSvg(svg, w, h, W, H, margin = 0.06) {
+  const k = Math.min((W * (1 - 2 * margin)) / w, (H * (1 - 2 * margin)) / h);
+  const dw = w * k, dh = h * k;
+  const href = `data:image/svg+xml;base64,${Buffer.from(svg).toString('base64')}`;
+  return svgDoc(W, H, `<image x="${((W - dw) / 2).toFixed(2)}" y="${((H - dh) / 2).toFixed(2)}" width="${dw.toFixed(2)}" height="${dh.toFixed(2)}" href="${href}"/>`);
+}

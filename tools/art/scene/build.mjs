@@ -1,0 +1,88 @@
+// Cooks the scene catalogue: tables Data/SceneB..G and Data/SceneItemCount, the still-sprite
+// atlases Atlas/Scene/{B,C,D,F}, speech bubbles Images/Scene/E/*, backgrounds Images/Scene/G/*,
+// animations ImagesAni/{letter}/{code}, picker buttons ClothesButtons/Scene/{letter}/{index:000},
+// the preset button atlas ClothesButtons/Scene/H/H and the placing and preset templates.
+import { runFamily, Atlas } from '../../cook/lib/index.mjs';
+import { sceneItems, pad3, FRAME_SECONDS } from './items.mjs';
+import { backgroundItems } from './backgrounds.mjs';
+import { presetItems } from './presets.mjs';
+import { placingTemplates, presetTemplate } from './templates.mjs';
+import { fitSvg } from './svg.mjs';
+
+export const STILL_ATLAS = (letter) => `Atlas/Scene/${letter}`;
+const BUTTON = 128;
+const PRESET_BUTTON = 200;
+
+runFamily(import.meta.url, async (cook) => {
+  const items = sceneItems();
+  const backgrounds = backgroundItems();
+  const jobs = [];
+
+  // Animations: one atlas per item beside its .anim.json; frame sprites carry the item's code
+  // as prefix, so they all begin with the category letter.
+  const writeAnimation = async (resPath, code, frames, label, rasterOpts = {}) => {
+    const atlas = new Atlas(resPath);
+    const images = await Promise.all(frames.map((svg, k) => cook.raster(svg, rasterOpts, `${label} frame ${k}`)));
+    images.forEach((img, k) => atlas.add(`${code}_${k}`, img, { source: label }));
+    await cook.writeAtlas(atlas);
+    cook.writeAnim(resPath, { atlas: resPath, frames: frames.map((_, k) => ({ sprite: `${code}_${k}`, duration: FRAME_SECONDS })) });
+  };
+  const writeButton = async (letter, index, svg, w, h, label) => {
+    const img = await cook.raster(fitSvg(svg, w, h, BUTTON, BUTTON), {}, `${label} button`);
+    await cook.writeSprite(`ClothesButtons/Scene/${letter}/${pad3(index)}`, img);
+  };
+
+  for (const letter of ['B', 'C', 'D', 'F']) {
+    const atlas = new Atlas(STILL_ATLAS(letter));
+    jobs.push((async () => {
+      await Promise.all(items[letter].map(async (it) => {
+        const { sCode: code, iNumber: index, iWidth: w, iHeight: h } = it.row;
+        if (it.frames) {
+          await writeAnimation(`ImagesAni/${letter}/${code}`, code, it.frames, it.label);
+        } else {
+          atlas.add(code, await cook.raster(it.still, {}, it.label), { source: it.label });
+        }
+        await writeButton(letter, index, it.still, w, h, it.label);
+      }));
+      await cook.writeAtlas(atlas);
+    })());
+    cook.writeJson(`Data/Scene${letter}`, { Llist: items[letter].map((it) => it.row) });
+  }
+
+  jobs.push(...items.E.map(async (it, k) => {
+    const code = it.row.sCode;
+    if (it.frames) await writeAnimation(`ImagesAni/E/${code}`, code, it.frames, it.label);
+    else await cook.writeSprite(`Images/Scene/E/${code}`, await cook.raster(it.still, {}, it.label));
+    await writeButton('E', k, it.still, it.row.iWidth, it.row.iHeight, it.label);
+  }));
+  cook.writeJson('Data/SceneE', { Llist: items.E.flatMap((it) => [it.row, it.textRow]) });
+
+  jobs.push(...backgrounds.map(async (bg) => {
+    const code = bg.row.sCode;
+    if (bg.frames) await writeAnimation(`ImagesAni/G/${code}`, code, bg.frames, bg.label);
+    else if (bg.still) await cook.writeSprite(`Images/Scene/G/${code}`, await cook.raster(bg.still, {}, bg.label));
+    const img = await cook.raster(bg.button(BUTTON), {}, `${bg.label} button`);
+    await cook.writeSprite(`ClothesButtons/Scene/G/${pad3(bg.row.iNumber)}`, img);
+  }));
+  cook.writeJson('Data/SceneG', { Llist: backgrounds.map((bg) => bg.row) });
+
+  cook.writeJson('Data/SceneItemCount', {
+    iItemCount: [items.B.length, items.C.length, items.D.length, items.E.length, items.F.length, backgrounds.length],
+  });
+
+  // Presets: a button each, in one atlas whose sprite count is the number of presets.
+  const presets = presetItems(items, backgrounds);
+  const presetAtlas = new Atlas('ClothesButtons/Scene/H/H');
+  jobs.push((async () => {
+    await Promise.all(presets.map(async (p, n) => {
+      const img = await cook.raster(p.button(PRESET_BUTTON), {}, `preset ${n} button`);
+      presetAtlas.add(pad3(n), img, { trim: false, source: `preset ${n}` });
+      await cook.writeSprite(`ClothesButtons/Scene/H/${pad3(n)}`, img);
+    }));
+    await cook.writeAtlas(presetAtlas);
+  })());
+  presets.forEach((p, n) => cook.writeJson(`Prefab/Theme/Image_${n}`, presetTemplate(p, n)));
+  for (const [resPath, tree] of Object.entries(placingTemplates())) cook.writeJson(resPath, tree);
+
+  await Promise.all(jobs);
+});
