@@ -38,6 +38,7 @@ class Storage {
   Status WriteFile(std::string_view path, const std::vector<std::uint8_t>& bytes);
   Status WriteFile(std::string_view path, std::string_view bytes);
 
+  // Deletes a regular file; a missing file is an error (callers that do not care ignore it).
   Status DeleteFile(std::string_view path);
   // Refuses when `to` exists.
   Status RenameFile(std::string_view from, std::string_view to);
@@ -53,6 +54,9 @@ class Storage {
   void SetWriteHookForTesting(WriteHook hook) { write_hook_ = std::move(hook); }
 
  private:
+  // `replace` false makes the final move refuse an existing target (copy).
+  Status WriteAtomically(std::string_view path, std::string_view bytes, bool replace);
+
   std::filesystem::path root_;
   WriteHook write_hook_;
 };
