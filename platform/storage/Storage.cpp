@@ -183,6 +183,12 @@ Status Storage::WriteFile(std::string_view path, std::string_view bytes) {
   return WriteAtomically(path, bytes, /*replace=*/true);
 }
 
+Status Storage::WriteNewFile(std::string_view path, const std::vector<std::uint8_t>& bytes) {
+  return WriteAtomically(
+      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+      /*replace=*/false);
+}
+
 Status Storage::WriteAtomically(std::string_view path, std::string_view bytes, bool replace) {
   if (!NamesFile(path)) return MakeError("'" + std::string(path) + "' is not a file name");
   auto full = Resolve(path);
