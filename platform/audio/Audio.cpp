@@ -99,11 +99,7 @@ Result<std::shared_ptr<AudioClip>> Audio::LoadClip(std::string_view resource_pat
   auto clip = std::make_shared<AudioClip>(std::string(resource_path), *file, std::move(*bytes));
   if (mixer_->open) {
     // Decode as an effect now so a broken file is reported at load, not silently at play time.
-    auto& decoded = clip->decoded();
-    decoded.chunk_tried = true;
-    decoded.chunk = Mix_LoadWAV_RW(
-        SDL_RWFromConstMem(clip->bytes_.data(), static_cast<int>(clip->bytes_.size())), 1);
-    if (decoded.chunk == nullptr) {
+    if (clip->decoded().Chunk(clip->bytes_) == nullptr) {
       return MakeError("cannot decode '" + file->string() + "': " + Mix_GetError());
     }
   }

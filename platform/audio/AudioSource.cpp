@@ -36,28 +36,18 @@ void AudioSource::Play() {
   }
   if (kind_ == Kind::kEffect) {
     if (channel_ < 0) return;
-    auto& decoded = clip_->decoded();
-    if (!decoded.chunk_tried) {
-      decoded.chunk_tried = true;
-      decoded.chunk = Mix_LoadWAV_RW(
-          SDL_RWFromConstMem(clip_->bytes_.data(), static_cast<int>(clip_->bytes_.size())), 1);
-    }
-    if (decoded.chunk == nullptr) return;
+    Mix_Chunk* chunk = clip_->decoded().Chunk(clip_->bytes_);
+    if (chunk == nullptr) return;
     ApplyVolume();
-    Mix_PlayChannel(channel_, decoded.chunk, loop_ ? -1 : 0);
+    Mix_PlayChannel(channel_, chunk, loop_ ? -1 : 0);
     if (mixer_->all_paused) Mix_Pause(channel_);
     return;
   }
-  auto& decoded = clip_->decoded();
-  if (!decoded.music_tried) {
-    decoded.music_tried = true;
-    decoded.music = Mix_LoadMUS_RW(
-        SDL_RWFromConstMem(clip_->bytes_.data(), static_cast<int>(clip_->bytes_.size())), 1);
-  }
-  if (decoded.music == nullptr) return;
+  Mix_Music* music = clip_->decoded().Music(clip_->bytes_);
+  if (music == nullptr) return;
   mixer_->music_owner = this;
   ApplyVolume();
-  Mix_PlayMusic(decoded.music, loop_ ? -1 : 0);
+  Mix_PlayMusic(music, loop_ ? -1 : 0);
   if (mixer_->all_paused) Mix_PauseMusic();
 }
 
