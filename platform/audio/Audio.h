@@ -1,7 +1,10 @@
 #pragma once
 // The sound service over SDL_mixer: opens the audio device, loads clips by resource path, makes
 // sources and holds the listener volume. When no device opens (no sound card, a server without
-// audio) everything still works and nothing sounds.
+// audio) everything still works and nothing sounds. Headless runs set SDL_AUDIODRIVER=dummy
+// (a real mixer that plays into nothing) or pass Options{.open_device = false}.
+// One Audio lives for the run; the loop pauses it when the app goes to the background
+// (will-enter-background) and resumes it when it comes back.
 
 #include <filesystem>
 #include <functional>

@@ -3,6 +3,10 @@
 // data directory on Flush. A missing or damaged file reads as "no values" (every get returns its
 // default) and is replaced by the next flush. A stored value of another type than the one asked
 // for also yields the default.
+//
+// The loop hands every SDL event to LifecycleEventFromSdl and a result to OnLifecycle, and
+// flushes once more after its last frame:
+//   if (auto life = pw::LifecycleEventFromSdl(event)) (void)preferences.OnLifecycle(*life);
 
 #include <string>
 #include <string_view>

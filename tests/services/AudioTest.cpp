@@ -24,6 +24,7 @@ std::vector<std::uint8_t> MakeWav(double seconds, double amplitude = 0.5, int ra
   const auto frames = static_cast<std::uint32_t>(seconds * rate);
   const std::uint32_t data_size = frames * 2;
   std::vector<std::uint8_t> out;
+  out.reserve(44 + data_size);
   auto put32 = [&](std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
   };
@@ -31,7 +32,9 @@ std::vector<std::uint8_t> MakeWav(double seconds, double amplitude = 0.5, int ra
     out.push_back(static_cast<std::uint8_t>(v));
     out.push_back(static_cast<std::uint8_t>(v >> 8));
   };
-  auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i]));
+  };
   tag("RIFF");
   put32(36 + data_size);
   tag("WAVE");
@@ -221,6 +224,35 @@ TEST_F(AudioTest, PlayPauseStopAndEnd) {
   EXPECT_TRUE(second->IsPlaying());
   second->Stop();
   EXPECT_FALSE(second->IsPlaying());
+}
+
+// Going to the background pauses everything; coming back resumes only what the app had not
+// paused itself.
+TEST_F(AudioTest, PauseAllAndResumeAllKeepTheAppsOwnPauses) {
+  auto effect = audio_->CreateSource();
+  effect->SetClip(Clip("Sounds/Long"));
+  auto held = audio_->CreateSource();
+  held->SetClip(Clip("Sounds/Long"));
+  auto music = audio_->CreateSource(AudioSource::Kind::kMusic);
+  music->SetClip(Clip("Music/Main"));
+  effect->Play();
+  held->Play();
+  held->Pause();
+  music->Play();
+
+  audio_->PauseAll();
+  EXPECT_FALSE(effect->IsPlaying());
+  EXPECT_FALSE(music->IsPlaying());
+  auto late = audio_->CreateSource();
+  late->SetClip(Clip("Sounds/Long"));
+  late->Play();
+  EXPECT_FALSE(late->IsPlaying()) << "started while in the background";
+
+  audio_->ResumeAll();
+  EXPECT_TRUE(effect->IsPlaying());
+  EXPECT_TRUE(music->IsPlaying());
+  EXPECT_TRUE(late->IsPlaying());
+  EXPECT_FALSE(held->IsPlaying());
 }
 
 TEST_F(AudioTest, ManySourcesEachGetAChannel) {
