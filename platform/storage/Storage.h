@@ -28,7 +28,8 @@ class Storage {
   bool DirectoryExists(std::string_view dir) const;
   bool FileExists(std::string_view path) const;
 
-  // Names (not paths) of the regular files directly inside `dir`, sorted by name.
+  // Names (not paths) of the regular files directly inside `dir`, sorted by name. Temporaries of
+  // writes are not listed; those a crash left behind long ago are removed on the way.
   Result<std::vector<std::string>> ListFiles(std::string_view dir) const;
 
   Result<std::vector<std::uint8_t>> ReadFile(std::string_view path) const;
