@@ -7,7 +7,9 @@ import { sceneItems, pad3, FRAME_SECONDS } from './items.mjs';
 import { backgroundItems } from './backgrounds.mjs';
 import { presetItems } from './presets.mjs';
 import { placingTemplates, presetTemplate } from './templates.mjs';
-import { fitSvg } from './svg.mjs';
+import { fitSvg, assetsDir } from './svg.mjs';
+import fs from 'node:fs';
+import path from 'node:path';
 
 export const STILL_ATLAS = (letter) => `Atlas/Scene/${letter}`;
 const BUTTON = 128;
@@ -20,12 +22,12 @@ runFamily(import.meta.url, async (cook) => {
 
   // Animations: one atlas per item beside its .anim.json; frame sprites carry the item's code
   // as prefix, so they all begin with the category letter.
-  const writeAnimation = async (resPath, code, frames, label, rasterOpts = {}) => {
+  const writeAnimation = async (resPath, code, frames, label, seconds = FRAME_SECONDS) => {
     const atlas = new Atlas(resPath);
-    const images = await Promise.all(frames.map((svg, k) => cook.raster(svg, rasterOpts, `${label} frame ${k}`)));
+    const images = await Promise.all(frames.map((svg, k) => cook.raster(svg, {}, `${label} frame ${k}`)));
     images.forEach((img, k) => atlas.add(`${code}_${k}`, img, { source: label }));
     await cook.writeAtlas(atlas);
-    cook.writeAnim(resPath, { atlas: resPath, frames: frames.map((_, k) => ({ sprite: `${code}_${k}`, duration: FRAME_SECONDS })) });
+    cook.writeAnim(resPath, { atlas: resPath, frames: frames.map((_, k) => ({ sprite: `${code}_${k}`, duration: seconds })) });
   };
   const writeButton = async (letter, index, svg, w, h, label) => {
     const img = await cook.raster(fitSvg(svg, w, h, BUTTON, BUTTON), {}, `${label} button`);
@@ -59,7 +61,7 @@ runFamily(import.meta.url, async (cook) => {
 
   jobs.push(...backgrounds.map(async (bg) => {
     const code = bg.row.sCode;
-    if (bg.frames) await writeAnimation(`ImagesAni/G/${code}`, code, bg.frames, bg.label);
+    if (bg.frames) await writeAnimation(`ImagesAni/G/${code}`, code, bg.frames, bg.label, bg.frameSeconds);
     else if (bg.still) await cook.writeSprite(`Images/Scene/G/${code}`, await cook.raster(bg.still, {}, bg.label));
     const img = await cook.raster(bg.button(BUTTON), {}, `${bg.label} button`);
     await cook.writeSprite(`ClothesButtons/Scene/G/${pad3(bg.row.iNumber)}`, img);
@@ -82,7 +84,12 @@ runFamily(import.meta.url, async (cook) => {
     await cook.writeAtlas(presetAtlas);
   })());
   presets.forEach((p, n) => cook.writeJson(`Prefab/Theme/Image_${n}`, presetTemplate(p, n)));
-  for (const [resPath, tree] of Object.entries(placingTemplates())) cook.writeJson(resPath, tree);
+  for (const [resPath, tree] of Object.entries(placingTemplates(items))) cook.writeJson(resPath, tree);
+
+  // Licence texts of this family's outside sources, beside the app's other licences.
+  const licenceDir = path.join(assetsDir, 'licenses');
+  for (const f of fs.readdirSync(licenceDir).filter((n) => n.endsWith('.txt')).sort()) cook.copyFile(path.join(licenceDir, f), `licenses/${f}`);
+  cook.writeFile('licenses/CREDITS-scene.md', fs.readFileSync(path.join(assetsDir, 'CREDITS.md')));
 
   await Promise.all(jobs);
 });

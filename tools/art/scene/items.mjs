@@ -102,7 +102,11 @@ function bubbleCategory() {
       iWidthCollider: 0, iHeightCollider: 0, iOffsetX: 0, iOffsetY: 0, iXPosition: art.text.x, iYPosition: art.text.y };
     // Motion here is gentler: the typed text does not move with the frames.
     const item = { row: bubbleRow, textRow, still: art.svg, label: `${code} ${b.shape} ${b.tail}`, bubble: b };
-    if (b.motion) item.frames = frames(frameOf(art.svg, 'translate(0 0)'), b.motion, art.w, art.h);
+    if (b.motion) {
+      // Shrunk a little inside the same canvas so the motion never runs past its edge.
+      const k = 0.86, cx = art.w / 2, cy = art.h / 2;
+      item.frames = frames(frameOf(art.svg, `translate(${cx} ${cy}) scale(${k}) translate(${-cx} ${-cy})`), b.motion, art.w, art.h);
+    }
     items.push(item);
   });
   return items;

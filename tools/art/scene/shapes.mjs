@@ -23,7 +23,7 @@ export function shadowSvg({ shape, w, h }) {
 
 // ---- speech bubbles ----
 // Bubble canvas: the body sits in a box inside the canvas, the tail reaches to the canvas edge.
-const BW = 600, BH = 480;
+const BW = 600, BH = 500;
 const LINE = 9;
 
 function ellipsePath(cx, cy, rx, ry) {
@@ -75,7 +75,7 @@ export function bubbleSvg({ shape, tail, fill, line, shade }) {
   if (shape === 'wide') { rx = 270; ry = 130; }
   const pieces = [];
   const extra = []; // thought dots: outlined separately so they keep their own contour
-  const tip = { left: [70, BH - 22], right: [BW - 70, BH - 22], down: [cx + 10, BH - 14] }[tail];
+  const tip = { left: [74, BH - 40], right: [BW - 74, BH - 40], down: [cx + 10, BH - 40] }[tail];
   const root = { left: [cx - rx * 0.45, cy + ry * 0.7], right: [cx + rx * 0.45, cy + ry * 0.7], down: [cx, cy + ry * 0.8] }[tail];
   if (!tip) throw new Error(`unknown bubble tail "${tail}"`);
   switch (shape) {
