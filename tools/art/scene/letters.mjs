@@ -11,8 +11,29 @@ export const letterData = JSON.parse(fs.readFileSync(path.join(assetsDir, 'lette
 // collection for every Latin word would dominate the build.
 function fontOptions(family) {
   const font = Object.values(letterData.fonts).find((f) => f.family === family);
-  if (!fs.existsSync(font.file)) throw new Error(`lettering font missing: ${font.file} (install ${font.package})`);
-  return { fontFiles: [font.file], loadSystemFonts: false, defaultFontFamily: family };
+  const chain = [font, ...(font.fallback ? [letterData.fonts[font.fallback]] : [])];
+  for (const f of chain) if (!fs.existsSync(f.file)) throw new Error(`lettering font missing: ${f.file} (install ${f.package})`);
+  return { fontFiles: chain.map((f) => f.file), loadSystemFonts: false, defaultFontFamily: family };
+}
+
+// A character no loaded font has is drawn as the empty-box glyph; such lettering must fail the
+// cook instead of shipping boxes. A private-use character shows what that box looks like.
+const boxCache = new Map();
+function glyphPaths(ch, family, size) {
+  const svg = `<svg xmlns="http://www.w3.org/2000/svg" width="400" height="400"><text x="50" y="300" font-family="${family}" font-size="${size}">${esc(ch)}</text></svg>`;
+  return new Resvg(svg, { font: fontOptions(family) }).toString();
+}
+function checkGlyphs(text, family) {
+  if (!boxCache.has(family)) boxCache.set(family, glyphPaths('\uE000', family, 100));
+  const box = boxCache.get(family);
+  for (const ch of new Set([...text.replace(/\s/g, '')])) {
+    // Thai marks sit on their base letter; test them together with it.
+    if (/\p{M}/u.test(ch)) continue;
+    if (glyphPaths(ch, family, 100) === box) throw new Error(`lettering "${text}": the font ${family} has no glyph for "${ch}"`);
+  }
+  for (const m of text.matchAll(/.\p{M}+/gu)) {
+    if (glyphPaths(m[0], family, 100) === glyphPaths(m[0][0], family, 100)) throw new Error(`lettering "${text}": the font ${family} draws no mark in "${m[0]}"`);
+  }
 }
 
 const esc = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
@@ -29,6 +50,7 @@ export function letterLayout(text, fontKey, paletteKey, margin = 0) {
   const font = letterData.fonts[fontKey];
   if (!font) throw new Error(`unknown lettering font "${fontKey}"`);
   const [fill, line] = letterData.palettes[paletteKey];
+  checkGlyphs(text, font.family);
   let size = [...text].length <= 1 ? letterData.letterSize : letterData.wordSize;
   let m = measure(text, font.family, size);
   if (m.w > letterData.maxWidth) {
