@@ -127,8 +127,12 @@ export function room(wall, floor, y, pattern = 'stripes') {
   if (pattern === 'tiles') for (let yy = 0; yy < y; yy += 90) for (let x = 0; x < W; x += 90) out += rect(x + 4, yy + 4, 82, 82, alt, 10, null);
   out += rect(-10, y - 36, W + 20, 44, mix(wall, '#ffffff', 0.6), 0, dark(wall, 0.3), 6);
   out += rect(-10, y, W + 20, H - y + 10, floor, 0, null);
-  for (let x = -60; x < W; x += 180) out += `<line x1="${x}" y1="${y}" x2="${x - 120}" y2="${H}" stroke="${dark(floor, 0.15)}" stroke-width="6"/>`;
-  for (let yy = y + 120; yy < H; yy += 160) out += `<line x1="0" y1="${yy}" x2="${W}" y2="${yy}" stroke="${dark(floor, 0.12)}" stroke-width="5"/>`;
+  // floor boards: rows of planks with staggered seams
+  const seam = dark(floor, 0.14);
+  for (let yy = y, k = 0; yy < H; yy += 110, k++) {
+    out += `<line x1="0" y1="${yy}" x2="${W}" y2="${yy}" stroke="${seam}" stroke-width="5"/>`;
+    for (let x = (k % 2) * 170 + 60; x < W; x += 340) out += `<line x1="${x}" y1="${yy}" x2="${x}" y2="${yy + 110}" stroke="${seam}" stroke-width="5"/>`;
+  }
   return out;
 }
 

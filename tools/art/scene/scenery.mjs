@@ -49,7 +49,11 @@ export const scenery = {
   },
   bedroom() {
     let out = room('#ffd6e7', '#e8b88a', 1250, 'dots') + window_(340, 330, 400, 360, '#9fd8ff', '#ff9ec4');
-    out += rect(640, 1060, 420, 320, '#ffffff', 30, '#8a6a9a') + rect(600, 1000, 50, 460, '#b98cd9', 20) + rect(620, 1180, 460, 170, '#b98cd9', 24) + rect(660, 1100, 150, 80, '#ffffff', 30, '#8a6a9a');
+    // bed, side on: tall headboard left, low footboard right, mattress, blanket and pillow
+    out += rect(560, 960, 56, 420, '#b98cd9', 24) + rect(1000, 1120, 48, 260, '#b98cd9', 20);
+    out += rect(590, 1130, 440, 90, '#ffffff', 24, '#8a6a9a') + rect(600, 1080, 150, 70, '#ffffff', 30, '#8a6a9a');
+    out += path('M700 1140H1030V1270Q1030 1300 1000 1300H700Z', '#ff9ec4') + path('M700 1140H1030V1175H700Z', '#ffd1e3', null);
+    out += rect(600, 1300, 440, 34, '#9a6fc0', 12) + rect(620, 1330, 26, 60, '#9a6fc0', 8) + rect(990, 1330, 26, 60, '#9a6fc0', 8);
     out += ellipse(300, 1600, 260, 110, '#a6e3ff', '#5a9cc7') + ellipse(300, 1600, 170, 66, '#d2f1ff', null);
     out += rect(70, 860, 200, 24, '#c58a52', 8) + rect(100, 790, 40, 70, '#ff8fab', 8) + rect(150, 770, 36, 90, '#8fd3ff', 8) + rect(196, 800, 44, 60, '#ffe066', 8);
     out += rect(110, 1040, 130, 210, '#ffe7b3', 16) + path('M110 1040L140 940H210L240 1040Z', '#ffb86b') + circle(175, 1120, 16, '#ffffff', null);
@@ -154,12 +158,15 @@ export const scenery = {
   },
   kitchen() {
     let out = room('#d3f2ff', '#f0c987', 1250, 'tiles');
-    out += rect(60, 160, 960, 300, '#ffffff', 16, '#7a8ca0') + [1, 2].map((k) => `<line x1="${60 + k * 320}" y1="160" x2="${60 + k * 320}" y2="460" stroke="#7a8ca0" stroke-width="6"/>`).join('');
-    out += rect(60, 880, 960, 380, '#ffffff', 16, '#7a8ca0') + rect(40, 850, 1000, 40, '#ff9f6b', 12);
-    out += rect(420, 940, 240, 260, '#4a4f66', 14) + circle(480, 880, 0.1, '#000', null);
-    for (const x of [470, 610]) out += ellipse(x, 850, 46, 10, '#2f3246', null);
-    out += path('M460 800q20 -40 0 -70M560 800q20 -40 0 -70M660 800q20 -40 0 -70', 'none', '#ffffff', 8);
-    out += rect(740, 560, 140, 270, '#ff6b6b', 20) + rect(760, 520, 100, 40, '#ff6b6b', 10);
+    // wall cupboards, counter with oven and hob, kettle, fridge
+    out += rect(60, 160, 620, 300, '#ffffff', 16, '#7a8ca0') + `<line x1="370" y1="160" x2="370" y2="460" stroke="#7a8ca0" stroke-width="6"/>` + circle(340, 420, 9, '#7a8ca0', null) + circle(400, 420, 9, '#7a8ca0', null);
+    out += rect(60, 880, 640, 380, '#ffffff', 16, '#7a8ca0') + rect(40, 850, 680, 40, '#ff9f6b', 12);
+    out += rect(250, 940, 260, 250, '#4a4f66', 14) + rect(280, 970, 200, 120, '#7f86a8', 10, null) + rect(290, 1120, 180, 18, '#c0c4d8', 9, null);
+    out += ellipse(320, 848, 54, 10, '#2f3246', null) + ellipse(440, 848, 54, 10, '#2f3246', null);
+    out += path('M390 846Q380 760 440 745Q500 760 490 846Z', '#ff6b6b') + path('M488 790l40 -22', 'none', '#ff6b6b', 14) + rect(428, 724, 24, 22, '#3a3046', 8);
+    out += path('M430 700q20 -40 0 -70M470 690q20 -40 0 -70', 'none', '#ffffff', 8);
+    out += rect(760, 480, 260, 780, '#e9f6ff', 24, '#6f8aa8') + `<line x1="760" y1="760" x2="1020" y2="760" stroke="#6f8aa8" stroke-width="6"/>` + rect(790, 560, 20, 140, '#6f8aa8', 8, null) + rect(790, 820, 20, 200, '#6f8aa8', 8, null);
+    out += circle(900, 600, 22, '#ffd43b') + star(940, 660, 22, '#ff8fab', '#b24a7c');
     out += ellipse(540, 1560, 330, 90, '#ffd8a8', '#b07a4a') + rect(300, 1560, 30, 260, '#b07a4a', 8) + rect(750, 1560, 30, 260, '#b07a4a', 8) + ellipse(540, 1520, 90, 30, '#ffffff', '#8a90b0') + circle(520, 1490, 30, '#ff6b6b') + circle(570, 1495, 26, '#69db7c');
     return out;
   },
@@ -210,7 +217,8 @@ export const scenery = {
     out += hill(1200, 30, 1, '#3d5a8a', 0.3);
     const cols = ['#ff9aa2', '#a0c4ff', '#ffd6a5', '#caffbf', '#bdb2ff'];
     for (let i = 0; i < 5; i++) out += house(40 + i * 210, 1380 + (i % 2) * 30, 180, 200 + (i % 3) * 40, cols[i], dark(cols[i], 0.35), true);
-    out += rect(-10, 1420, W + 20, 520, '#3a3f5c', 0, null);
+    out += rect(-10, 1420, W + 20, 520, '#3a3f5c', 0, null) + rect(-10, 1420, W + 20, 90, '#5a5f80', 0, '#2a2f4a');
+    for (let x = 40; x < W; x += 220) out += rect(x, 1700, 120, 22, '#ffe48a', 8, null);
     for (let x = 100; x < W; x += 300) out += rect(x, 1200, 16, 230, '#5c5f73', 6) + circle(x + 8, 1190, 26, '#ffe48a', '#c9a23a') + `<circle cx="${x + 8}" cy="1190" r="70" fill="#ffe48a" opacity="0.18"/>`;
     return out;
   },
