@@ -29,8 +29,8 @@ runFamily(import.meta.url, async (cook) => {
     await cook.writeAtlas(atlas);
     cook.writeAnim(resPath, { atlas: resPath, frames: frames.map((_, k) => ({ sprite: `${code}_${k}`, duration: seconds })) });
   };
-  const writeButton = async (letter, index, svg, w, h, label) => {
-    const img = await cook.raster(fitSvg(svg, w, h, BUTTON, BUTTON), {}, `${label} button`);
+  const writeButton = async (letter, index, svg, w, h, label, own = null) => {
+    const img = await cook.raster(own ? own(BUTTON) : fitSvg(svg, w, h, BUTTON, BUTTON), {}, `${label} button`);
     await cook.writeSprite(`ClothesButtons/Scene/${letter}/${pad3(index)}`, img);
   };
 
@@ -44,7 +44,7 @@ runFamily(import.meta.url, async (cook) => {
         } else {
           atlas.add(code, await cook.raster(it.still, {}, it.label), { source: it.label });
         }
-        await writeButton(letter, index, it.still, w, h, it.label);
+        await writeButton(letter, index, it.still, w, h, it.label, it.button);
       }));
       await cook.writeAtlas(atlas);
     })());

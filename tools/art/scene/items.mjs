@@ -3,7 +3,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { assetsDir, stickerSvg, motionTransform, frameOf } from './svg.mjs';
-import { shadowSvg, bubbleSvg } from './shapes.mjs';
+import { shadowSvg, shadowButtonSvg, bubbleSvg } from './shapes.mjs';
 import { letterData, letterLayout, letterSvg } from './letters.mjs';
 
 export const FRAMES = 8;
@@ -52,7 +52,7 @@ function stickerCategory(letter) {
       const s = shadows.shift();
       if (!s) throw new Error(`${letter}: shadow slot ${index} has no shadow in the catalogue`);
       const code = `${letter}${pad3(index)}0`;
-      items.push({ row: row(letter, index, code, s.w, s.h, [s.w * 0.8, s.h * 0.7]), still: shadowSvg(s), label: `${code} shadow ${s.shape}`, shadow: true });
+      items.push({ row: row(letter, index, code, s.w, s.h, [s.w * 0.8, s.h * 0.7]), still: shadowSvg(s), label: `${code} shadow ${s.shape}`, shadow: true, button: (size) => shadowButtonSvg(s, size) });
     } else if (stickers.length) {
       const name = stickers.shift();
       const code = `${letter}${pad3(index)}0`;

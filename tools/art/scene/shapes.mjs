@@ -125,3 +125,16 @@ export function bubbleSvg({ shape, tail, fill, line, shade }) {
   const textCy = shape === 'heart' ? cy - 5 : cy;
   return { svg: svgDoc(BW, BH, inner, defs), w: BW, h: BH, body: { w: 2 * rx, h: 2 * ry }, text: { w: textW, h: textH, x: 0, y: Math.round(BH / 2 - textCy) } };
 }
+
+// Picker button of a ground shadow: the shadow alone reads as a smudge, so a pale little figure
+// stands on it to show where it goes.
+export function shadowButtonSvg(s, size) {
+  const sw = size * 0.86, sh = sw * (s.h / s.w);
+  const shadow = shadowSvg(s);
+  const href = `data:image/svg+xml;base64,${Buffer.from(shadow).toString('base64')}`;
+  const cx = size / 2, ground = size * 0.8;
+  const fig = `<g fill="#ffffff" fill-opacity="0.92" stroke="#b9b3c8" stroke-width="3" stroke-linejoin="round">` +
+    `<path d="M${cx - 17} ${ground - 4}v-30q0 -14 17 -14q17 0 17 14v30z"/>` +
+    `<circle cx="${cx}" cy="${ground - 62}" r="16"/></g>`;
+  return svgDoc(size, size, `<image x="${(size - sw) / 2}" y="${ground - sh / 2}" width="${sw}" height="${sh}" href="${href}"/>${fig}`);
+}
