@@ -2,7 +2,7 @@
 // atlases Atlas/Scene/{B,C,D,F}, speech bubbles Images/Scene/E/*, backgrounds Images/Scene/G/*,
 // animations ImagesAni/{letter}/{code}, picker buttons ClothesButtons/Scene/{letter}/{index:000},
 // the preset button atlas ClothesButtons/Scene/H/H and the placing and preset templates.
-import { runFamily, Atlas } from '../../cook/lib/index.mjs';
+import { runFamily, Atlas, opaqueBounds } from '../../cook/lib/index.mjs';
 import { sceneItems, pad3, FRAME_SECONDS } from './items.mjs';
 import { backgroundItems } from './backgrounds.mjs';
 import { presetItems } from './presets.mjs';
@@ -13,6 +13,24 @@ import path from 'node:path';
 
 export const STILL_ATLAS = (letter) => `Atlas/Scene/${letter}`;
 const BUTTON = 128;
+
+// The touch box hugs what is drawn: the opaque bounds of the picture (of all frames together for
+// an animation), a little inset, as an offset from the picture's centre with y up.
+function fitTouchBox(row, images) {
+  let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+  for (const img of images) {
+    const b = opaqueBounds(img, 48);
+    if (!b) continue;
+    x0 = Math.min(x0, b.x); y0 = Math.min(y0, b.y); x1 = Math.max(x1, b.x + b.w); y1 = Math.max(y1, b.y + b.h);
+  }
+  if (!(x1 > x0)) return;
+  const k = row.iWidth / images[0].width;
+  const inset = 0.9;
+  row.iWidthCollider = Math.max(24, Math.round((x1 - x0) * k * inset));
+  row.iHeightCollider = Math.max(24, Math.round((y1 - y0) * k * inset));
+  row.iOffsetX = Math.round(((x0 + x1) / 2 - images[0].width / 2) * k);
+  row.iOffsetY = Math.round((images[0].height / 2 - (y0 + y1) / 2) * k);
+}
 const PRESET_BUTTON = 200;
 
 runFamily(import.meta.url, async (cook) => {
@@ -28,6 +46,7 @@ runFamily(import.meta.url, async (cook) => {
     images.forEach((img, k) => atlas.add(`${code}_${k}`, img, { source: label }));
     await cook.writeAtlas(atlas);
     cook.writeAnim(resPath, { atlas: resPath, frames: frames.map((_, k) => ({ sprite: `${code}_${k}`, duration: seconds })) });
+    return images;
   };
   const writeButton = async (letter, index, svg, w, h, label, own = null) => {
     const img = await cook.raster(own ? own(BUTTON) : fitSvg(svg, w, h, BUTTON, BUTTON), {}, `${label} button`);
@@ -40,15 +59,17 @@ runFamily(import.meta.url, async (cook) => {
       await Promise.all(items[letter].map(async (it) => {
         const { sCode: code, iNumber: index, iWidth: w, iHeight: h } = it.row;
         if (it.frames) {
-          await writeAnimation(`ImagesAni/${letter}/${code}`, code, it.frames, it.label);
+          fitTouchBox(it.row, await writeAnimation(`ImagesAni/${letter}/${code}`, code, it.frames, it.label));
         } else {
-          atlas.add(code, await cook.raster(it.still, {}, it.label), { source: it.label });
+          const img = await cook.raster(it.still, {}, it.label);
+          atlas.add(code, img, { source: it.label });
+          fitTouchBox(it.row, [img]);
         }
         await writeButton(letter, index, it.still, w, h, it.label, it.button);
       }));
       await cook.writeAtlas(atlas);
+      cook.writeJson(`Data/Scene${letter}`, { Llist: items[letter].map((it) => it.row) });
     })());
-    cook.writeJson(`Data/Scene${letter}`, { Llist: items[letter].map((it) => it.row) });
   }
 
   jobs.push(...items.E.map(async (it, k) => {
@@ -84,7 +105,6 @@ runFamily(import.meta.url, async (cook) => {
     await cook.writeAtlas(presetAtlas);
   })());
   presets.forEach((p, n) => cook.writeJson(`Prefab/Theme/Image_${n}`, presetTemplate(p, n)));
-  for (const [resPath, tree] of Object.entries(placingTemplates(items))) cook.writeJson(resPath, tree);
 
   // Licence texts of this family's outside sources, beside the app's other licences.
   const licenceDir = path.join(assetsDir, 'licenses');
@@ -92,4 +112,6 @@ runFamily(import.meta.url, async (cook) => {
   cook.writeFile('licenses/CREDITS-scene.md', fs.readFileSync(path.join(assetsDir, 'CREDITS.md')));
 
   await Promise.all(jobs);
+  // After the jobs: the templates' defaults take the touch boxes fitted to the pictures.
+  for (const [resPath, tree] of Object.entries(placingTemplates(items))) cook.writeJson(resPath, tree);
 });
