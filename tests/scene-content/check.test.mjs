@@ -93,6 +93,8 @@ const cases = [
   ['a display size that distorts the sprite', (f) => { table(f, 'F')[0].iWidth = 32; }, /distorts its 16x16 sprite/],
   ['a start position off the stage', (f) => { table(f, 'B')[5].iXPosition = 540; }, /partly off the stage/],
   ['a touch box bigger than the picture', (f) => { table(f, 'B')[7].iWidthCollider = 40; }, /touch box reaches outside/],
+  ['a touch box beside the drawing', (f) => { Object.assign(table(f, 'D')[0], { iWidthCollider: 6, iHeightCollider: 6, iOffsetY: -5 }); }, /touch box 6x6 at 0,-5 misses the drawing/],
+  ['a touch box far smaller than the drawing', (f) => { Object.assign(table(f, 'C')[0], { iWidthCollider: 4, iHeightCollider: 4 }); }, /misses the drawing/],
   ['a repeated code', (f) => { table(f, 'G')[2].sCode = 'G0000'; }, /code "G0000" repeats row 0/],
   ['a bubble template without its text field', (f) => { delete f.get('Prefab/Image_SpeechBubble.json').root.children; }, /child text input field/],
   ['a placing template with the wrong kind tag', (f) => { f.get('Prefab/Image_Pet.json').root.tag = 'Etc'; }, /Image_Pet: kind tag must be "Pet"/],

@@ -4,6 +4,7 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { ResourceRoot } from './resources.mjs';
+import { opaqueBounds } from '../../cook/lib/index.mjs';
 
 export const LETTERS = ['B', 'C', 'D', 'E', 'F', 'G'];
 export const SHADOW_SLOTS = [0, 120, 121, 122, 127, 128, 129];
@@ -76,6 +77,19 @@ export function checkScene(dir, { pixels = true } = {}) {
     });
     if (firstSize && w && !sameAspect(firstSize, [w, h])) fail(`${what}: display ${w}x${h} distorts its ${firstSize[0]}x${firstSize[1]} frames`);
   };
+  // The touch box must lie over what is drawn (stage y is up, image rows go down): most of the
+  // box on the drawing, and most of the drawing under the box.
+  const checkTouchBox = (row, img, what) => {
+    const b = opaqueBounds(img, 48);
+    if (!b) return;
+    const k = img.width / row.iWidth;
+    const cw = row.iWidthCollider * k, ch = row.iHeightCollider * k;
+    const cx = img.width / 2 + row.iOffsetX * k, cy = img.height / 2 - row.iOffsetY * k;
+    const ix = Math.max(0, Math.min(cx + cw / 2, b.x + b.w) - Math.max(cx - cw / 2, b.x));
+    const iy = Math.max(0, Math.min(cy + ch / 2, b.y + b.h) - Math.max(cy - ch / 2, b.y));
+    const overlap = ix * iy;
+    if (overlap < 0.6 * cw * ch || overlap < 0.5 * b.w * b.h) fail(`${what}: touch box ${row.iWidthCollider}x${row.iHeightCollider} at ${row.iOffsetX},${row.iOffsetY} misses the drawing`);
+  };
   const sameAspect = ([a, b], [c, d]) => Math.abs(a / b - c / d) <= 0.03 * (a / b);
   const checkCode = (letter, code, what) => {
     if (!new RegExp(`^${letter}\\d{3}.`).test(code)) fail(`${what}: code "${code}" is not ${letter}, three digits and an animation flag`);
@@ -116,6 +130,7 @@ export function checkScene(dir, { pixels = true } = {}) {
         if (!img) { fail(`${what}: sprite "${name}" not in ${atlasPath}`); return; }
         if (!sameAspect([img.width, img.height], [row.iWidth, row.iHeight])) fail(`${what}: display ${row.iWidth}x${row.iHeight} distorts its ${img.width}x${img.height} sprite`);
         checkEdges(img, `${atlasPath}#${name}`);
+        if (pixels) checkTouchBox(row, img, what);
       } else {
         checkAnim(letter, row.sCode, what, row.iWidth, row.iHeight);
       }
