@@ -8,13 +8,20 @@ import path from 'node:path';
 import { checkScene, pad3, SHADOW_SLOTS } from '../../tools/art/scene/check.mjs';
 import { createImage, encodePng } from '../../tools/cook/lib/index.mjs';
 
-// A 16 x 16 picture with an opaque middle and a clear ring; `edge` paints the ring too.
-function picture(edge = false) {
+// A 16 x 16 picture with an opaque middle and a clear ring; `edge` paints the ring too; `dx`
+// moves the middle sideways (animation frames).
+function picture(edge = false, dx = 0) {
   const img = createImage(16, 16);
   for (let y = 0; y < 16; y++) for (let x = 0; x < 16; x++) {
-    if (edge || (x > 2 && x < 13 && y > 2 && y < 13)) img.data.set([200, 80, 80, 255], (y * 16 + x) * 4);
+    if (edge || (x > 2 + dx && x < 13 + dx && y > 2 && y < 13)) img.data.set([200, 80, 80, 255], (y * 16 + x) * 4);
   }
   return img;
+}
+// An animation sheet: frames 0..n-1 side by side on one page, frame k shifted by shift[k].
+function framesPage(shift) {
+  const page = createImage(16 * shift.length, 16);
+  shift.forEach((dx, k) => { const p = picture(false, dx); for (let y = 0; y < 16; y++) p.data.copy(page.data, (y * page.width + k * 16) * 4, y * 64, y * 64 + 64); });
+  return page;
 }
 const row = (k, code, w = 16, h = 16) => ({ iNumber: k, sCode: code, iWidth: w, iHeight: h, iWidthCollider: 12, iHeightCollider: 12, iOffsetX: 0, iOffsetY: 0, iXPosition: 0, iYPosition: 0 });
 
@@ -28,10 +35,15 @@ function fixture() {
     files.set(`${p}.atlas.json`, { pages: [`${p.split('/').pop()}_0.png`], sprites });
     files.set(`${path.posix.dirname(p)}/${p.split('/').pop()}_0.png`, img);
   };
-  const anim = (letter, code) => {
-    atlas(`ImagesAni/${letter}/${code}`, [`${code}_0`, `${code}_1`]);
-    files.set(`ImagesAni/${letter}/${code}.anim.json`, { atlas: `ImagesAni/${letter}/${code}`, loop: true, frames: [{ sprite: `${code}_0`, duration: 0.1 }, { sprite: `${code}_1`, duration: 0.1 }] });
+  const anim = (letter, code, shift = [0, 1, 2, 1]) => {
+    const p = `ImagesAni/${letter}/${code}`;
+    const sprites = {};
+    shift.forEach((_, k) => { sprites[`${code}_${k}`] = { page: 0, x: 16 * k, y: 0, w: 16, h: 16, offsetX: 0, offsetY: 0, width: 16, height: 16 }; });
+    files.set(`${p}.atlas.json`, { pages: [`${code}_0.png`], sprites });
+    files.set(`ImagesAni/${letter}/${code}_0.png`, framesPage(shift));
+    files.set(`${p}.anim.json`, { atlas: p, loop: true, frames: shift.map((_, k) => ({ sprite: `${code}_${k}`, duration: 0.1 })) });
   };
+  files.anim = anim;
   const sizes = { B: 131, C: 2, D: 2, F: 2 };
   for (const [letter, n] of Object.entries(sizes)) {
     const rows = Array.from({ length: n }, (_, k) => row(k, `${letter}${pad3(k)}${k === n - 1 && letter !== 'B' ? 1 : 0}`));
@@ -86,6 +98,8 @@ const cases = [
   ['animation frames named off the kind letter', (f) => {
     const a = f.get('ImagesAni/C/C0011.anim.json'); a.frames[1].sprite = 'X1'; f.get('ImagesAni/C/C0011.atlas.json').sprites.X1 = { page: 0, x: 0, y: 0, w: 16, h: 16, offsetX: 0, offsetY: 0, width: 16, height: 16 };
   }, /sprite name "X1" must begin with C/],
+  ['an animation whose frames are all alike', (f) => { f.anim('D', 'D0011', [0, 0, 0, 0]); }, /D0011: all frames are the same picture/],
+  ['an animation that jumps when it loops', (f) => { f.anim('F', 'F0011', [0, 1, 2, 3, 4]); }, /F0011: the loop jumps/],
   ['a preset button without its template', (f) => { f.get('ClothesButtons/Scene/H/H.atlas.json').sprites['002'] = { page: 0, x: 0, y: 0, w: 16, h: 16, offsetX: 0, offsetY: 0, width: 16, height: 16 }; }, /template Prefab\/Theme\/Image_2 missing/],
   ['a preset template past the button count', (f) => { f.set('Prefab/Theme/Image_2.json', f.get('Prefab/Theme/Image_1.json')); }, /Image_2 exists but has no button/],
   ['a preset naming art that does not exist', (f) => { f.get('Prefab/Theme/Image_1.json').root.children[1].components[0].sprite = 'Atlas/Scene/C#C0990'; }, /Atlas\/Scene\/C#C0990 does not resolve/],

@@ -28,6 +28,13 @@ function touchesEdge(img, threshold = 40) {
   return false;
 }
 
+// Mean difference of two same-sized frames, over all channels, 0..255.
+function frameDistance(a, b) {
+  let sum = 0;
+  for (let i = 0; i < a.data.length; i++) sum += Math.abs(a.data[i] - b.data[i]);
+  return sum / a.data.length;
+}
+
 export function checkScene(dir, { pixels = true } = {}) {
   const root = new ResourceRoot(dir);
   const errors = [];
@@ -66,6 +73,7 @@ export function checkScene(dir, { pixels = true } = {}) {
     if (!Array.isArray(anim.frames) || anim.frames.length < 2) { fail(`${resPath}: needs at least 2 frames`); return; }
     if (!root.atlas(anim.atlas)) { fail(`${resPath}: its atlas ${anim.atlas} is missing`); return; }
     let firstSize = null;
+    const images = [];
     anim.frames.forEach((f, k) => {
       if (!(f.duration > 0)) fail(`${resPath} frame ${k}: duration must be positive`);
       if (typeof f.sprite !== 'string' || !f.sprite.startsWith(letter)) fail(`${resPath} frame ${k}: sprite name "${f.sprite}" must begin with ${letter}`);
@@ -74,7 +82,9 @@ export function checkScene(dir, { pixels = true } = {}) {
       firstSize ??= [img.width, img.height];
       if (img.width !== firstSize[0] || img.height !== firstSize[1]) fail(`${resPath} frame ${k}: size differs from frame 0, the picture would jump`);
       if (letter !== 'G') checkEdges(img, `${resPath} frame ${k}`);
+      images.push(img);
     });
+    if (pixels && images.length === anim.frames.length) checkMotion(images, resPath);
     if (firstSize && w && !sameAspect(firstSize, [w, h])) fail(`${what}: display ${w}x${h} distorts its ${firstSize[0]}x${firstSize[1]} frames`);
   };
   // The touch box must lie over what is drawn (stage y is up, image rows go down): most of the
@@ -89,6 +99,16 @@ export function checkScene(dir, { pixels = true } = {}) {
     const iy = Math.max(0, Math.min(cy + ch / 2, b.y + b.h) - Math.max(cy - ch / 2, b.y));
     const overlap = ix * iy;
     if (overlap < 0.6 * cw * ch || overlap < 0.5 * b.w * b.h) fail(`${what}: touch box ${row.iWidthCollider}x${row.iHeightCollider} at ${row.iOffsetX},${row.iOffsetY} misses the drawing`);
+  };
+  // An animation must move, and its loop must not jump: going from the last frame back to the
+  // first may change the picture no more than the biggest step between neighbouring frames.
+  const checkMotion = (images, resPath) => {
+    if (images.some((im) => im.width !== images[0].width || im.height !== images[0].height)) return;
+    const steps = images.map((im, k) => frameDistance(im, images[(k + 1) % images.length]));
+    const wrap = steps.pop();
+    const biggest = Math.max(...steps);
+    if (biggest === 0 && wrap === 0) fail(`${resPath}: all frames are the same picture, nothing moves`);
+    else if (wrap > 2 * biggest + 0.25) fail(`${resPath}: the loop jumps from the last frame back to the first`);
   };
   const sameAspect = ([a, b], [c, d]) => Math.abs(a / b - c / d) <= 0.03 * (a / b);
   const checkCode = (letter, code, what) => {
