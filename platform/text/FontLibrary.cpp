@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/text/Utf8.h"
+
 namespace pw::text {
 namespace {
 
@@ -317,18 +319,39 @@ FontMetrics FontLibrary::Metrics(int face, int pixel_size) {
   return m;
 }
 
-float FontLibrary::Measure(int face, int pixel_size, const char* script_tag,
-                           const std::string& utf8) {
-  TTF_Font* font = Open(face, pixel_size);
-  if (!font || utf8.empty()) return 0;
-  TTF_SetFontScriptName(font, script_tag);
-  int w = 0, h = 0;
-  if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) return 0;
-  return static_cast<float>(w) * (faces_[face].fixed_size ? Metrics(face, pixel_size).scale : 1);
+int FontLibrary::EstimateRise(TTF_Font* font, const std::string& utf8, int surface_height) {
+  const int ascent = TTF_FontAscent(font);
+  int rise = 0;
+  for (size_t at = 0; at < utf8.size();) {
+    const DecodedCodePoint d = DecodeUtf8(utf8, at);
+    at += d.length;
+    int maxy = 0;
+    if (TTF_GlyphMetrics32(font, d.code_point, nullptr, nullptr, nullptr, &maxy, nullptr) == 0) {
+      rise = std::max(rise, maxy - ascent);
+    }
+  }
+  return std::clamp(rise, 0, std::max(0, surface_height - TTF_FontHeight(font)));
 }
 
-float FontLibrary::MeasureCached(int face, int pixel_size, const char* script_tag,
-                                 const std::string& utf8) {
+FontLibrary::Extent FontLibrary::Measure(int face, int pixel_size, const char* script_tag,
+                                         const std::string& utf8) {
+  Extent e;
+  TTF_Font* font = Open(face, pixel_size);
+  if (!font || utf8.empty()) return e;
+  TTF_SetFontScriptName(font, script_tag);
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) return e;
+  const float scale = faces_[face].fixed_size ? Metrics(face, pixel_size).scale : 1.0f;
+  const int rise = EstimateRise(font, utf8, h);
+  const int drop = std::max(0, h - TTF_FontHeight(font) - rise);
+  e.width = static_cast<float>(w) * scale;
+  e.rise = static_cast<float>(rise) * scale;
+  e.drop = static_cast<float>(drop) * scale;
+  return e;
+}
+
+FontLibrary::Extent FontLibrary::MeasureCached(int face, int pixel_size, const char* script_tag,
+                                               const std::string& utf8) {
   std::string key;
   key.reserve(utf8.size() + 16);
   key.append(std::to_string(face)).push_back('/');
@@ -337,9 +360,9 @@ float FontLibrary::MeasureCached(int face, int pixel_size, const char* script_ta
   key.append(utf8);
   if (auto it = widths_.find(key); it != widths_.end()) return it->second;
   if (widths_.size() >= kWidthCacheLimit) widths_.clear();
-  const float w = Measure(face, pixel_size, script_tag, utf8);
-  widths_.emplace(std::move(key), w);
-  return w;
+  const Extent e = Measure(face, pixel_size, script_tag, utf8);
+  widths_.emplace(std::move(key), e);
+  return e;
 }
 
 }  // namespace pw::text

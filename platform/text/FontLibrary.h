@@ -83,10 +83,20 @@ class FontLibrary {
   TTF_Font* Open(int face, int pixel_size);
   FontMetrics Metrics(int face, int pixel_size);
 
-  // Width of `utf8` shaped as one piece, in pixels at `pixel_size` (scaled for fixed-size
-  // faces). Cached per face, size, script and text.
-  float MeasureCached(int face, int pixel_size, const char* script_tag, const std::string& utf8);
-  float Measure(int face, int pixel_size, const char* script_tag, const std::string& utf8);
+  // Size of `utf8` shaped as one piece, in pixels at `pixel_size` (scaled for fixed-size
+  // faces): its advance, and how far its ink reaches above the face's ascent (rise) and below
+  // its descent (drop), as stacked accents on capitals do.
+  struct Extent {
+    float width = 0;
+    float rise = 0;
+    float drop = 0;
+  };
+  // Cached per face, size, script and text.
+  Extent MeasureCached(int face, int pixel_size, const char* script_tag, const std::string& utf8);
+  Extent Measure(int face, int pixel_size, const char* script_tag, const std::string& utf8);
+  // Pixels (unscaled) SDL_ttf's drawing of `utf8` reaches above the ascent, from the glyph
+  // boxes; SDL_ttf grows its surface by that much without saying so.
+  int EstimateRise(TTF_Font* font, const std::string& utf8, int surface_height);
 
   static constexpr size_t kOpenFontLimit = 64;
 
@@ -110,7 +120,7 @@ class FontLibrary {
   uint64_t use_counter_ = 0;
   std::unordered_map<char32_t, int> fallback_;
   int fallback_faces_ = 0;
-  std::unordered_map<std::string, float> widths_;
+  std::unordered_map<std::string, Extent> widths_;
   struct FontconfigState;
   std::unique_ptr<FontconfigState> fontconfig_;
 };

@@ -147,9 +147,15 @@ TextLayout LayoutEngine::LayoutAtSize(Prepared& p, const TextStyle& style, TextB
   std::vector<Cluster>& cl = p.clusters;
   const size_t n = cl.size();
   for (Cluster& c : cl) {
-    c.width = c.face >= 0 ? fonts_.MeasureCached(c.face, px, ScriptTag(c.script),
-                                                 p.text.substr(c.begin, c.end - c.begin))
-                          : 0.0f;
+    if (c.face < 0) {
+      c.width = c.rise = c.drop = 0;
+      continue;
+    }
+    const FontLibrary::Extent e = fonts_.MeasureCached(
+        c.face, px, ScriptTag(c.script), p.text.substr(c.begin, c.end - c.begin));
+    c.width = e.width;
+    c.rise = e.rise;
+    c.drop = e.drop;
   }
 
   // Greedy line filling over cluster indices.
@@ -231,14 +237,18 @@ TextLayout LayoutEngine::LayoutAtSize(Prepared& p, const TextStyle& style, TextB
       run.line = static_cast<int>(li);
       run.x = pen;
       run.blank = true;
-      float sum = 0;
+      float sum = 0, rise = 0, drop = 0;
       for (size_t k = i; k < j; ++k) {
         sum += cl[k].width;
+        rise = std::max(rise, cl[k].rise);
+        drop = std::max(drop, cl[k].drop);
         if (!cl[k].space) run.blank = false;
       }
-      run.width = j - i == 1 ? cl[i].width
-                             : fonts_.MeasureCached(run.face, px, ScriptTag(run.script),
-                                                    p.text.substr(run.begin, run.end - run.begin));
+      run.width = j - i == 1
+                      ? cl[i].width
+                      : fonts_.MeasureCached(run.face, px, ScriptTag(run.script),
+                                             p.text.substr(run.begin, run.end - run.begin))
+                            .width;
       const float scale = sum > 0 ? run.width / sum : 1.0f;
       float cum = 0;
       for (size_t k = i; k < j; ++k) {
@@ -247,8 +257,9 @@ TextLayout LayoutEngine::LayoutAtSize(Prepared& p, const TextStyle& style, TextB
         if (!cl[k].space) visible = pen + cum * scale;
       }
       const FontMetrics m = fonts_.Metrics(run.face, px);
-      ascent = std::max(ascent, m.ascent);
-      descent = std::max(descent, m.descent);
+      // Lines grow to hold accents stacked above the ascent, so no ink is cut off.
+      ascent = std::max(ascent, m.ascent + rise);
+      descent = std::max(descent, m.descent + drop);
       pen += run.width;
       out.runs_.push_back(run);
       i = j;

@@ -41,6 +41,8 @@ class LayoutEngine {
     bool no_break_before = false;
     bool no_break_after = false;
     float width = 0;
+    float rise = 0;
+    float drop = 0;
   };
   struct Prepared {
     std::string text;

@@ -129,21 +129,15 @@ TextBitmap TextRenderer::Render(const TextLayout& layout, Rgba color) {
     // SDL_ttf grows the surface and shifts the pen when ink reaches above the ascent or left
     // of the origin, without telling by how much; estimate it from the glyph boxes.
     const int native_ascent = TTF_FontAscent(font);
-    const int native_height = TTF_FontHeight(font);
-    int rise = 0, left_overhang = 0;
-    bool first = true;
-    for (size_t at = 0; at < piece.size();) {
-      const DecodedCodePoint d = DecodeUtf8(piece, at);
-      at += d.length;
-      int minx = 0, maxy = 0;
-      if (TTF_GlyphMetrics32(font, d.code_point, &minx, nullptr, nullptr, &maxy, nullptr) != 0) {
-        continue;
+    const int rise = fonts_.EstimateRise(font, piece, pixels.height);
+    int left_overhang = 0;
+    if (!piece.empty()) {
+      int minx = 0;
+      if (TTF_GlyphMetrics32(font, DecodeUtf8(piece, 0).code_point, &minx, nullptr, nullptr,
+                             nullptr, nullptr) == 0) {
+        left_overhang = std::max(0, -minx);
       }
-      rise = std::max(rise, maxy - native_ascent);
-      if (first) left_overhang = std::max(0, -minx);
-      first = false;
     }
-    rise = std::clamp(rise, 0, std::max(0, pixels.height - native_height));
 
     const float scale = fonts_.Metrics(run.face, run.pixel_size).scale;
     float left = run.x - static_cast<float>(left_overhang) * scale;
