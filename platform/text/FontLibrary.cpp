@@ -15,13 +15,13 @@ namespace pw::text {
 namespace {
 
 struct RoleSpec {
-  const char* family;         // fontconfig family wanted (nullptr: any)
-  bool family_required;       // a different family is no substitute
-  const char* lang;           // fontconfig language, or nullptr
-  bool color;                 // ask for a colour font
-  char32_t probes[3];         // characters the face must provide (0 ends the list)
-  const char* bundled[3];     // file names in the bundled folder (nullptr ends the list)
-  int bundled_index;          // face index inside the first (collection) file name
+  const char* family;      // fontconfig family wanted (nullptr: any)
+  bool family_required;    // a different family is no substitute
+  const char* lang;        // fontconfig language, or nullptr
+  bool color;              // ask for a colour font
+  char32_t probes[3];      // characters the face must provide (0 ends the list)
+  const char* bundled[3];  // file names in the bundled folder (nullptr ends the list)
+  int bundled_index;       // face index inside the first (collection) file name
 };
 
 // Probes make sure a substitute that fontconfig offers really serves the role.
@@ -29,14 +29,34 @@ constexpr RoleSpec kRoles[] = {
     {"Andika", true, nullptr, false, {'A', 0x1EBF, 0x0416}, {"Andika-Regular.ttf"}, 0},
     {"Noto Sans", false, "en", false, {'A', 0x1EBF, 0x0416}, {"NotoSans-Regular.ttf"}, 0},
     {"Noto Sans Thai", false, "th", false, {0x0E01, 0x0E48}, {"NotoSansThai-Regular.ttf"}, 0},
-    {"Noto Sans CJK JP", false, "ja", false, {0x3042, 0x6F22},
-     {"NotoSansCJK-Regular.ttc", "NotoSansCJKjp-Regular.otf", "NotoSansJP-Regular.otf"}, 0},
-    {"Noto Sans CJK KR", false, "ko", false, {0xAC00, 0x6F22},
-     {"NotoSansCJK-Regular.ttc", "NotoSansCJKkr-Regular.otf", "NotoSansKR-Regular.otf"}, 1},
-    {"Noto Sans CJK SC", false, "zh-cn", false, {0x6C49, 0x4E2D},
-     {"NotoSansCJK-Regular.ttc", "NotoSansCJKsc-Regular.otf", "NotoSansSC-Regular.otf"}, 2},
-    {"Noto Sans CJK TC", false, "zh-tw", false, {0x6F22, 0x4E2D},
-     {"NotoSansCJK-Regular.ttc", "NotoSansCJKtc-Regular.otf", "NotoSansTC-Regular.otf"}, 3},
+    {"Noto Sans CJK JP",
+     false,
+     "ja",
+     false,
+     {0x3042, 0x6F22},
+     {"NotoSansCJK-Regular.ttc", "NotoSansCJKjp-Regular.otf", "NotoSansJP-Regular.otf"},
+     0},
+    {"Noto Sans CJK KR",
+     false,
+     "ko",
+     false,
+     {0xAC00, 0x6F22},
+     {"NotoSansCJK-Regular.ttc", "NotoSansCJKkr-Regular.otf", "NotoSansKR-Regular.otf"},
+     1},
+    {"Noto Sans CJK SC",
+     false,
+     "zh-cn",
+     false,
+     {0x6C49, 0x4E2D},
+     {"NotoSansCJK-Regular.ttc", "NotoSansCJKsc-Regular.otf", "NotoSansSC-Regular.otf"},
+     2},
+    {"Noto Sans CJK TC",
+     false,
+     "zh-tw",
+     false,
+     {0x6F22, 0x4E2D},
+     {"NotoSansCJK-Regular.ttc", "NotoSansCJKtc-Regular.otf", "NotoSansTC-Regular.otf"},
+     3},
     {"Noto Color Emoji", false, nullptr, true, {0x1F600}, {"NotoColorEmoji.ttf"}, 0},
 };
 static_assert(std::size(kRoles) == static_cast<size_t>(FontRole::kCount));
@@ -59,9 +79,9 @@ std::string Lower(std::string s) {
 }  // namespace
 
 const char* FontRoleName(FontRole role) {
-  static const char* const kNames[] = {"display",  "sans",     "thai",     "japanese",
-                                       "korean",   "simplified-chinese", "traditional-chinese",
-                                       "emoji"};
+  static const char* const kNames[] = {
+      "display", "sans", "thai", "japanese", "korean", "simplified-chinese", "traditional-chinese",
+      "emoji"};
   return kNames[static_cast<int>(role)];
 }
 
@@ -182,7 +202,8 @@ int FontLibrary::FindBundled(FontRole role) {
   if (options_.bundled_dir.empty()) return -1;
   const RoleSpec& spec = kRoles[static_cast<int>(role)];
   for (int i = 0; i < 3 && spec.bundled[i]; ++i) {
-    const std::filesystem::path path = std::filesystem::path(options_.bundled_dir) / spec.bundled[i];
+    const std::filesystem::path path =
+        std::filesystem::path(options_.bundled_dir) / spec.bundled[i];
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) continue;
     FontFace face;

@@ -38,7 +38,7 @@ const char* FontRoleName(FontRole role);
 
 struct FontFace {
   std::string path;
-  int index = 0;           // face index inside a collection (.ttc)
+  int index = 0;  // face index inside a collection (.ttc)
   std::string family;
   bool fixed_size = false;  // bitmap-only face (colour emoji): drawn at its strike and scaled
   bool bundled = false;

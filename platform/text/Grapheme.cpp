@@ -76,26 +76,60 @@ size_t ClusterEnd(std::string_view text, size_t start) {
   return at;
 }
 
-// A point from which to scan forward that is surely a boundary: the start of a line. A line
-// feed is always followed by a boundary (GB4), so the position after it is safe.
-size_t SafeStartBefore(std::string_view text, size_t offset) {
-  if (offset == 0) return 0;
-  const size_t lf = text.rfind('\n', offset - 1);
-  return lf == std::string_view::npos ? 0 : lf + 1;
+char32_t CodePointAt(std::string_view text, size_t at) {
+  const DecodedCodePoint d = DecodeUtf8(text, at);
+  return d.valid ? d.code_point : kReplacementCharacter;
+}
+
+// True when the rules put a boundary before the code point at `at` whatever comes earlier:
+// only the code point just before matters then. Regional indicators, marks, joiners and jamo
+// vowels and trailers depend on more context and never qualify.
+bool CertainBoundaryBefore(std::string_view text, size_t at) {
+  if (at == 0 || at >= text.size()) return true;
+  const char32_t cp = CodePointAt(text, at);
+  const GB cur = GraphemeBreakOf(cp);
+  const GB prev = GraphemeBreakOf(CodePointAt(text, PreviousCodePointStart(text, at)));
+  if (prev == GB::kCR) return cur != GB::kLF;
+  if (IsControlLike(prev) || IsControlLike(cur)) return true;
+  if (prev == GB::kPrepend) return false;
+  switch (cur) {
+    case GB::kOther:
+      return !IsExtendedPictographic(cp) || prev != GB::kZWJ;
+    case GB::kL:
+    case GB::kLV:
+    case GB::kLVT:
+      return prev != GB::kL;
+    default:
+      return false;
+  }
+}
+
+// The nearest position at or before `offset` that is surely a boundary; usually a code point
+// or two back, so moving the caret costs the same anywhere in a long text.
+size_t SafeStartAtOrBefore(std::string_view text, size_t offset) {
+  size_t at = std::min(offset, text.size());
+  // Inside a multi-byte sequence (well-formed or not): start at the sequence's first byte.
+  for (size_t back = 1; back <= 3 && back <= at && at < text.size(); ++back) {
+    const size_t lead = at - back;
+    if ((static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) continue;
+    if (lead + DecodeUtf8(text, lead).length > at) at = lead;
+    break;
+  }
+  while (at > 0 && !CertainBoundaryBefore(text, at)) at = PreviousCodePointStart(text, at);
+  return at;
 }
 
 }  // namespace
 
 size_t SnapToGraphemeBoundary(std::string_view text, size_t offset) {
   if (offset >= text.size()) return text.size();
-  size_t at = SafeStartBefore(text, offset);
-  if (at == offset) return at;
-  // A CR LF pair: the position between them is no boundary; SafeStartBefore skipped nothing.
-  while (true) {
+  size_t at = SafeStartAtOrBefore(text, offset);
+  while (at < offset) {
     const size_t end = ClusterEnd(text, at);
     if (end > offset) return at;
     at = end;
   }
+  return at;
 }
 
 size_t NextGraphemeBoundary(std::string_view text, size_t offset) {
@@ -106,11 +140,7 @@ size_t NextGraphemeBoundary(std::string_view text, size_t offset) {
 size_t PreviousGraphemeBoundary(std::string_view text, size_t offset) {
   if (offset == 0) return 0;
   if (offset > text.size()) offset = text.size();
-  size_t at = SafeStartBefore(text, offset);
-  if (at == offset) {
-    // Offset is right after a line feed: the cluster before is the LF (or CR LF) itself.
-    at = SafeStartBefore(text, offset - 1);
-  }
+  size_t at = SafeStartAtOrBefore(text, PreviousCodePointStart(text, offset));
   size_t previous = at;
   while (at < offset) {
     previous = at;

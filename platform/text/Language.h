@@ -29,9 +29,8 @@ inline Language LanguageFromIndex(int index) {
 
 // fontconfig language tag ("en", "ja", "zh-cn", ...).
 inline const char* LanguageTag(Language language) {
-  static const char* const kTags[kLanguageCount] = {"en", "ja", "ko", "zh-cn", "zh-tw",
-                                                    "fr", "de", "es", "pt",    "ru",
-                                                    "th", "vi", "it", "id"};
+  static const char* const kTags[kLanguageCount] = {"en", "ja", "ko", "zh-cn", "zh-tw", "fr", "de",
+                                                    "es", "pt", "ru", "th",    "vi",    "it", "id"};
   return kTags[static_cast<int>(language)];
 }
 

@@ -139,8 +139,7 @@ LayoutEngine::Prepared LayoutEngine::Prepare(std::string_view input, int languag
   return p;
 }
 
-TextLayout LayoutEngine::LayoutAtSize(Prepared& p, const TextStyle& style, TextBox box,
-                                      int px) {
+TextLayout LayoutEngine::LayoutAtSize(Prepared& p, const TextStyle& style, TextBox box, int px) {
   TextLayout out;
   out.text_ = p.text;
   out.pixel_size_ = px;
@@ -151,8 +150,8 @@ TextLayout LayoutEngine::LayoutAtSize(Prepared& p, const TextStyle& style, TextB
       c.width = c.rise = c.drop = 0;
       continue;
     }
-    const FontLibrary::Extent e = fonts_.MeasureCached(
-        c.face, px, ScriptTag(c.script), p.text.substr(c.begin, c.end - c.begin));
+    const FontLibrary::Extent e = fonts_.MeasureCached(c.face, px, ScriptTag(c.script),
+                                                       p.text.substr(c.begin, c.end - c.begin));
     c.width = e.width;
     c.rise = e.rise;
     c.drop = e.drop;
@@ -244,11 +243,11 @@ TextLayout LayoutEngine::LayoutAtSize(Prepared& p, const TextStyle& style, TextB
         drop = std::max(drop, cl[k].drop);
         if (!cl[k].space) run.blank = false;
       }
-      run.width = j - i == 1
-                      ? cl[i].width
-                      : fonts_.MeasureCached(run.face, px, ScriptTag(run.script),
-                                             p.text.substr(run.begin, run.end - run.begin))
-                            .width;
+      run.width = j - i == 1 ? cl[i].width
+                             : fonts_
+                                   .MeasureCached(run.face, px, ScriptTag(run.script),
+                                                  p.text.substr(run.begin, run.end - run.begin))
+                                   .width;
       const float scale = sum > 0 ? run.width / sum : 1.0f;
       float cum = 0;
       for (size_t k = i; k < j; ++k) {

@@ -54,8 +54,7 @@ class LayoutEngine {
   Prepared Prepare(std::string_view text, int language);
   int ChooseFace(const std::vector<char32_t>& cps, Script script, int previous_face,
                  const std::vector<int>& chain, bool& missing);
-  TextLayout LayoutAtSize(Prepared& prepared, const TextStyle& style, TextBox box,
-                          int pixel_size);
+  TextLayout LayoutAtSize(Prepared& prepared, const TextStyle& style, TextBox box, int pixel_size);
 
   FontLibrary& fonts_;
 };

@@ -73,8 +73,6 @@ void TextCache::Clear() {
   bytes_ = 0;
 }
 
-TextCache::Stats TextCache::stats() const {
-  return Stats{hits_, misses_, entries_.size(), bytes_};
-}
+TextCache::Stats TextCache::stats() const { return Stats{hits_, misses_, entries_.size(), bytes_}; }
 
 }  // namespace pw::text

@@ -43,8 +43,8 @@ size_t TextLayout::HitTest(float x, float y) const {
     }
   }
   // A soft-wrapped line's end offset belongs to the next line; it is no target on this one.
-  const bool soft_end = line + 1 < static_cast<int>(lines_.size()) &&
-                        lines_[line + 1].begin == lines_[line].end;
+  const bool soft_end =
+      line + 1 < static_cast<int>(lines_.size()) && lines_[line + 1].begin == lines_[line].end;
   size_t best = lines_[line].begin;
   float best_distance = INFINITY;
   for (const CaretStop& stop : stops_) {

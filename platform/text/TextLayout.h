@@ -44,12 +44,12 @@ struct CaretInfo {
 class TextLayout {
  public:
   const std::string& text() const { return text_; }
-  int width() const { return width_; }    // bitmap size: the box, or the text where it grows
+  int width() const { return width_; }  // bitmap size: the box, or the text where it grows
   int height() const { return height_; }
   float content_width() const { return content_width_; }
   float content_height() const { return content_height_; }
   int pixel_size() const { return pixel_size_; }  // the size used (after best fit)
-  bool fits() const { return fits_; }  // the text fits the box without breaking a word
+  bool fits() const { return fits_; }             // the text fits the box without breaking a word
   // Clusters drawn with a face that lacks one of their characters (tofu boxes).
   int missing_glyphs() const { return missing_glyphs_; }
 

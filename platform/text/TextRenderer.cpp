@@ -27,8 +27,8 @@ Pixels FromSurface(SDL_Surface* surface) {
   out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
   SDL_LockSurface(argb);
   for (int y = 0; y < out.height; ++y) {
-    const auto* row =
-        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                        y * argb->pitch);
     uint8_t* dst = &out.rgba[static_cast<size_t>(y) * out.width * 4];
     for (int x = 0; x < out.width; ++x) {
       const uint32_t p = row[x];
@@ -53,7 +53,8 @@ Pixels Downscale(const Pixels& src, int width, int height) {
   const double sy = static_cast<double>(src.height) / out.height;
   for (int y = 0; y < out.height; ++y) {
     const int y0 = static_cast<int>(y * sy);
-    const int y1 = std::max(y0 + 1, std::min(src.height, static_cast<int>(std::ceil((y + 1) * sy))));
+    const int y1 =
+        std::max(y0 + 1, std::min(src.height, static_cast<int>(std::ceil((y + 1) * sy))));
     for (int x = 0; x < out.width; ++x) {
       const int x0 = static_cast<int>(x * sx);
       const int x1 =

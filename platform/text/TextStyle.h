@@ -15,14 +15,14 @@ enum class HorizontalAlign : uint8_t { kLeft, kCenter, kRight };
 enum class VerticalAlign : uint8_t { kTop, kMiddle, kBottom };
 
 struct TextStyle {
-  int language = 0;    // app language index: chooses the font order and the CJK face
-  float size = 32;     // pixels per em
+  int language = 0;  // app language index: chooses the font order and the CJK face
+  float size = 32;   // pixels per em
   Rgba color;
   HorizontalAlign horizontal = HorizontalAlign::kLeft;
   VerticalAlign vertical = VerticalAlign::kTop;
-  bool wrap = true;            // break lines to the box width
-  float line_spacing = 1.0f;   // multiple of each line's natural height
-  bool best_fit = false;       // use the largest whole size in min..max that fits the box
+  bool wrap = true;           // break lines to the box width
+  float line_spacing = 1.0f;  // multiple of each line's natural height
+  bool best_fit = false;      // use the largest whole size in min..max that fits the box
   float min_size = 10;
   float max_size = 40;
 

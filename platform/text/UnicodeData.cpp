@@ -105,10 +105,10 @@ constexpr Range kPrepend[] = {
 
 // Format characters and other controls that stand alone (GB4, GB5).
 constexpr Range kControl[] = {
-    {0x0000, 0x0009}, {0x000B, 0x000C}, {0x000E, 0x001F}, {0x007F, 0x009F}, {0x00AD, 0x00AD},
-    {0x061C, 0x061C}, {0x180E, 0x180E}, {0x200B, 0x200B}, {0x200E, 0x200F}, {0x2028, 0x202E},
-    {0x2060, 0x206F}, {0xD800, 0xDFFF}, {0xFEFF, 0xFEFF}, {0xFFF0, 0xFFFB}, {0xE0000, 0xE001F},
-    {0xE0080, 0xE00FF},
+    {0x0000, 0x0009}, {0x000B, 0x000C}, {0x000E, 0x001F},   {0x007F, 0x009F},
+    {0x00AD, 0x00AD}, {0x061C, 0x061C}, {0x180E, 0x180E},   {0x200B, 0x200B},
+    {0x200E, 0x200F}, {0x2028, 0x202E}, {0x2060, 0x206F},   {0xD800, 0xDFFF},
+    {0xFEFF, 0xFEFF}, {0xFFF0, 0xFFFB}, {0xE0000, 0xE001F}, {0xE0080, 0xE00FF},
 };
 
 constexpr Range kExtendedPictographic[] = {
@@ -143,50 +143,50 @@ struct ScriptRange {
 // Sorted, non-overlapping. Anything not listed is kCommon below U+0370 (ASCII and Latin-1
 // punctuation), and kOther elsewhere.
 constexpr ScriptRange kScripts[] = {
-    {0x0041, 0x005A, Script::kLatin},     {0x0061, 0x007A, Script::kLatin},
-    {0x00AA, 0x00AA, Script::kLatin},     {0x00BA, 0x00BA, Script::kLatin},
-    {0x00C0, 0x00D6, Script::kLatin},     {0x00D8, 0x00F6, Script::kLatin},
-    {0x00F8, 0x02AF, Script::kLatin},     {0x02B0, 0x02FF, Script::kCommon},
-    {0x0300, 0x036F, Script::kInherited}, {0x0370, 0x03FF, Script::kGreek},
-    {0x0400, 0x0482, Script::kCyrillic},  {0x0483, 0x0489, Script::kInherited},
-    {0x048A, 0x052F, Script::kCyrillic},  {0x0590, 0x05FF, Script::kHebrew},
-    {0x0600, 0x06FF, Script::kArabic},    {0x0750, 0x077F, Script::kArabic},
+    {0x0041, 0x005A, Script::kLatin},      {0x0061, 0x007A, Script::kLatin},
+    {0x00AA, 0x00AA, Script::kLatin},      {0x00BA, 0x00BA, Script::kLatin},
+    {0x00C0, 0x00D6, Script::kLatin},      {0x00D8, 0x00F6, Script::kLatin},
+    {0x00F8, 0x02AF, Script::kLatin},      {0x02B0, 0x02FF, Script::kCommon},
+    {0x0300, 0x036F, Script::kInherited},  {0x0370, 0x03FF, Script::kGreek},
+    {0x0400, 0x0482, Script::kCyrillic},   {0x0483, 0x0489, Script::kInherited},
+    {0x048A, 0x052F, Script::kCyrillic},   {0x0590, 0x05FF, Script::kHebrew},
+    {0x0600, 0x06FF, Script::kArabic},     {0x0750, 0x077F, Script::kArabic},
     {0x0900, 0x097F, Script::kDevanagari}, {0x0E01, 0x0E3A, Script::kThai},
-    {0x0E3F, 0x0E3F, Script::kCommon},    {0x0E40, 0x0E5B, Script::kThai},
-    {0x0E80, 0x0EFF, Script::kLao},       {0x1100, 0x11FF, Script::kHangul},
-    {0x1AB0, 0x1AFF, Script::kInherited}, {0x1C80, 0x1C8F, Script::kCyrillic},
-    {0x1D00, 0x1DBF, Script::kLatin},     {0x1DC0, 0x1DFF, Script::kInherited},
-    {0x1E00, 0x1EFF, Script::kLatin},     {0x1F00, 0x1FFF, Script::kGreek},
-    {0x2000, 0x20CF, Script::kCommon},    {0x20D0, 0x20FF, Script::kInherited},
-    {0x2100, 0x2BFF, Script::kCommon},    {0x2C60, 0x2C7F, Script::kLatin},
-    {0x2DE0, 0x2DFF, Script::kCyrillic},  {0x2E00, 0x2E7F, Script::kCommon},
-    {0x2E80, 0x2FDF, Script::kHan},       {0x3000, 0x3004, Script::kCommon},
-    {0x3005, 0x3005, Script::kHan},       {0x3006, 0x3006, Script::kCommon},
-    {0x3007, 0x3007, Script::kHan},       {0x3008, 0x3020, Script::kCommon},
-    {0x3021, 0x3029, Script::kHan},       {0x302A, 0x302D, Script::kInherited},
-    {0x302E, 0x302F, Script::kHangul},    {0x3030, 0x3037, Script::kCommon},
-    {0x3038, 0x303B, Script::kHan},       {0x303C, 0x303F, Script::kCommon},
-    {0x3041, 0x3098, Script::kHan},       {0x3099, 0x309A, Script::kInherited},
-    {0x309B, 0x309C, Script::kCommon},    {0x309D, 0x30FF, Script::kHan},
-    {0x3100, 0x312F, Script::kHan},       {0x3130, 0x318F, Script::kHangul},
-    {0x3190, 0x31FF, Script::kHan},       {0x3200, 0x321E, Script::kHangul},
-    {0x3220, 0x325F, Script::kCommon},    {0x3260, 0x327E, Script::kHangul},
-    {0x327F, 0x33FF, Script::kCommon},    {0x3400, 0x4DBF, Script::kHan},
-    {0x4DC0, 0x4DFF, Script::kCommon},    {0x4E00, 0x9FFF, Script::kHan},
-    {0xA640, 0xA69F, Script::kCyrillic},  {0xA720, 0xA721, Script::kCommon},
-    {0xA722, 0xA7FF, Script::kLatin},     {0xA960, 0xA97F, Script::kHangul},
-    {0xAB30, 0xAB6F, Script::kLatin},     {0xAC00, 0xD7FF, Script::kHangul},
-    {0xF900, 0xFAFF, Script::kHan},       {0xFB00, 0xFB06, Script::kLatin},
-    {0xFB1D, 0xFB4F, Script::kHebrew},    {0xFB50, 0xFDFF, Script::kArabic},
-    {0xFE00, 0xFE0F, Script::kInherited}, {0xFE10, 0xFE1F, Script::kCommon},
-    {0xFE20, 0xFE2F, Script::kInherited}, {0xFE30, 0xFE6F, Script::kCommon},
-    {0xFE70, 0xFEFF, Script::kArabic},    {0xFF00, 0xFF20, Script::kCommon},
-    {0xFF21, 0xFF3A, Script::kLatin},     {0xFF3B, 0xFF40, Script::kCommon},
-    {0xFF41, 0xFF5A, Script::kLatin},     {0xFF5B, 0xFF65, Script::kCommon},
-    {0xFF66, 0xFF9D, Script::kHan},       {0xFF9E, 0xFF9F, Script::kInherited},
-    {0xFFA0, 0xFFDC, Script::kHangul},    {0xFFE0, 0xFFFF, Script::kCommon},
-    {0x1F000, 0x1FBFF, Script::kCommon},  {0x20000, 0x3FFFF, Script::kHan},
-    {0xE0000, 0xE007F, Script::kCommon},  {0xE0100, 0xE01EF, Script::kInherited},
+    {0x0E3F, 0x0E3F, Script::kCommon},     {0x0E40, 0x0E5B, Script::kThai},
+    {0x0E80, 0x0EFF, Script::kLao},        {0x1100, 0x11FF, Script::kHangul},
+    {0x1AB0, 0x1AFF, Script::kInherited},  {0x1C80, 0x1C8F, Script::kCyrillic},
+    {0x1D00, 0x1DBF, Script::kLatin},      {0x1DC0, 0x1DFF, Script::kInherited},
+    {0x1E00, 0x1EFF, Script::kLatin},      {0x1F00, 0x1FFF, Script::kGreek},
+    {0x2000, 0x20CF, Script::kCommon},     {0x20D0, 0x20FF, Script::kInherited},
+    {0x2100, 0x2BFF, Script::kCommon},     {0x2C60, 0x2C7F, Script::kLatin},
+    {0x2DE0, 0x2DFF, Script::kCyrillic},   {0x2E00, 0x2E7F, Script::kCommon},
+    {0x2E80, 0x2FDF, Script::kHan},        {0x3000, 0x3004, Script::kCommon},
+    {0x3005, 0x3005, Script::kHan},        {0x3006, 0x3006, Script::kCommon},
+    {0x3007, 0x3007, Script::kHan},        {0x3008, 0x3020, Script::kCommon},
+    {0x3021, 0x3029, Script::kHan},        {0x302A, 0x302D, Script::kInherited},
+    {0x302E, 0x302F, Script::kHangul},     {0x3030, 0x3037, Script::kCommon},
+    {0x3038, 0x303B, Script::kHan},        {0x303C, 0x303F, Script::kCommon},
+    {0x3041, 0x3098, Script::kHan},        {0x3099, 0x309A, Script::kInherited},
+    {0x309B, 0x309C, Script::kCommon},     {0x309D, 0x30FF, Script::kHan},
+    {0x3100, 0x312F, Script::kHan},        {0x3130, 0x318F, Script::kHangul},
+    {0x3190, 0x31FF, Script::kHan},        {0x3200, 0x321E, Script::kHangul},
+    {0x3220, 0x325F, Script::kCommon},     {0x3260, 0x327E, Script::kHangul},
+    {0x327F, 0x33FF, Script::kCommon},     {0x3400, 0x4DBF, Script::kHan},
+    {0x4DC0, 0x4DFF, Script::kCommon},     {0x4E00, 0x9FFF, Script::kHan},
+    {0xA640, 0xA69F, Script::kCyrillic},   {0xA720, 0xA721, Script::kCommon},
+    {0xA722, 0xA7FF, Script::kLatin},      {0xA960, 0xA97F, Script::kHangul},
+    {0xAB30, 0xAB6F, Script::kLatin},      {0xAC00, 0xD7FF, Script::kHangul},
+    {0xF900, 0xFAFF, Script::kHan},        {0xFB00, 0xFB06, Script::kLatin},
+    {0xFB1D, 0xFB4F, Script::kHebrew},     {0xFB50, 0xFDFF, Script::kArabic},
+    {0xFE00, 0xFE0F, Script::kInherited},  {0xFE10, 0xFE1F, Script::kCommon},
+    {0xFE20, 0xFE2F, Script::kInherited},  {0xFE30, 0xFE6F, Script::kCommon},
+    {0xFE70, 0xFEFF, Script::kArabic},     {0xFF00, 0xFF20, Script::kCommon},
+    {0xFF21, 0xFF3A, Script::kLatin},      {0xFF3B, 0xFF40, Script::kCommon},
+    {0xFF41, 0xFF5A, Script::kLatin},      {0xFF5B, 0xFF65, Script::kCommon},
+    {0xFF66, 0xFF9D, Script::kHan},        {0xFF9E, 0xFF9F, Script::kInherited},
+    {0xFFA0, 0xFFDC, Script::kHangul},     {0xFFE0, 0xFFFF, Script::kCommon},
+    {0x1F000, 0x1FBFF, Script::kCommon},   {0x20000, 0x3FFFF, Script::kHan},
+    {0xE0000, 0xE007F, Script::kCommon},   {0xE0100, 0xE01EF, Script::kInherited},
 };
 
 }  // namespace
@@ -233,19 +233,30 @@ Script ScriptOf(char32_t cp) {
 
 const char* ScriptTag(Script script) {
   switch (script) {
-    case Script::kLatin: return "Latn";
-    case Script::kGreek: return "Grek";
-    case Script::kCyrillic: return "Cyrl";
-    case Script::kThai: return "Thai";
-    case Script::kLao: return "Laoo";
-    case Script::kHangul: return "Hang";
-    case Script::kHan: return "Hani";
-    case Script::kArabic: return "Arab";
-    case Script::kHebrew: return "Hebr";
-    case Script::kDevanagari: return "Deva";
+    case Script::kLatin:
+      return "Latn";
+    case Script::kGreek:
+      return "Grek";
+    case Script::kCyrillic:
+      return "Cyrl";
+    case Script::kThai:
+      return "Thai";
+    case Script::kLao:
+      return "Laoo";
+    case Script::kHangul:
+      return "Hang";
+    case Script::kHan:
+      return "Hani";
+    case Script::kArabic:
+      return "Arab";
+    case Script::kHebrew:
+      return "Hebr";
+    case Script::kDevanagari:
+      return "Deva";
     case Script::kCommon:
     case Script::kInherited:
-    case Script::kOther: break;
+    case Script::kOther:
+      break;
   }
   return "Zyyy";
 }
@@ -271,18 +282,76 @@ bool IsIdeographicBreak(char32_t cp) {
 
 bool IsNoBreakBefore(char32_t cp) {
   switch (cp) {
-    case ')': case ']': case '}': case ',': case '.': case '!': case '?': case ':': case ';':
-    case '%': case 0x2019: case 0x201D: case 0x2026: case 0x2025:
-    case 0x3001: case 0x3002: case 0x3005: case 0x3009: case 0x300B: case 0x300D: case 0x300F:
-    case 0x3011: case 0x3015: case 0x3017: case 0x3019: case 0x301C: case 0x309D: case 0x309E:
-    case 0x30FB: case 0x30FC: case 0x30FD: case 0x30FE:
-    case 0xFF09: case 0xFF0C: case 0xFF0E: case 0xFF1A: case 0xFF1B: case 0xFF1F: case 0xFF01:
-    case 0xFF3D: case 0xFF5D: case 0xFF61: case 0xFF63: case 0xFF64: case 0xFF65:
+    case ')':
+    case ']':
+    case '}':
+    case ',':
+    case '.':
+    case '!':
+    case '?':
+    case ':':
+    case ';':
+    case '%':
+    case 0x2019:
+    case 0x201D:
+    case 0x2026:
+    case 0x2025:
+    case 0x3001:
+    case 0x3002:
+    case 0x3005:
+    case 0x3009:
+    case 0x300B:
+    case 0x300D:
+    case 0x300F:
+    case 0x3011:
+    case 0x3015:
+    case 0x3017:
+    case 0x3019:
+    case 0x301C:
+    case 0x309D:
+    case 0x309E:
+    case 0x30FB:
+    case 0x30FC:
+    case 0x30FD:
+    case 0x30FE:
+    case 0xFF09:
+    case 0xFF0C:
+    case 0xFF0E:
+    case 0xFF1A:
+    case 0xFF1B:
+    case 0xFF1F:
+    case 0xFF01:
+    case 0xFF3D:
+    case 0xFF5D:
+    case 0xFF61:
+    case 0xFF63:
+    case 0xFF64:
+    case 0xFF65:
     // Small kana.
-    case 0x3041: case 0x3043: case 0x3045: case 0x3047: case 0x3049: case 0x3063: case 0x3083:
-    case 0x3085: case 0x3087: case 0x308E: case 0x3095: case 0x3096: case 0x30A1: case 0x30A3:
-    case 0x30A5: case 0x30A7: case 0x30A9: case 0x30C3: case 0x30E3: case 0x30E5: case 0x30E7:
-    case 0x30EE: case 0x30F5: case 0x30F6:
+    case 0x3041:
+    case 0x3043:
+    case 0x3045:
+    case 0x3047:
+    case 0x3049:
+    case 0x3063:
+    case 0x3083:
+    case 0x3085:
+    case 0x3087:
+    case 0x308E:
+    case 0x3095:
+    case 0x3096:
+    case 0x30A1:
+    case 0x30A3:
+    case 0x30A5:
+    case 0x30A7:
+    case 0x30A9:
+    case 0x30C3:
+    case 0x30E3:
+    case 0x30E5:
+    case 0x30E7:
+    case 0x30EE:
+    case 0x30F5:
+    case 0x30F6:
       return true;
     default:
       return cp >= 0x31F0 && cp <= 0x31FF;
@@ -291,9 +360,23 @@ bool IsNoBreakBefore(char32_t cp) {
 
 bool IsNoBreakAfter(char32_t cp) {
   switch (cp) {
-    case '(': case '[': case '{': case 0x2018: case 0x201C: case 0x3008: case 0x300A:
-    case 0x300C: case 0x300E: case 0x3010: case 0x3014: case 0x3016: case 0x3018:
-    case 0xFF08: case 0xFF3B: case 0xFF5B: case 0xFF62:
+    case '(':
+    case '[':
+    case '{':
+    case 0x2018:
+    case 0x201C:
+    case 0x3008:
+    case 0x300A:
+    case 0x300C:
+    case 0x300E:
+    case 0x3010:
+    case 0x3014:
+    case 0x3016:
+    case 0x3018:
+    case 0xFF08:
+    case 0xFF3B:
+    case 0xFF5B:
+    case 0xFF62:
       return true;
     default:
       return false;

@@ -51,10 +51,10 @@ const char* ScriptTag(Script script);
 bool IsDefaultIgnorable(char32_t cp);
 
 // Line breaking classes, as far as our wrapping rules need them.
-bool IsBreakingSpace(char32_t cp);    // a line may break after it; it hangs at the line end
-bool IsIdeographicBreak(char32_t cp); // CJK and emoji: a line may break before and after
-bool IsNoBreakBefore(char32_t cp);    // closing punctuation, small kana, prolonged sound mark
-bool IsNoBreakAfter(char32_t cp);     // opening punctuation
+bool IsBreakingSpace(char32_t cp);     // a line may break after it; it hangs at the line end
+bool IsIdeographicBreak(char32_t cp);  // CJK and emoji: a line may break before and after
+bool IsNoBreakBefore(char32_t cp);     // closing punctuation, small kana, prolonged sound mark
+bool IsNoBreakAfter(char32_t cp);      // opening punctuation
 bool IsThaiLeadingVowel(char32_t cp);
 bool IsThaiFollowingVowel(char32_t cp);
 bool IsHardLineBreak(char32_t cp);  // LF, CR, NEL, line and paragraph separators

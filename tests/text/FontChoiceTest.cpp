@@ -36,10 +36,8 @@ TEST_F(FontChoice, RunsSplitByCoverageWithTheirScript) {
     Script script;
   };
   const Expect expects[] = {
-      {"Hi", FontRole::kDisplay, Script::kLatin},
-      {"สวัสดี", FontRole::kThai, Script::kThai},
-      {"你好", FontRole::kJapanese, Script::kHan},
-      {"😀", FontRole::kEmoji, Script::kCommon},
+      {"Hi", FontRole::kDisplay, Script::kLatin},  {"สวัสดี", FontRole::kThai, Script::kThai},
+      {"你好", FontRole::kJapanese, Script::kHan}, {"😀", FontRole::kEmoji, Script::kCommon},
       {"Ấn", FontRole::kDisplay, Script::kLatin},
   };
   for (const Expect& e : expects) {
@@ -57,9 +55,9 @@ TEST_F(FontChoice, RunsSplitByCoverageWithTheirScript) {
 TEST_F(FontChoice, CjkFaceFollowsTheLanguage) {
   const std::string han = "直";
   const std::pair<int, FontRole> cases[] = {
-      {1, FontRole::kJapanese},           {2, FontRole::kKorean},
-      {3, FontRole::kSimplifiedChinese},  {4, FontRole::kTraditionalChinese},
-      {0, FontRole::kJapanese},           {10, FontRole::kJapanese},
+      {1, FontRole::kJapanese},          {2, FontRole::kKorean},
+      {3, FontRole::kSimplifiedChinese}, {4, FontRole::kTraditionalChinese},
+      {0, FontRole::kJapanese},          {10, FontRole::kJapanese},
       {99, FontRole::kJapanese},  // unknown index shows English
   };
   for (const auto& [language, role] : cases) {

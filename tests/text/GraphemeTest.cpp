@@ -46,7 +46,10 @@ TEST(Grapheme, ClusterBoundaries) {
       {"keycap", "#️⃣1", {"#️⃣", "1"}},
       {"zwj after a letter does not join", "a\u200Db", {"a\u200D", "b"}},
       {"tab is a control", "a\tb", {"a", "\t", "b"}},
-      {"invalid byte is its own character", "a\xFF" "b", {"a", "\xFF", "b"}},
+      {"invalid byte is its own character",
+       "a\xFF"
+       "b",
+       {"a", "\xFF", "b"}},
       {"a mark joins a replaced byte like any base", "a\xFF\xCC\x81", {"a", "\xFF\xCC\x81"}},
       {"kana voiced mark", "か\u3099き", {"か\u3099", "き"}},
       {"empty", "", {}},
@@ -90,8 +93,17 @@ TEST(Grapheme, ForwardAndBackwardWalksAgree) {
   CheckWalks(samples::kMixedLine);
   CheckWalks("line one\r\nline two\n\nที่\n👨‍👩‍👧\r\n");
   std::mt19937 rng(11);
-  const char* pieces[] = {"a", "\xCC\x81", "\r", "\n", "\xE2\x80\x8D", "\xF0\x9F\x91\xA8",
-                          "\xF0\x9F\x87\xB9", "\xE0\xB8\xB5", "\xFF", "\xE1\x84\x80", " "};
+  const char* pieces[] = {"a",
+                          "\xCC\x81",
+                          "\r",
+                          "\n",
+                          "\xE2\x80\x8D",
+                          "\xF0\x9F\x91\xA8",
+                          "\xF0\x9F\x87\xB9",
+                          "\xE0\xB8\xB5",
+                          "\xFF",
+                          "\xE1\x84\x80",
+                          " "};
   for (int round = 0; round < 300; ++round) {
     std::string text;
     for (int i = rng() % 12; i > 0; --i) text += pieces[rng() % std::size(pieces)];
@@ -119,8 +131,8 @@ TEST(Grapheme, EditsNeverExceedTheLimit) {
       {"emoji family refused whole", "ab", 2, 2, "👨‍👩‍👧", 2, "ab", 2, true},
       {"insert in the middle", "ad", 1, 1, "bcx", 3, "abd", 2, true},
       {"replace a selection", "hello", 1, 4, "ELLO", 5, "hELLo", 4, true},
-      {"invalid bytes are replaced, then counted", "a", 1, 1, "\xFF\xFEx", 3,
-       "a\uFFFD\uFFFD", 7, true},
+      {"invalid bytes are replaced, then counted", "a", 1, 1, "\xFF\xFEx", 3, "a\uFFFD\uFFFD", 7,
+       true},
       {"zero means no limit", "", 0, 0, "any length at all", 0, "any length at all", 17, false},
       {"text over the limit only shrinks", "abcdef", 6, 6, "x", 3, "abc", 3, true},
   };
@@ -129,7 +141,9 @@ TEST(Grapheme, EditsNeverExceedTheLimit) {
     EXPECT_EQ(edit.text, c.expected) << c.name;
     EXPECT_EQ(edit.caret, c.caret) << c.name;
     EXPECT_EQ(edit.clipped, c.clipped) << c.name;
-    if (c.limit > 0) EXPECT_LE(CountGraphemes(edit.text), c.limit) << c.name;
+    if (c.limit > 0) {
+      EXPECT_LE(CountGraphemes(edit.text), c.limit) << c.name;
+    }
   }
   EXPECT_EQ(TruncateToGraphemes("ที่นี่abc", 2), "ที่นี่");
 }

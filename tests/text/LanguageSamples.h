@@ -30,6 +30,7 @@ inline constexpr std::array<std::string_view, 14> kLanguageSamples = {
     "Selamat datang! Buat avatarmu sendiri dan ceritakan kisahmu.",
 };
 
-inline constexpr std::string_view kMixedLine = "Hi สวัสดี 你好 😀 Привет 👩🏽‍🚀 Ấn 🇹🇭";
+inline constexpr std::string_view kMixedLine =
+    "Hi สวัสดี 你好 😀 Привет 👩🏽‍🚀 Ấn 🇹🇭";
 
 }  // namespace pw::text::samples

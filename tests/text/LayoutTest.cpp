@@ -64,8 +64,7 @@ TEST_F(Layouts, CjkBreaksBetweenIdeographsButNotBeforeClosingPunctuation) {
   EXPECT_EQ(LineTexts(engine().Layout("你好世界你好", style, {two, 0})),
             (V{"你好", "世界", "你好"}));
   // "。" may not start a line, so the ideograph before it moves down with it.
-  EXPECT_EQ(LineTexts(engine().Layout("你好。世界", style, {two, 0})),
-            (V{"你", "好。", "世界"}));
+  EXPECT_EQ(LineTexts(engine().Layout("你好。世界", style, {two, 0})), (V{"你", "好。", "世界"}));
   // Japanese small kana and the prolonged sound mark stay with what precedes them.
   const TextStyle ja = Style(1);
   const int four = 4 * 32 + 1;  // kana are one em wide; kerned pairs only get narrower
@@ -144,16 +143,19 @@ TEST_F(Layouts, BestFitPicksTheLargestSizeThatFits) {
     const int px = layout.pixel_size();
     EXPECT_TRUE(layout.fits()) << text;
     EXPECT_TRUE(fits_at(text, px)) << text;
-    if (px < 80) EXPECT_FALSE(fits_at(text, px + 1)) << text << " at " << px + 1;
+    if (px < 80) {
+      EXPECT_FALSE(fits_at(text, px + 1)) << text << " at " << px + 1;
+    }
   }
-  EXPECT_GT(engine().Layout("Hello!", fit, box).pixel_size(),
-            engine().Layout("A much longer speech bubble text that must shrink", fit, box)
-                .pixel_size());
+  EXPECT_GT(
+      engine().Layout("Hello!", fit, box).pixel_size(),
+      engine().Layout("A much longer speech bubble text that must shrink", fit, box).pixel_size());
   EXPECT_EQ(engine().Layout(std::string(400, 'w'), fit, box).pixel_size(), 8);  // never below min
 }
 
 TEST_F(Layouts, CaretAndHitTestRoundTripOverMixedText) {
-  const std::string text = "Hi สวัสดี ที่นี่ 你好 😀\nẤn 👨‍👩‍👧 end";
+  const std::string text =
+      "Hi สวัสดี ที่นี่ 你好 😀\nẤn 👨‍👩‍👧 end";
   const TextLayout layout = engine().Layout(text, Style(), {260, 0});
   ASSERT_GT(layout.lines().size(), 2u);
   const std::vector<size_t> bounds = GraphemeBoundaries(layout.text());
@@ -161,7 +163,9 @@ TEST_F(Layouts, CaretAndHitTestRoundTripOverMixedText) {
   int last_line = -1;
   for (size_t offset : bounds) {
     const CaretInfo caret = layout.CaretAt(offset);
-    if (caret.line == last_line) EXPECT_GE(caret.x, last_x) << offset;
+    if (caret.line == last_line) {
+      EXPECT_GE(caret.x, last_x) << offset;
+    }
     last_x = caret.x;
     last_line = caret.line;
     const LineBox& line = layout.lines()[caret.line];

@@ -32,7 +32,8 @@ struct Sheet {
       for (int x = 0; x < b.width && left + x < width; ++x) {
         const uint8_t* s = &b.pixels[(static_cast<size_t>(y) * b.width + x) * 4];
         uint8_t* d = &rgba[(static_cast<size_t>(cursor + y) * width + left + x) * 4];
-        for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>((s[c] * s[3] + d[c] * (255 - s[3])) / 255);
+        for (int c = 0; c < 3; ++c)
+          d[c] = static_cast<uint8_t>((s[c] * s[3] + d[c] * (255 - s[3])) / 255);
       }
     }
   }
