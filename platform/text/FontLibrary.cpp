@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#if PW_TEXT_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -85,6 +87,7 @@ const char* FontRoleName(FontRole role) {
   return kNames[static_cast<int>(role)];
 }
 
+#if PW_TEXT_FONTCONFIG
 struct FontLibrary::FontconfigState {
   FcConfig* config = nullptr;
   ~FontconfigState() {
@@ -138,13 +141,21 @@ struct FontLibrary::FontconfigState {
     return ok;
   }
 };
+#else
+// Builds without fontconfig (mobile) use their bundled fonts only.
+struct FontLibrary::FontconfigState {
+  bool Match(const char*, const char*, bool, const char32_t*, size_t, FontFace&) { return false; }
+};
+#endif
 
 FontLibrary::FontLibrary(Options options) : options_(std::move(options)) {
   std::fill(std::begin(roles_), std::end(roles_), -1);
   if (options_.system_fonts) {
+#if PW_TEXT_FONTCONFIG
     fontconfig_ = std::make_unique<FontconfigState>();
     fontconfig_->config = FcInitLoadConfigAndFonts();
     if (!fontconfig_->config) fontconfig_.reset();
+#endif
   }
   for (int r = 0; r < static_cast<int>(FontRole::kCount); ++r) {
     const FontRole role = static_cast<FontRole>(r);

@@ -14,6 +14,31 @@ int TextLayout::LineOf(size_t offset) const {
   return static_cast<int>(lines_.size()) - 1;
 }
 
+float TextLayout::XOnLine(int line, size_t offset) const {
+  float x = lines_[line].x;
+  for (const CaretStop& stop : stops_) {
+    if (stop.line != line) continue;
+    if (stop.offset > offset) break;
+    x = stop.x;
+  }
+  return x;
+}
+
+std::vector<TextRect> TextLayout::SelectionBoxes(size_t from, size_t to) const {
+  std::vector<TextRect> boxes;
+  if (from > to) std::swap(from, to);
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const LineBox& line = lines_[i];
+    const size_t begin = std::max(from, line.begin);
+    const size_t end = std::min(to, line.end);
+    if (begin > end || (begin == end && !(from <= line.begin && to > line.end))) continue;
+    const float x0 = XOnLine(static_cast<int>(i), begin);
+    const float x1 = XOnLine(static_cast<int>(i), end);
+    boxes.push_back({x0, line.top, x1 - x0, line.height});
+  }
+  return boxes;
+}
+
 CaretInfo TextLayout::CaretAt(size_t offset) const {
   CaretInfo caret;
   if (lines_.empty()) return caret;
@@ -23,13 +48,7 @@ CaretInfo TextLayout::CaretAt(size_t offset) const {
   caret.line = line;
   caret.top = box.top;
   caret.bottom = box.top + box.height;
-  caret.x = box.x;
-  // The last stop at or before the offset on that line.
-  for (const CaretStop& stop : stops_) {
-    if (stop.line != line) continue;
-    if (stop.offset > offset) break;
-    caret.x = stop.x;
-  }
+  caret.x = XOnLine(line, offset);
   return caret;
 }
 

@@ -34,6 +34,10 @@ struct GlyphRun {
   bool blank = false;  // only spaces: nothing to draw
 };
 
+struct TextRect {
+  float x = 0, y = 0, width = 0, height = 0;
+};
+
 struct CaretInfo {
   float x = 0;
   float top = 0;
@@ -63,6 +67,8 @@ class TextLayout {
   // to the nearest line.
   size_t HitTest(float x, float y) const;
   int LineOf(size_t offset) const;
+  // One rectangle per line for the selection [from, to), for drawing its highlight.
+  std::vector<TextRect> SelectionBoxes(size_t from, size_t to) const;
 
   struct CaretStop {
     size_t offset;
@@ -73,6 +79,7 @@ class TextLayout {
 
  private:
   friend class LayoutEngine;
+  float XOnLine(int line, size_t offset) const;
   std::string text_;
   int width_ = 0, height_ = 0;
   float content_width_ = 0, content_height_ = 0;

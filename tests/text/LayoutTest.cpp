@@ -183,6 +183,24 @@ TEST_F(Layouts, CaretAndHitTestRoundTripOverMixedText) {
   EXPECT_EQ(layout.HitTest(5000, 5000), text.size());
 }
 
+TEST_F(Layouts, SelectionBoxesCoverEachSelectedLinePart) {
+  const std::string text = "first line\nsecond\nthird";
+  const TextLayout layout = engine().Layout(text, Style(), {1000, 0});
+  const size_t from = text.find("line"), to = text.find("ird");
+  const std::vector<TextRect> boxes = layout.SelectionBoxes(to, from);  // either order
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_NEAR(boxes[0].x, layout.CaretAt(from).x, 0.01f);
+  EXPECT_NEAR(boxes[0].x + boxes[0].width, layout.CaretAt(text.find('\n')).x, 0.01f);
+  EXPECT_NEAR(boxes[1].x, layout.lines()[1].x, 0.01f);
+  EXPECT_NEAR(boxes[1].width, layout.lines()[1].width, 0.5f);
+  EXPECT_NEAR(boxes[2].x + boxes[2].width, layout.CaretAt(to).x, 0.01f);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(boxes[i].y, layout.lines()[i].top);
+    EXPECT_EQ(boxes[i].height, layout.lines()[i].height);
+  }
+  EXPECT_TRUE(layout.SelectionBoxes(3, 3).empty());
+}
+
 TEST_F(Layouts, InvalidUtf8IsLaidOutReplaced) {
   const TextLayout layout = engine().Layout("ok\xFF\xC3", Style());
   EXPECT_EQ(layout.text(), "ok\uFFFD\uFFFD");
