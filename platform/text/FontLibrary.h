@@ -96,7 +96,7 @@ class FontLibrary {
   Extent Measure(int face, int pixel_size, const char* script_tag, const std::string& utf8);
   // Pixels (unscaled) SDL_ttf's drawing of `utf8` reaches above the ascent, from the glyph
   // boxes; SDL_ttf grows its surface by that much without saying so.
-  int EstimateRise(TTF_Font* font, const std::string& utf8, int surface_height);
+  static int EstimateRise(TTF_Font* font, const std::string& utf8, int surface_height);
 
   static constexpr size_t kOpenFontLimit = 64;
 

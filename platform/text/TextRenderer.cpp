@@ -28,7 +28,7 @@ Pixels FromSurface(SDL_Surface* surface) {
   SDL_LockSurface(argb);
   for (int y = 0; y < out.height; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
-                                                        y * argb->pitch);
+                                                        static_cast<ptrdiff_t>(y) * argb->pitch);
     uint8_t* dst = &out.rgba[static_cast<size_t>(y) * out.width * 4];
     for (int x = 0; x < out.width; ++x) {
       const uint32_t p = row[x];

@@ -3,6 +3,7 @@
 namespace pw::text {
 
 DecodedCodePoint DecodeUtf8(std::string_view text, size_t offset) {
+  if (offset >= text.size()) return {kReplacementCharacter, 1, false};
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(offset);
   if (lead < 0x80) return {lead, 1, true};

@@ -16,7 +16,8 @@ struct DecodedCodePoint {
   bool valid = false;
 };
 
-// Decodes the code point starting at `offset` (< text.size()). An invalid sequence yields
+// Decodes the code point starting at `offset` (< text.size(); past the end reads as one
+// replacement character). An invalid sequence yields
 // U+FFFD for its maximal ill-formed prefix, the way the Unicode standard recommends: a bad
 // lead byte consumes one byte, a truncated sequence consumes the bytes that were valid so far.
 DecodedCodePoint DecodeUtf8(std::string_view text, size_t offset);
