@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/text/Utf8.h"
 
@@ -16,12 +17,8 @@ struct Pixels {
   std::vector<uint8_t> rgba;
 };
 
-Pixels FromSurface(SDL_Surface* surface) {
+Pixels FromSurface(SDL_Surface* argb) {
   Pixels out;
-  SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
-                          ? surface
-                          : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (!argb) return out;
   out.width = argb->w;
   out.height = argb->h;
   out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
@@ -39,7 +36,6 @@ Pixels FromSurface(SDL_Surface* surface) {
     }
   }
   SDL_UnlockSurface(argb);
-  if (argb != surface) SDL_FreeSurface(argb);
   return out;
 }
 
@@ -95,6 +91,10 @@ void Composite(TextBitmap& dst, const Pixels& src, int left, int top) {
       const uint8_t* s = &src.rgba[(static_cast<size_t>(y) * src.width + x) * 4];
       if (s[3] == 0) continue;
       uint8_t* d = &dst.pixels[(static_cast<size_t>(dy) * dst.width + dx) * 4];
+      if (d[3] == 0 || s[3] == 255) {  // runs rarely overlap: mostly a plain copy
+        std::memcpy(d, s, 4);
+        continue;
+      }
       const int sa = s[3];
       const int da = d[3] * (255 - sa) / 255;
       const int oa = sa + da;
@@ -102,6 +102,36 @@ void Composite(TextBitmap& dst, const Pixels& src, int left, int top) {
       d[3] = static_cast<uint8_t>(oa);
     }
   }
+}
+
+// The same "over" straight from an ARGB8888 surface, for unscaled runs (the common case): no
+// intermediate copy, clipping done once per row.
+void CompositeSurface(TextBitmap& dst, SDL_Surface* surface, int left, int top) {
+  SDL_LockSurface(surface);
+  const int x_begin = std::max(0, -left), x_end = std::min(surface->w, dst.width - left);
+  const int y_begin = std::max(0, -top), y_end = std::min(surface->h, dst.height - top);
+  for (int y = y_begin; y < y_end; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(
+        static_cast<const uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch);
+    uint8_t* out = &dst.pixels[(static_cast<size_t>(top + y) * dst.width + left) * 4];
+    for (int x = x_begin; x < x_end; ++x) {
+      const uint32_t p = row[x];
+      const int sa = static_cast<int>(p >> 24);
+      if (sa == 0) continue;
+      const uint8_t src[4] = {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
+                              static_cast<uint8_t>(p), static_cast<uint8_t>(sa)};
+      uint8_t* d = out + static_cast<ptrdiff_t>(x) * 4;
+      if (d[3] == 0 || sa == 255) {
+        std::memcpy(d, src, 4);
+        continue;
+      }
+      const int da = d[3] * (255 - sa) / 255;
+      const int oa = sa + da;
+      for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>((src[c] * sa + d[c] * da) / oa);
+      d[3] = static_cast<uint8_t>(oa);
+    }
+  }
+  SDL_UnlockSurface(surface);
 }
 
 }  // namespace
@@ -123,14 +153,16 @@ TextBitmap TextRenderer::Render(const TextLayout& layout, Rgba color) {
     SDL_Surface* surface =
         TTF_RenderUTF8_Blended(font, piece.c_str(), SDL_Color{color.r, color.g, color.b, color.a});
     if (!surface) continue;
-    Pixels pixels = FromSurface(surface);
-    SDL_FreeSurface(surface);
-    if (pixels.width == 0) continue;
+    SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (argb != surface) SDL_FreeSurface(surface);
+    if (!argb) continue;
 
     // SDL_ttf grows the surface and shifts the pen when ink reaches above the ascent or left
     // of the origin, without telling by how much; estimate it from the glyph boxes.
     const int native_ascent = TTF_FontAscent(font);
-    const int rise = fonts_.EstimateRise(font, piece, pixels.height);
+    const int rise = fonts_.EstimateRise(font, piece, argb->h);
     int left_overhang = 0;
     if (!piece.empty()) {
       int minx = 0;
@@ -141,14 +173,19 @@ TextBitmap TextRenderer::Render(const TextLayout& layout, Rgba color) {
     }
 
     const float scale = fonts_.Metrics(run.face, run.pixel_size).scale;
-    float left = run.x - static_cast<float>(left_overhang) * scale;
-    float top = run.baseline - static_cast<float>(native_ascent + rise) * scale;
-    if (scale != 1.0f) {
+    const float left = run.x - static_cast<float>(left_overhang) * scale;
+    const float top = run.baseline - static_cast<float>(native_ascent + rise) * scale;
+    const int x = static_cast<int>(std::lround(left));
+    const int y = static_cast<int>(std::lround(top));
+    if (scale == 1.0f) {
+      CompositeSurface(bitmap, argb, x, y);
+    } else {
+      Pixels pixels = FromSurface(argb);
       pixels = Downscale(pixels, static_cast<int>(std::lround(pixels.width * scale)),
                          static_cast<int>(std::lround(pixels.height * scale)));
+      Composite(bitmap, pixels, x, y);
     }
-    Composite(bitmap, pixels, static_cast<int>(std::lround(left)),
-              static_cast<int>(std::lround(top)));
+    SDL_FreeSurface(argb);
   }
   return bitmap;
 }
