@@ -185,7 +185,15 @@ TextLayout LayoutEngine::LayoutAtSize(Prepared& p, const TextStyle& style, TextB
         if (best_break > start) {
           i = best_break;
         } else {
+          // The word does not fit a whole line: break inside it, where closing punctuation or a
+          // small kana would not start the next line if that is possible.
           emergency = true;
+          for (size_t k = i; k > start; --k) {
+            if (!cl[k].no_break_before && !cl[k - 1].no_break_after) {
+              i = k;
+              break;
+            }
+          }
         }
         break;
       }

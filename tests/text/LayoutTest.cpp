@@ -56,6 +56,11 @@ TEST_F(Layouts, OverlongWordBreaksBetweenClustersAndDoesNotFit) {
   for (const LineBox& line : layout.lines()) EXPECT_LE(line.width, box + 0.5f);
   EXPECT_FALSE(layout.fits());
   ExpectLinesCoverText(layout);
+  // Even a forced break keeps the full stop with the letter before it.
+  const int narrow = static_cast<int>(std::ceil(Width(engine(), "abc", style)));
+  for (const std::string& line : LineTexts(engine().Layout("abc.defghi", style, {narrow, 0}))) {
+    EXPECT_NE(line.rfind('.', 0), 0u) << line;
+  }
 }
 
 TEST_F(Layouts, CjkBreaksBetweenIdeographsButNotBeforeClosingPunctuation) {
