@@ -123,6 +123,17 @@ TEST_F(Layouts, AlignmentPlacesLinesInTheBox) {
   }
 }
 
+TEST_F(Layouts, EmptyTextStillHasACaretLine) {
+  TextStyle style = Style();
+  style.horizontal = HorizontalAlign::kCenter;
+  const TextLayout layout = engine().Layout("", style, {300, 0});
+  ASSERT_EQ(layout.lines().size(), 1u);
+  const CaretInfo caret = layout.CaretAt(0);
+  EXPECT_NEAR(caret.x, 150, 0.01f);
+  EXPECT_GT(caret.bottom - caret.top, 20);  // the primary font's line, for an empty field
+  EXPECT_EQ(layout.HitTest(10, 10), 0u);
+}
+
 TEST_F(Layouts, LineSpacingScalesLineHeights) {
   TextStyle style = Style();
   const TextLayout single = engine().Layout("a\nb\nc", style);
