@@ -46,8 +46,8 @@ struct StringObject {
 struct PrimitiveArrayObject {
   PrimitiveType type = PrimitiveType::Int32;
   std::int32_t length = 0;
-  std::vector<std::int32_t> ints;    // Int32 arrays
-  std::vector<std::uint8_t> bools;   // Boolean arrays; other element types are not kept
+  std::vector<std::int32_t> ints;   // Int32 arrays
+  std::vector<std::uint8_t> bools;  // Boolean arrays; other element types are not kept
 };
 
 // ArraySingleString and BinaryArray: element slots, kept sparse because null runs can cover

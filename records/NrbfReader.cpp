@@ -292,9 +292,9 @@ bool Reader::PrimitiveArray(std::int32_t& id) {
   if (type == PrimitiveType::Int32) {
     array.ints.resize(length);
     for (std::int32_t i = 0; i < length; ++i, src += 4) {
-      array.ints[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(src[0]) | src[1] << 8 |
-                                                src[2] << 16 |
-                                                static_cast<std::uint32_t>(src[3]) << 24);
+      array.ints[i] =
+          static_cast<std::int32_t>(static_cast<std::uint32_t>(src[0]) | src[1] << 8 |
+                                    src[2] << 16 | static_cast<std::uint32_t>(src[3]) << 24);
     }
   } else if (type == PrimitiveType::Boolean) {
     array.bools.assign(src, src + length);

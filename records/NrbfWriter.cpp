@@ -126,8 +126,7 @@ void NrbfWriter::StringArrayHead(std::int32_t id, std::int32_t length) {
   Int32(length);
 }
 
-void NrbfWriter::ClassArrayHead(std::int32_t id, std::int32_t length,
-                                std::string_view class_name) {
+void NrbfWriter::ClassArrayHead(std::int32_t id, std::int32_t length, std::string_view class_name) {
   Record(RecordType::BinaryArray);
   Int32(id);
   Byte(kBinaryArraySingle);

@@ -232,7 +232,7 @@ class Decoder {
   // What the records may take in memory: enough for every frame of a movie to repeat one large
   // scene many times, far from what a short hostile stream could otherwise make us allocate.
   Decoder(const Document& doc, std::size_t input_size)
-      : doc_(doc), budget_(64 * input_size + (1u << 20)) {}
+      : doc_(doc), budget_(64 * input_size + (16u << 20)) {}
 
   template <typename C, std::size_t N>
   pw::Result<C> Root(const char* name, const std::array<Field<C>, N>& table) {

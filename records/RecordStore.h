@@ -113,9 +113,7 @@ class TypedStore : public RecordStore {
   }
 
   // Reads the record, sets its title and writes it back under the same index.
-  pw::Status UpdateTitle(int index, std::string title)
-    requires(!std::is_same_v<T, ASaveData>)
-  {
+  pw::Status UpdateTitle(int index, std::string title) requires(!std::is_same_v<T, ASaveData>) {
     auto record = Read(index);
     if (!record) return record.error();
     if constexpr (std::is_same_v<T, SSaveData>) {

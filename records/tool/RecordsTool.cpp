@@ -31,7 +31,7 @@ bool full_pictures = false;
 json Picture(const std::string& text) {
   if (full_pictures) return text;
   auto bytes = Base64Decode(text);
-  std::string kind = !bytes                                    ? "not valid Base64"
+  std::string kind = !bytes ? "not valid Base64"
                      : bytes->size() >= 8 && (*bytes)[0] == 0x89 && (*bytes)[1] == 'P'
                          ? "PNG"
                          : "not a PNG";
@@ -80,7 +80,8 @@ json ToJson(const C& record, const std::array<fields::Field<C>, N>& table) {
       case fields::Kind::FrameList:
         if constexpr (std::is_same_v<C, MovieData>) {
           json a = json::array();
-          for (const SSaveData& frame : record.L_FrameData) a.push_back(ToJson(frame, fields::kScene));
+          for (const SSaveData& frame : record.L_FrameData)
+            a.push_back(ToJson(frame, fields::kScene));
           out[f.name] = a;
         }
         break;
@@ -109,8 +110,8 @@ pw::Result<json> Describe(std::span<const std::uint8_t> bytes) {
   if (!name) return name.error();
   auto describe = [&](auto record, const auto& table) -> pw::Result<json> {
     if (!record) return record.error();
-    json out = {{"class", *name}, {"showable", IsShowable(*record)},
-                {"record", ToJson(*record, table)}};
+    json out = {
+        {"class", *name}, {"showable", IsShowable(*record)}, {"record", ToJson(*record, table)}};
     return out;
   };
   if (*name == "ASaveData") return describe(DecodeAvatar(bytes), fields::kAvatar);
@@ -276,9 +277,9 @@ int Sample(const fs::path& dir) {
   AvatarStore avatars(storage);
   SceneStore scenes(storage);
   MovieStore movies(storage);
-  for (pw::Status s : {avatars.Write(*avatars.Count(), a),
-                       scenes.Write(*scenes.Count(), SampleScene(1)),
-                       movies.Write(*movies.Count(), m)}) {
+  for (pw::Status s :
+       {avatars.Write(*avatars.Count(), a), scenes.Write(*scenes.Count(), SampleScene(1)),
+        movies.Write(*movies.Count(), m)}) {
     if (!s) {
       std::cerr << s.error().message << "\n";
       return 1;
