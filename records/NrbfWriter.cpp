@@ -1,5 +1,6 @@
 #include "records/NrbfWriter.h"
 
+#include <cstring>
 #include <string>
 
 #include "records/Utf8.h"
@@ -27,7 +28,10 @@ void NrbfWriter::Text(std::string_view text) {
     length >>= 7;
     Byte(length ? (b | 0x80) : b);
   } while (length);
-  out_.insert(out_.end(), text.begin(), text.end());
+  // memcpy, not an element-wise insert: char and uint8_t iterators do not meet in memmove.
+  const std::size_t at = out_.size();
+  out_.resize(at + text.size());
+  if (!text.empty()) std::memcpy(out_.data() + at, text.data(), text.size());
 }
 
 void NrbfWriter::Begin() {

@@ -39,7 +39,14 @@ bool IsValidUtf8(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t left = text.size();
   while (left > 0) {
-    // Pictures are long Base64 runs: skip plain ASCII eight bytes at a time.
+    // Pictures are long Base64 runs: skip plain ASCII 32, then eight bytes at a time.
+    while (left >= 32) {
+      std::uint64_t w[4];
+      std::memcpy(w, p, 32);
+      if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) break;
+      p += 32;
+      left -= 32;
+    }
     while (left >= 8) {
       std::uint64_t word;
       std::memcpy(&word, p, 8);
