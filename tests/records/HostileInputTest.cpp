@@ -30,8 +30,9 @@ Bytes Le(std::int32_t v) {
           static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)};
 }
 Bytes Lps(std::string_view s) {
-  Bytes out{static_cast<std::uint8_t>(s.size())};
-  out.insert(out.end(), s.begin(), s.end());
+  Bytes out(s.size() + 1);
+  out[0] = static_cast<std::uint8_t>(s.size());
+  std::copy(s.begin(), s.end(), out.begin() + 1);
   return out;
 }
 
