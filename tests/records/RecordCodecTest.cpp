@@ -237,6 +237,41 @@ TEST(RecordCodec, MembersMatchByNameUnknownDroppedMissingEmpty) {
   EXPECT_EQ(*back, only_picture);
 }
 
+TEST(RecordCodec, ReadsSharedStringsAndInlineObjects) {
+  // Another writer may refer to one string object twice and write a frame inline in its array.
+  using nrbf::BinaryType;
+  nrbf::NrbfWriter w;
+  w.Begin();
+  const nrbf::LayoutMember movie_layout[] = {
+      {"L_FrameData", BinaryType::SystemClass, nrbf::PrimitiveType::Int32, "List"},
+      {"sMovieTitle", BinaryType::String}};
+  w.ClassLayout(1, "MovieData", movie_layout, true);
+  w.Reference(3);
+  w.String(4, "title");
+  const nrbf::LayoutMember list_layout[] = {
+      {"_items", BinaryType::Class, nrbf::PrimitiveType::Int32, "SSaveData[]"},
+      {"_size", BinaryType::Primitive, nrbf::PrimitiveType::Int32}};
+  w.ClassLayout(3, "List", list_layout, false);
+  w.Reference(5);
+  w.Int32(1);
+  w.ClassArrayHead(5, 1, "SSaveData");
+  const nrbf::LayoutMember scene_layout[] = {{"SSceneImage", BinaryType::String},
+                                             {"sEmoticon", BinaryType::StringArray}};
+  w.ClassLayout(6, "SSaveData", scene_layout, true);
+  w.Reference(4);  // the movie title's string object
+  w.StringArrayHead(7, 3);
+  w.String(8, "B0001");
+  w.Reference(8);
+  w.Reference(4);
+  w.End();
+  auto movie = DecodeMovie(w.Take());
+  ASSERT_TRUE(movie.ok()) << movie.error().message;
+  ASSERT_EQ(movie->L_FrameData.size(), 1u);
+  const SSaveData& frame = movie->L_FrameData[0];
+  EXPECT_EQ(frame.SSceneImage, "title");
+  EXPECT_EQ(frame.sEmoticon, (StringArray{"B0001", "B0001", "title"}));
+}
+
 TEST(RecordCodec, RootMustBeTheExpectedClass) {
   Bytes scene = EncodeRecord(testing::SampleScene(0));
   Bytes avatar = EncodeRecord(testing::SampleAvatar());
