@@ -241,7 +241,8 @@ TEST(HostileInput, EverySingleByteFlipIsHandled) {
   }
 }
 
-// Broken files kept from fuzzing and by hand: none may crash, and the "bad-" ones must fail.
+// Files kept from fuzzing and made by hand: none may crash, whatever reads must write and read
+// back the same, the "bad-" ones must fail and the seeds must read.
 TEST(HostileInput, CorpusOfBrokenFiles) {
   namespace fs = std::filesystem;
   std::size_t seen = 0;
@@ -250,7 +251,18 @@ TEST(HostileInput, CorpusOfBrokenFiles) {
       std::ifstream in(entry.path(), std::ios::binary);
       Bytes bytes{std::istreambuf_iterator<char>(in), {}};
       const std::string name = entry.path().filename().string();
-      bool decodes = AnyDecodes(bytes);
+      bool decodes = false;
+      auto check = [&](auto decode) {
+        auto record = decode(bytes);
+        if (!record) return;
+        decodes = true;
+        auto again = decode(EncodeRecord(*record));
+        ASSERT_TRUE(again.ok()) << name;
+        EXPECT_TRUE(*again == *record) << name;
+      };
+      check(DecodeAvatar);
+      check(DecodeScene);
+      check(DecodeMovie);
       if (name.starts_with("bad-")) {
         EXPECT_FALSE(decodes) << name;
       }
