@@ -2,6 +2,7 @@
 // outline in the letter's own hue, a flat fill with one cel shade on the lower part, and a
 // white gloss band across the top. Used for the title art and word stickers.
 import fs from 'node:fs';
+import { execFileSync } from 'node:child_process';
 import { xmlEscape, svgDoc } from './svg.mjs';
 import { trim, createImage, blit } from './image.mjs';
 
@@ -21,6 +22,34 @@ export function fontFile(key) {
   if (!f) throw new Error(`unknown cook font "${key}"`);
   if (!fs.existsSync(f.file)) throw new Error(`font file ${f.file} missing: install the packages of tools/deps/assets.txt`);
   return f.file;
+}
+
+// Characters a font file covers, from fontconfig's own reading of it (first face of a collection).
+const coverage = new Map();
+function covered(file) {
+  if (!coverage.has(file)) {
+    let text;
+    try {
+      text = execFileSync('fc-query', ['--index', '0', '--format', '%{charset}', file], { encoding: 'utf8' });
+    } catch (err) {
+      throw new Error(`fc-query cannot read ${file}: ${err.message}`);
+    }
+    const ranges = text.trim().split(/\s+/).filter(Boolean).map((r) => r.split('-').map((h) => parseInt(h, 16)))
+      .map(([a, b]) => [a, b ?? a]);
+    coverage.set(file, ranges);
+  }
+  return coverage.get(file);
+}
+
+// The characters of `text` that none of `files` can draw (spaces aside). resvg would draw them
+// as empty boxes, so lettering checks first.
+export function missingGlyphs(text, files) {
+  const sets = files.map(covered);
+  return [...new Set([...text])].filter((ch) => {
+    if (/\s/.test(ch)) return false;
+    const cp = ch.codePointAt(0);
+    return !sets.some((ranges) => ranges.some(([a, b]) => cp >= a && cp <= b));
+  });
 }
 
 let uid = 0;
@@ -57,6 +86,8 @@ export function letteringBody(o) {
 // The canvas is sized generously from the text length and then trimmed, so no font metrics are
 // needed here.
 export async function renderLettering(cook, o, label = `lettering "${o.text}"`) {
+  const missing = missingGlyphs(o.text, o.fonts || []);
+  if (missing.length) throw new Error(`${label}: the fonts ${(o.fonts || []).join(', ') || '(none)'} lack glyphs for "${missing.join('')}"`);
   const size = o.size;
   const w = Math.ceil(size * (1.2 * [...o.text].length + 2));
   const h = Math.ceil(size * 2.2);
