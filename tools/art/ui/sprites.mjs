@@ -21,7 +21,7 @@ export const COLOR_TABS = ['skinTone', 'hairLock', 'eyeColour', 'eyeMakeup', 'fa
 const num = (n) => String(n).padStart(3, '0');
 
 // A round or square sticker button with a glyph: the common case.
-function button(glyph, theme, { size = 150, kind = 'circle', on = true, inset = 0, glyphScale = 0.62, line = 6, rim = 6 } = {}) {
+function button(glyph, theme, { size = 150, kind = 'circle', on = true, inset = 0, glyphScale = 0.72, line = 6, rim = 6 } = {}) {
   const t = THEMES[on ? theme : 'off'];
   const m = rim + line + 4 + inset;
   const s = size - 2 * m;
@@ -32,7 +32,7 @@ function button(glyph, theme, { size = 150, kind = 'circle', on = true, inset = 
 
 // A tab: unselected is quiet (grey, set a little inward), selected is its bright colour and full size.
 function tab(glyph, theme, selected, size = 132) {
-  return button(glyph, theme, { size, kind: 'round', on: selected, inset: selected ? 0 : 7, glyphScale: selected ? 0.66 : 0.6, line: 5.5, rim: selected ? 7 : 5 });
+  return button(glyph, theme, { size, kind: 'round', on: selected, inset: selected ? 0 : 7, glyphScale: selected ? 0.86 : 0.8, line: 5.5, rim: selected ? 7 : 5 });
 }
 
 // A 9-sliced panel: outline + rim + flat fill with a lower shade band, corners of radius r.
