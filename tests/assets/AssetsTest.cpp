@@ -211,6 +211,46 @@ TEST(UiArt, AtlasHoldsEveryNamedSpriteInsideItsPage) {
   }
 }
 
+// A sliced sprite is drawn by stretching the band between its borders. Each row of the middle
+// column band and each column of the middle row band must therefore be one colour along the
+// stretch, or the stretched window shows smeared corners or a bent edge.
+TEST(UiArt, SlicedSpritesStretchWithoutDistortion) {
+  std::ifstream in(kRoot / "UI/UI.atlas.json");
+  ASSERT_TRUE(in);
+  const auto atlas = nlohmann::json::parse(in);
+  std::vector<Png> pages;
+  for (const auto& page : atlas.at("pages"))
+    pages.push_back(*DecodePng(kRoot / "UI" / page.get<std::string>()));
+  // Windows are drawn from the sliced window box; without its border they could not be.
+  ASSERT_TRUE(atlas.at("sprites").at("Window").contains("border"));
+  for (const auto& [name, s] : atlas.at("sprites").items()) {
+    if (!s.contains("border")) continue;
+    SCOPED_TRACE(name);
+    const Png& page = pages[s.at("page")];
+    const int x0 = s.at("x"), y0 = s.at("y"), w = s.at("w"), h = s.at("h");
+    const int l = s["border"][0], b = s["border"][1], r = s["border"][2], t = s["border"][3];
+    ASSERT_LE(l + r, w);
+    ASSERT_LE(t + b, h);
+    auto px = [&](int x, int y, int c) {
+      return int(page.rgba[(std::size_t(y0 + y) * page.width + x0 + x) * 4 + c]);
+    };
+    auto close = [&](int ax, int ay, int bx, int by) {
+      for (int c = 0; c < 4; ++c) {
+        if (std::abs(px(ax, ay, c) - px(bx, by, c)) > 3) return false;
+      }
+      return true;
+    };
+    for (int y = 0; y < h; ++y) {
+      for (int x = l + 1; x < w - r; ++x)
+        ASSERT_TRUE(close(x, y, l, y)) << "row " << y << " varies at x " << x;
+    }
+    for (int x = 0; x < w; ++x) {
+      for (int y = t + 1; y < h - b; ++y)
+        ASSERT_TRUE(close(x, y, x, t)) << "column " << x << " varies at y " << y;
+    }
+  }
+}
+
 TEST(UiArt, StandaloneImagesExistDecodeAndShowSomething) {
   struct Image {
     std::string path;
