@@ -105,6 +105,16 @@ export class Cook {
   // Deletes files an earlier run of this family wrote but this one did not, then records the set.
   finish() {
     if (!this.state) return 0;
+    // Two families writing one file would overwrite each other on every cook (and one's clean-up
+    // could delete the other's file), so a file has exactly one maker.
+    for (const other of fs.existsSync(this.state) ? fs.readdirSync(this.state) : []) {
+      if (!other.endsWith('.files') || other === `${this.family}.files`) continue;
+      const theirs = new Set(fs.readFileSync(path.join(this.state, other), 'utf8').split('\n'));
+      const both = [...this.written].filter((f) => theirs.has(f));
+      if (both.length) {
+        throw new Error(`${both.slice(0, 3).join(', ')}${both.length > 3 ? ' ...' : ''} also written by family "${other.replace(/\.files$/, '')}": each output needs one maker`);
+      }
+    }
     const manifest = path.join(this.state, `${this.family}.files`);
     let removed = 0;
     try {

@@ -126,6 +126,18 @@ test('writers keep unchanged files, remove what a family stopped making, and sta
   assert.throws(() => cook.writeJson('UI/A.json', {}), /extension/);
 });
 
+test('two families writing the same file is refused', async () => {
+  const out = tmp(), state = tmp();
+  const a = new Cook({ out, state, family: 'a' });
+  a.writeFile('licenses/X.txt', 'one');
+  a.finish();
+  const b = new Cook({ out, state, family: 'b' });
+  b.writeFile('licenses/X.txt', 'two');
+  b.writeFile('licenses/Y.txt', 'mine');
+  assert.throws(() => b.finish(), /licenses\/X\.txt also written by family "a"/);
+  await Promise.all([a.pool.close(), b.pool.close()]);
+});
+
 test('a broken source fails its family with the source named and no stamp', () => {
   const dir = tmp(), out = tmp(), state = tmp();
   const lib = path.join(here, '../lib/index.mjs');
