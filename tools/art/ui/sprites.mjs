@@ -215,8 +215,11 @@ export function uiSprites() {
 }
 
 function itemMark() {
-  return svg(120, 120, `<rect x="7" y="7" width="106" height="106" rx="30" fill="none" stroke="#ffffff" stroke-width="12"/>` +
-    `<rect x="7" y="7" width="106" height="106" rx="30" fill="none" stroke="#ff7fb2" stroke-width="7"/>`);
+  // A bold pink frame with a tick badge in its top-right corner (inside the corner slice).
+  const tick = place(GLYPHS.check(colours('#8e2c5e')), 99, 21, 26);
+  return svg(120, 120, `<rect x="8" y="8" width="104" height="104" rx="30" fill="none" stroke="#ffffff" stroke-width="16"/>` +
+    `<rect x="8" y="8" width="104" height="104" rx="30" fill="none" stroke="#ff6fa9" stroke-width="9"/>` +
+    `<circle cx="99" cy="21" r="19" fill="#ffffff"/><circle cx="99" cy="21" r="15" fill="#ff8fbf" stroke="#8e2c5e" stroke-width="4"/>${tick}`);
 }
 
 function pill(theme) {
