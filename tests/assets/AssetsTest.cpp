@@ -251,6 +251,26 @@ TEST(UiArt, SlicedSpritesStretchWithoutDistortion) {
   }
 }
 
+// An animation names its atlas and frames by name; a frame missing from the atlas would show
+// nothing for its time, so every interface animation must resolve completely.
+TEST(UiArt, AnimationsResolveEveryFrame) {
+  for (const char* key : {"BM", "BS", "BA", "BT"}) {
+    const fs::path anim_file = kRoot / (std::string("UI/LoadingIconAni_") + key + ".anim.json");
+    SCOPED_TRACE(anim_file.string());
+    std::ifstream in(anim_file);
+    ASSERT_TRUE(in);
+    const auto anim = nlohmann::json::parse(in);
+    std::ifstream atlas_in(kRoot / (anim.at("atlas").get<std::string>() + ".atlas.json"));
+    ASSERT_TRUE(atlas_in);
+    const auto sprites = nlohmann::json::parse(atlas_in).at("sprites");
+    ASSERT_FALSE(anim.at("frames").empty());
+    for (const auto& frame : anim.at("frames")) {
+      EXPECT_TRUE(sprites.contains(frame.at("sprite").get<std::string>())) << frame;
+      EXPECT_GT(frame.at("duration").get<double>(), 0);
+    }
+  }
+}
+
 TEST(UiArt, StandaloneImagesExistDecodeAndShowSomething) {
   struct Image {
     std::string path;

@@ -205,6 +205,7 @@ export function uiSprites() {
   add('Slider_Knob', 90, 90, svg(90, 90, body({ kind: 'circle', theme: 'white', x: 14, y: 12, w: 62, h: 62, line: 5, rim: 4 })));
   add('Bar_Track', 120, 60, track('#fff7ee', '#7c6656'), { border: [30, 30, 30, 30] });
   add('Bar_Fill', 120, 60, track('#7ddb7a', '#236b30', true), { border: [30, 30, 30, 30] });
+  add('Bar_Knob', 96, 96, svg(96, 96, place(GLYPHS.star(colours('#86570c')), 48, 48, 88)));
   add('Dot_On', 40, 40, svg(40, 40, '<circle cx="20" cy="20" r="14" fill="#ff8fbf" stroke="#8e2c5e" stroke-width="4"/>'));
   add('Dot_Off', 40, 40, svg(40, 40, '<circle cx="20" cy="20" r="11" fill="#ebe7ef" stroke="#9a90a8" stroke-width="4"/>'));
   add('Badge', 70, 70, svg(70, 70, body({ kind: 'circle', theme: 'orange', x: 10, y: 10, w: 50, h: 48, line: 4, rim: 3, drop: 2 })));
