@@ -135,7 +135,16 @@ test('two families writing the same file is refused', async () => {
   b.writeFile('licenses/X.txt', 'two');
   b.writeFile('licenses/Y.txt', 'mine');
   assert.throws(() => b.finish(), /licenses\/X\.txt also written by family "a"/);
-  await Promise.all([a.pool.close(), b.pool.close()]);
+  // Once "a" hands the file over, "b" may make it, and "a"'s clean-up leaves it alone.
+  const a2 = new Cook({ out, state, family: 'a' });
+  a2.finish();
+  const b2 = new Cook({ out, state, family: 'b' });
+  b2.writeFile('licenses/X.txt', 'two');
+  b2.finish();
+  const a3 = new Cook({ out, state, family: 'a' });
+  a3.finish();
+  assert.equal(fs.readFileSync(path.join(out, 'licenses/X.txt'), 'utf8'), 'two');
+  await Promise.all([a, b, a2, b2, a3].map((c) => c.pool.close()));
 });
 
 test('a broken source fails its family with the source named and no stamp', () => {
