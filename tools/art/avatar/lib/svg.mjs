@@ -24,15 +24,18 @@ export function svgDoc(body, w = W, h = H) {
 const paths = (list, attrs = '') => list.map((d) => `<path d="${d}" ${attrs}/>`).join('');
 
 /** Shapes of a group as SVG elements (paths, or raw elements starting with '<'). */
-function shapes(list, attrs) {
+const shapes = shapesOf;
+function shapesOf(list, attrs) {
   return list
     .map((s) => (s.startsWith('<') ? s.replace(/^<(\w+)/, `<$1 ${attrs}`) : `<path d="${s}" ${attrs}/>`))
     .join('');
 }
 
+const rule = (g) => (g.fillRule ? ` fill-rule="${g.fillRule}" clip-rule="${g.fillRule}"` : '');
+
 function above(groups, i, attrs) {
   let out = '';
-  for (let j = i + 1; j < groups.length; j++) out += shapes(groups[j].shapes, attrs);
+  for (let j = i + 1; j < groups.length; j++) out += shapes(groups[j].shapes, attrs + rule(groups[j]));
   return out;
 }
 
@@ -52,7 +55,10 @@ export function layers(groups) {
   let shade = '';
   let line = '';
   let hi = '';
-  groups.forEach((g, i) => {
+  groups.forEach((g0, i) => {
+    const g = { ...g0 };
+    const fr = rule(g);
+    const shapes = (list, attrs) => shapesOf(list, attrs + fr);
     const clipId = uid('c');
     const clip = `<clipPath id="${clipId}">${shapes(g.shapes, '')}</clipPath>`;
     const aboveBlack = above(groups, i, 'fill="#000"');
