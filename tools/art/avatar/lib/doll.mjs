@@ -2,8 +2,9 @@
 // up; the builder trims each item to its content and records where its centre sits relative to
 // ORIGIN, which is where the rig root stands.
 
-export const CANVAS = { w: 720, h: 1040, cx: 360 };
-export const ORIGIN = { x: 360, y: 560 }; // rig origin in canvas pixels (y down)
+// y runs from CANVAS.top (above the head, for tall hats and ears) down to CANVAS.top + h.
+export const CANVAS = { w: 720, h: 1120, top: -80, cx: 360 };
+export const ORIGIN = { x: 360, y: 560 }; // rig origin in canvas coordinates (y down)
 
 // Landmarks (canvas pixels, y down), right side given where the doll is symmetric.
 export const P = {

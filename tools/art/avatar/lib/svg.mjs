@@ -16,9 +16,36 @@ const uid = (p) => `${p}${(idCounter++).toString(36)}`;
 
 const W = CANVAS.w;
 const H = CANVAS.h;
+const T = CANVAS.top;
 
-export function svgDoc(body, w = W, h = H) {
-  return `<svg xmlns="http://www.w3.org/2000/svg" width="${w}" height="${h}" viewBox="0 0 ${w} ${h}">${body}</svg>`;
+/** An SVG document of a part of the doll canvas (the whole canvas by default). */
+export function svgDoc(body, r = { x: 0, y: T, w: W, h: H }) {
+  return `<svg xmlns="http://www.w3.org/2000/svg" width="${r.w}" height="${r.h}" viewBox="${r.x} ${r.y} ${r.w} ${r.h}">${body}</svg>`;
+}
+
+/**
+ * Where on the canvas some fragments can draw: the box of every path in them, grown by more
+ * than the widest stroke, and mirrored where a fragment mirrors its content about the middle.
+ * Rendering only this region keeps the raster work to the item's size.
+ */
+export function drawRegion(fragments, margin = 40) {
+  const ds = [];
+  let mirrored = false;
+  for (const fr of fragments) {
+    for (const m of fr.matchAll(/ d="([^"]+)"/g)) ds.push(m[1]);
+    if (fr.includes('matrix(-1 0 0 1')) mirrored = true;
+  }
+  const b = bbox(ds);
+  if (!b) throw new Error('drawRegion: nothing to draw');
+  let x0 = b.x, x1 = b.x + b.w;
+  if (mirrored) {
+    x0 = Math.min(x0, 2 * CANVAS.cx - x1);
+    x1 = Math.max(x1, 2 * CANVAS.cx - b.x);
+  }
+  const r = { x: Math.max(0, Math.floor(x0 - margin)), y: Math.max(T, Math.floor(b.y - margin)) };
+  r.w = Math.min(W, Math.ceil(x1 + margin)) - r.x;
+  r.h = Math.min(T + H, Math.ceil(b.y + b.h + margin)) - r.y;
+  return r;
 }
 
 const paths = (list, attrs = '') => list.map((d) => `<path d="${d}" ${attrs}/>`).join('');
@@ -38,6 +65,48 @@ function above(groups, i, attrs) {
   for (let j = i + 1; j < groups.length; j++) out += shapes(groups[j].shapes, attrs + rule(groups[j]));
   return out;
 }
+
+/** A box that surely holds every path of the list (control points and arc radii included). */
+export function bbox(list) {
+  let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+  const add = (x, y, r = 0) => {
+    x0 = Math.min(x0, x - r); y0 = Math.min(y0, y - r);
+    x1 = Math.max(x1, x + r); y1 = Math.max(y1, y + r);
+  };
+  for (const d of list) {
+    const toks = d.match(/[A-Za-z]|-?\d*\.?\d+(?:e-?\d+)?/g) || [];
+    let cmd = '';
+    let nums = [];
+    let cur = [0, 0];
+    const flush = () => {
+      if (cmd === 'A') {
+        for (let i = 0; i + 6 < nums.length + 1; i += 7) {
+          const r = Math.max(nums[i], nums[i + 1]);
+          add(nums[i + 5], nums[i + 6], r);
+          add(cur[0], cur[1], r);
+          cur = [nums[i + 5], nums[i + 6]];
+        }
+      } else if (cmd === 'H') nums.forEach((x) => { add(x, cur[1]); cur = [x, cur[1]]; });
+      else if (cmd === 'V') nums.forEach((y) => { add(cur[0], y); cur = [cur[0], y]; });
+      else for (let i = 0; i + 1 < nums.length; i += 2) { add(nums[i], nums[i + 1]); cur = [nums[i], nums[i + 1]]; }
+      nums = [];
+    };
+    for (const t of toks) {
+      if (/[A-Za-z]/.test(t)) { flush(); cmd = t; } else nums.push(parseFloat(t));
+    }
+    flush();
+  }
+  if (x0 === Infinity) return null;
+  return { x: x0, y: y0, w: x1 - x0, h: y1 - y0 };
+}
+
+function region(g, grow) {
+  const b = bbox([...g.shapes, ...(g.details || [])]);
+  if (!b) return { x: 0, y: T, w: W, h: H };
+  const m = grow + 6;
+  return { x: Math.floor(b.x - m), y: Math.floor(b.y - m), w: Math.ceil(b.w + 2 * m), h: Math.ceil(b.h + 2 * m) };
+}
+const regionAttrs = (r) => `x="${r.x}" y="${r.y}" width="${r.w}" height="${r.h}"`;
 
 const colour = (g, key, fallback = '#fff') => (g.col && g.col[key]) || fallback;
 
@@ -60,6 +129,9 @@ export function layers(groups) {
     const fr = rule(g);
     const shapes = (list, attrs) => shapesOf(list, attrs + fr);
     const clipId = uid('c');
+    // masks are as big as their region, so keep the region to the group's own box
+    const rg = region(g, Math.max(g.lineWidth ?? LINE, g.detailWidth ?? DETAIL) * 2 + (g.shade ? Math.abs(g.shade[0]) + Math.abs(g.shade[1]) : 0));
+    const RA = regionAttrs(rg);
     const clip = `<clipPath id="${clipId}">${shapes(g.shapes, '')}</clipPath>`;
     const aboveBlack = above(groups, i, 'fill="#000"');
     base += shapes(g.shapes, `fill="${colour(g, 'base')}"`);
@@ -72,8 +144,8 @@ export function layers(groups) {
         inner += `<g transform="translate(${g.shade[0]} ${g.shade[1]})">${shapes(g.shapes, 'fill="#000"')}</g>`;
       }
       if (g.shadeShapes) inner += `<g clip-path="url(#${clipId})">${shapes(g.shadeShapes, 'fill="#fff"')}</g>`;
-      shade += `<defs>${clip}<mask id="${m}" maskUnits="userSpaceOnUse" x="0" y="0" width="${W}" height="${H}">${inner}${aboveBlack}</mask></defs>`;
-      shade += `<g clip-path="url(#${clipId})"><rect width="${W}" height="${H}" fill="${colour(g, 'shade')}" mask="url(#${m})"/></g>`;
+      shade += `<defs>${clip}<mask id="${m}" maskUnits="userSpaceOnUse" ${RA}>${inner}${aboveBlack}</mask></defs>`;
+      shade += `<g clip-path="url(#${clipId})"><rect ${RA} fill="${colour(g, 'shade')}" mask="url(#${m})"/></g>`;
     } else {
       shade += `<defs>${clip}</defs>`;
     }
@@ -81,25 +153,25 @@ export function layers(groups) {
     const lw = g.lineWidth ?? LINE;
     if (!g.noLine) {
       const m = uid('m');
-      line += `<defs><mask id="${m}" maskUnits="userSpaceOnUse" x="0" y="0" width="${W}" height="${H}">`;
+      line += `<defs><mask id="${m}" maskUnits="userSpaceOnUse" ${RA}>`;
       line += shapes(g.shapes, `fill="#fff" stroke="#fff" stroke-width="${lw * 2}" stroke-linejoin="round"`);
       line += shapes(g.shapes, 'fill="#000"');
       line += aboveBlack;
-      line += `</mask></defs><rect width="${W}" height="${H}" fill="${colour(g, 'line')}" mask="url(#${m})"/>`;
+      line += `</mask></defs><rect ${RA} fill="${colour(g, 'line')}" mask="url(#${m})"/>`;
     }
     if (g.details && g.details.length) {
       const m = uid('m');
       const dw = g.detailWidth ?? DETAIL;
-      line += `<defs><mask id="${m}" maskUnits="userSpaceOnUse" x="0" y="0" width="${W}" height="${H}">`;
+      line += `<defs><mask id="${m}" maskUnits="userSpaceOnUse" ${RA}>`;
       line += `<g clip-path="url(#${clipId})">${paths(g.details, `fill="none" stroke="#fff" stroke-width="${dw}" stroke-linecap="round" stroke-linejoin="round"`)}</g>`;
       line += aboveBlack;
-      line += `</mask></defs><rect width="${W}" height="${H}" fill="${colour(g, 'line')}" mask="url(#${m})"/>`;
+      line += `</mask></defs><rect ${RA} fill="${colour(g, 'line')}" mask="url(#${m})"/>`;
     }
     if (g.hi && g.hi.length) {
       const m = uid('m');
-      hi += `<defs><mask id="${m}" maskUnits="userSpaceOnUse" x="0" y="0" width="${W}" height="${H}">`;
+      hi += `<defs><mask id="${m}" maskUnits="userSpaceOnUse" ${RA}>`;
       hi += `<g clip-path="url(#${clipId})">${shapes(g.hi, 'fill="#fff"')}</g>${aboveBlack}</mask></defs>`;
-      hi += `<rect width="${W}" height="${H}" fill="${colour(g, 'hi', '#fff')}" mask="url(#${m})"/>`;
+      hi += `<rect ${RA} fill="${colour(g, 'hi', '#fff')}" mask="url(#${m})"/>`;
     }
   });
   return { base, shade, line, hi };
@@ -215,7 +287,7 @@ export function tint(fragment, hex) {
   const c = [0, 2, 4].map((i) => parseInt(h.slice(i, i + 2), 16) / 255);
   const a = h.length >= 8 ? parseInt(h.slice(6, 8), 16) / 255 : 1;
   const id = uid('t');
-  return `<defs><filter id="${id}" x="0" y="0" width="${W}" height="${H}" filterUnits="userSpaceOnUse" color-interpolation-filters="sRGB"><feColorMatrix type="matrix" values="${c[0]} 0 0 0 0 0 ${c[1]} 0 0 0 0 0 ${c[2]} 0 0 0 0 0 ${a} 0"/></filter></defs><g filter="url(#${id})">${fragment}</g>`;
+  return `<defs><filter id="${id}" x="0" y="${T}" width="${W}" height="${H}" filterUnits="userSpaceOnUse" color-interpolation-filters="sRGB"><feColorMatrix type="matrix" values="${c[0]} 0 0 0 0 0 ${c[1]} 0 0 0 0 0 ${c[2]} 0 0 0 0 0 ${a} 0"/></filter></defs><g filter="url(#${id})">${fragment}</g>`;
 }
 
 /** A tapered capsule between two points (limbs, straps, tails). */

@@ -118,7 +118,8 @@ export function shirt(e) {
   }
   for (const pg of pattern(e, c)) groups.push(pg.clip ? { ...pg, clipShapes: clipTo } : pg);
   if (e.hood) {
-    groups.unshift({ shapes: [blob([[cx - 120, P.shoulderY - 10], [cx - 150, P.neckTop - 30], [cx, P.neckTop - 10], [cx + 150, P.neckTop - 30], [cx + 120, P.shoulderY - 10]])], col: c, shade: [0, -10] });
+    // the hood lies folded around the neck, over the chin line but clear of the mouth
+    groups.unshift({ shapes: [blob([[cx - 124, P.shoulderY + 4], [cx - 158, P.neckTop - 6], [cx, P.chin - 8], [cx + 158, P.neckTop - 6], [cx + 124, P.shoulderY + 4]])], col: c, shade: [0, -10] });
   }
   if (e.collar) {
     const flap = blob([[cx + 2, P.neckTop + 44], [cx + 36, P.neckTop + 30], [cx + 62, P.neckTop + 56], [cx + 28, P.neckTop + 74]]);

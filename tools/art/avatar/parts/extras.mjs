@@ -185,7 +185,7 @@ export function hat(e) {
     case 'scarf': {
       // a headscarf framing the face: covers the head and the neck
       const outer = blob([[cx, 70], [cx + 200, 140], [cx + 240, 330], [cx + 220, 520], [cx + 120, 600], [cx, 620], [cx - 120, 600], [cx - 220, 520], [cx - 240, 330], [cx - 200, 140]]);
-      const face = blob([[cx, 200], [cx + 150, 260], [cx + 168, 380], [cx + 130, 480], [cx, 534], [cx - 130, 480], [cx - 168, 380], [cx - 150, 260]]);
+      const face = blob([[cx, 272], [cx + 142, 300], [cx + 166, 390], [cx + 130, 484], [cx, 536], [cx - 130, 484], [cx - 166, 390], [cx - 142, 300]]);
       groups.push({ shapes: [`${outer} ${face}`], col: col(e.color), shade: [-16, -10], fillRule: 'evenodd', details: [`M${cx - 190} 500Q${cx} 640 ${cx + 190} 500`] });
       break;
     }

@@ -166,7 +166,7 @@ export function front(e) {
     shapes: [outline],
     shade: [0, -16],
     details: strands(e),
-    hi: e.noShine ? [] : shine(e),
+    hi: e.noShine ? shine(e).slice(1, 4) : shine(e), // short hair gets a shorter shine
   };
   if (e.style === 'afro' || e.style === 'coily') {
     g.details = [];
@@ -283,25 +283,25 @@ export function extra(e) {
     case 'pigtails': {
       const d = tail(cx + 190, 300, cx + 250, e.len ?? 610, 40, 30, 34);
       groups = [{ shapes: [d, mirror(d)], shade: [-10, -10], details: [`M${cx + 210} 340Q${cx + 262} 440 ${cx + 246} ${(e.len ?? 610) - 60}`, mirror(`M${cx + 210} 340Q${cx + 262} 440 ${cx + 246} ${(e.len ?? 610) - 60}`)] }];
-      if (e.acc) acc = accessory(e.acc, [cx + 196, 300]) + accessory(e.acc, [cx - 196, 300]);
+      if (e.acc) acc = accessory(e.acc, [cx + 226, 336]) + accessory(e.acc, [cx - 226, 336]);
       break;
     }
     case 'ponytail': {
       const d = tail(cx + 140, 170, cx + 262, e.len ?? 640, 58, 40, 60);
       groups = [{ shapes: [d], shade: [-10, -10], details: [`M${cx + 180} 220Q${cx + 280} 400 ${cx + 258} ${(e.len ?? 640) - 70}`] }];
-      if (e.acc) acc = accessory(e.acc, [cx + 150, 180]);
+      if (e.acc) acc = accessory(e.acc, [cx + 218, 300]);
       break;
     }
     case 'bun': {
       const d = circle(cx, 106, 70);
       groups = [{ shapes: [d], shade: [-10, -12], details: [`M${cx - 40} 80Q${cx} 60 ${cx + 42} 96`, `M${cx - 50} 118Q${cx} 150 ${cx + 46} 120`] }];
-      if (e.acc) acc = accessory(e.acc, [cx + 56, 150]);
+      if (e.acc) acc = accessory(e.acc, [cx + 44, 62]);
       break;
     }
     case 'spacebuns': {
       const d = circle(cx + 150, 140, 60);
       groups = [{ shapes: [d, mirror(d)], shade: [-10, -12], details: pair(`M${cx + 115} 120Q${cx + 150} 96 ${cx + 186} 130`) }];
-      if (e.acc) acc = accessory(e.acc, [cx + 110, 186]) + accessory(e.acc, [cx - 110, 186]);
+      if (e.acc) acc = accessory(e.acc, [cx + 188, 104]) + accessory(e.acc, [cx - 188, 104]);
       break;
     }
     case 'puffs': {
@@ -313,7 +313,7 @@ export function extra(e) {
       }
       const d = blob(pts);
       groups = [{ shapes: [d, mirror(d)], shade: [-10, -12], details: [...curlDetails(cx + 200, 170, 44, 6), ...curlDetails(cx - 200, 170, 44, 6)] }];
-      if (e.acc) acc = accessory(e.acc, [cx + 150, 232]) + accessory(e.acc, [cx - 150, 232]);
+      if (e.acc) acc = accessory(e.acc, [cx + 240, 226]) + accessory(e.acc, [cx - 240, 226]);
       break;
     }
     case 'braids': {
