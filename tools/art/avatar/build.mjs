@@ -4,7 +4,7 @@
 //   node tools/art/avatar/build.mjs --out <resource root> [--state <dir>] [--jobs N]
 
 import { runFamily, crop, createImage } from '../../cook/lib/index.mjs';
-import { drawOver, shrink, contentBounds } from './lib/compose.mjs';
+import { drawOver, shrink, contentBounds, fill } from './lib/compose.mjs';
 import { CANVAS, ORIGIN } from './lib/doll.mjs';
 import { svgDoc, drawRegion } from './lib/svg.mjs';
 import * as body from './parts/body.mjs';
@@ -39,6 +39,32 @@ function sharedFrame(images, region, label) {
 }
 
 // Frames are in image pixels, whose first row is the canvas's top.
+const union = (a, b) => {
+  const x = Math.min(a.x, b.x), y = Math.min(a.y, b.y);
+  return { x, y, w: Math.max(a.x + a.w, b.x + b.w) - x, h: Math.max(a.y + a.h, b.y + b.h) - y };
+};
+/** The part of a symmetric pair that lies right of the doll's middle, in canvas pixels. */
+function rightHalf(img, frame) {
+  const mid = Math.max(0, Math.round(CANVAS.cx - frame.x));
+  const half = crop(img, mid, 0, img.width - mid, img.height);
+  const b = contentBounds(half);
+  return b ? { x: frame.x + mid + b.x, y: frame.y + b.y, w: b.w, h: b.h } : frame;
+}
+
+/** Cuts an image to the circle inscribed in it, with a soft edge. */
+function roundOff(img) {
+  const r = img.width / 2 - 1;
+  const c = (img.width - 1) / 2;
+  for (let y = 0; y < img.height; y++) {
+    for (let x = 0; x < img.width; x++) {
+      const d = Math.hypot(x - c, y - c);
+      const k = Math.max(0, Math.min(1, r - d + 0.5));
+      const i = (y * img.width + x) * 4 + 3;
+      img.data[i] = Math.round(img.data[i] * k);
+    }
+  }
+}
+
 const centreOf = (fr) => ({ x: fr.x + fr.w / 2 - ORIGIN.x, y: ORIGIN.y - CANVAS.top - (fr.y + fr.h / 2) });
 
 function paletteColour(pals, letter, choice, k) {
@@ -54,7 +80,7 @@ runFamily(import.meta.url, async (cook) => {
     const region = drawRegion(frags);
     const imgs = await Promise.all(frags.map((f, i) => cook.raster(svgDoc(f, region), { width: region.w, height: region.h }, `${label} layer ${i}`)));
     const fr = sharedFrame(imgs, region, label);
-    return { frame: fr, images: imgs.map((img) => crop(img, fr.rx, fr.ry, fr.w, fr.h)) };
+    return { frame: fr, region, images: imgs.map((img) => crop(img, fr.rx, fr.ry, fr.w, fr.h)) };
   };
 
   // ---- the bare doll ---------------------------------------------------------------------------
@@ -91,11 +117,11 @@ runFamily(import.meta.url, async (cook) => {
         list.map(async (entry, index) => {
           const layers = drawItem(letter, entry);
           const suffixes = Object.keys(layers);
-          const { frame: fr, images: cropped } = await renderSet(suffixes.map((s) => layers[s]), entry.code);
+          const { frame: fr, region, images: cropped } = await renderSet(suffixes.map((s) => layers[s]), entry.code);
           await Promise.all(suffixes.map((s, i) => cook.writeSprite(spritePath(letter, entry.code, s), cropped[i])));
           const c = centreOf(fr);
-          const parts = suffixes.map((s, i) => ({ node: s ? variants[s] : main, img: cropped[i] }));
-          buttonJobs.push({ letter, index, frame: fr, parts });
+          const parts = suffixes.map((s, i) => ({ node: s ? variants[s] : main, img: cropped[i], frag: layers[s] }));
+          buttonJobs.push({ letter, index, frame: fr, region, parts });
           return { iNumber: index, sCode: entry.code, iXPosition: c.x, iYPosition: c.y };
         }),
       );
@@ -122,25 +148,56 @@ runFamily(import.meta.url, async (cook) => {
   // ---- picker buttons --------------------------------------------------------------------------
   // The item drawn small and centred, tinted in the button colours; face parts sit on a patch of
   // face skin so that translucent details read.
+  const skinTint = (k) => paletteColour(pals, 'A', BUTTON_CHOICE.A, k);
   const buttonTint = (node) => (node.tint ? paletteColour(pals, node.tint[0], BUTTON_CHOICE[node.tint[0]], node.tint[1]) : null);
   const faceParts = [
     { node: rig.skin.find((n) => n.name === 'SR_SkinFace'), ...skinImages['Images/Avatar/SkinFace'] },
     { node: rig.skin.find((n) => n.name === 'SR_SkinFaceS'), ...skinImages['Images/Avatar/SkinFaceS'] },
   ];
   await Promise.all(
-    buttonJobs.map(async ({ letter, index, frame, parts }) => {
-      const onFace = 'ABCDE'.includes(letter);
-      // a whole multiple of the button size, so the downscale is a plain box filter
-      const k = Math.max(1, Math.ceil((Math.max(frame.w, frame.h) * (onFace ? 1.35 : 1.08) + 12) / BUTTON));
-      const side = k * BUTTON;
-      const ox = Math.round(frame.x + frame.w / 2 - side / 2);
-      const oy = Math.round(frame.y + frame.h / 2 - side / 2);
-      const layers = parts.map((p) => ({ ...p, frame }));
-      if (onFace) layers.push(...faceParts);
+    buttonJobs.map(async ({ letter, index, frame, region, parts }) => {
+      // What the button frames: eyebrows and eyes on the whole head; mouths, face details and
+      // adornments on a round patch of the face around them; one earring of the pair; else the
+      // item itself. Items much smaller than the button are drawn again at a larger scale.
+      let view = frame;
+      let coin = false;
+      if ('AB'.includes(letter)) view = union(frame, skinImages['Images/Avatar/SkinFace'].frame);
+      else if ('CDE'.includes(letter)) {
+        const s0 = Math.max(frame.w, frame.h) * 1.25 + 10;
+        view = { x: frame.x + frame.w / 2 - s0 / 2, y: frame.y + frame.h / 2 - s0 / 2, w: s0, h: s0 };
+        coin = true;
+      }
+      if (letter === 'Q') view = rightHalf(parts[0].img, frame);
+      const onFace = 'AB'.includes(letter);
+      let zoom = 1;
+      let layers = parts.map((p) => ({ node: p.node, img: p.img, x: frame.x, y: frame.y }));
+      if (Math.max(view.w, view.h) < BUTTON * 0.6) {
+        zoom = Math.min(4, Math.floor((BUTTON * 0.8) / Math.max(view.w, view.h)));
+        const imgs = await Promise.all(
+          parts.map((p, i) => cook.raster(svgDoc(p.frag, region), { width: region.w * zoom, height: region.h * zoom }, `button ${letter}/${index} layer ${i}`)),
+        );
+        const top = region.y - CANVAS.top;
+        layers = parts.map((p, i) => ({ node: p.node, img: imgs[i], x: region.x * zoom, y: top * zoom }));
+      }
+      const vz = { x: view.x * zoom, y: view.y * zoom, w: view.w * zoom, h: view.h * zoom };
+      const k = Math.max(1, Math.ceil((Math.max(vz.w, vz.h) * (coin ? 1 : 1.08) + (coin ? 0 : 12)) / BUTTON));
+      const side = k * BUTTON; // a whole multiple of the button, so the downscale is a box filter
+      const ox = Math.round(vz.x + vz.w / 2 - side / 2);
+      const oy = Math.round(vz.y + vz.h / 2 - side / 2);
+      if (onFace) layers.push(...faceParts.map((f) => ({ node: f.node, img: f.img, x: f.frame.x, y: f.frame.y })));
       layers.sort((a, b) => a.node.order - b.node.order);
       const big = createImage(side, side);
-      for (const l of layers) drawOver(big, l.img, l.frame.x - ox, l.frame.y - oy, buttonTint(l.node));
-      await cook.writeSprite(`ClothesButtons/Avatar/${letter}/${pad3(index)}`, shrink(big, k));
+      for (const l of layers) drawOver(big, l.img, l.x - ox, l.y - oy, buttonTint(l.node));
+      let small = shrink(big, k);
+      if (coin) {
+        // a round patch of skin behind the part
+        const patch = createImage(BUTTON, BUTTON);
+        fill(patch, skinTint(0));
+        drawOver(patch, small, 0, 0);
+        roundOff(patch);
+        small = patch;
+      }
+      await cook.writeSprite(`ClothesButtons/Avatar/${letter}/${pad3(index)}`, small);
     }),
   );
   await Promise.all(

@@ -28,13 +28,19 @@ const cat = new Catalogue(root, readJson('rig.json'));
 const W = 720, H = 1120, OX = 360, OY = 640; // the doll canvas, rig origin where the art put it
 const CELL = 2; // downscale factor
 
-function sheet(dolls, cols, name) {
-  const cw = W / CELL, ch = H / CELL;
+// Face parts are shown as close-ups of the head at full size, everything else as whole dolls
+// at half size.
+const HEAD = { x: 140, y: 190, w: 440, h: 480, scale: 1 };
+const WHOLE = { x: 0, y: 0, w: W, h: H, scale: 1 / CELL };
+
+function sheet(dolls, cols, name, view = WHOLE) {
+  const cw = Math.round(view.w * view.scale), ch = Math.round(view.h * view.scale);
   const rows = Math.ceil(dolls.length / cols);
   const img = createImage(cols * cw, rows * ch);
   fill(img, '#CFE6FA');
   dolls.forEach((d, i) => {
-    const r = scaleTo(d.render(W, H, OX, OY), cw, ch);
+    const full = d.render(view.w, view.h, OX - view.x, OY - view.y);
+    const r = view.scale === 1 ? full : scaleTo(full, cw, ch);
     drawOver(img, r, (i % cols) * cw, Math.floor(i / cols) * ch);
   });
   fs.mkdirSync(outDir, { recursive: true });
@@ -49,7 +55,8 @@ for (let c = 0; c < LETTERS.length; c++) {
     d.wear(c, i);
     return d;
   });
-  written.push(sheet(dolls, Math.min(8, dolls.length), `items-${LETTERS[c]}.png`));
+  const face = c <= 4;
+  written.push(sheet(dolls, Math.min(face ? 6 : 8, dolls.length), `items-${LETTERS[c]}.png`, face ? HEAD : WHOLE));
 }
 
 const dolls = [];

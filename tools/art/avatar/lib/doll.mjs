@@ -11,9 +11,9 @@ export const P = {
   headTop: 150,
   chin: 526,
   headHalfW: 176,
-  eyeY: 382,
+  eyeY: 388,
   eyeDX: 84, // eye centre distance from the middle
-  browY: 312,
+  browY: 318,
   noseY: 428,
   mouthY: 468,
   cheekY: 442,

@@ -351,13 +351,14 @@ export function adornment(e) {
   let raw = '';
   switch (e.kind) {
     case 'freckles': {
+      // a scatter across the cheeks and the bridge of the nose
       const dots = [];
-      for (const s of [1, -1]) {
-        for (const [dx, dy, r] of [[-18, -6, 4.5], [0, -12, 4], [14, -2, 4.5], [-6, 8, 3.5], [22, -14, 3.5]]) {
-          dots.push(circle(cx + s * (P.cheekDX - 28 + dx), cy - 8 + dy, r));
+      for (const sd of [1, -1]) {
+        for (const [dx, dy, r] of [[40, -8, 4.5], [58, 2, 5], [76, -10, 4.5], [92, 4, 5], [66, 16, 4], [108, -4, 4], [84, 22, 4]]) {
+          dots.push(circle(cx + sd * dx, P.noseY - 6 + dy, r));
         }
       }
-      raw = dots.map((d) => `<path d="${d}" fill="#9a5a3c" opacity="0.75"/>`).join('');
+      raw = dots.map((d) => `<path d="${d}" fill="#8a4a30" opacity="0.8"/>`).join('');
       break;
     }
     case 'plaster': {
@@ -366,7 +367,7 @@ export function adornment(e) {
       break;
     }
     case 'starpaint':
-      groups = [g([star(cxr + 4, cy - 28, 26, 12)], { base: e.color || '#ffd84a', shade: '#f0b52a', hi: '#fff' }, { lineWidth: 5, hi: [ellipse(cxr - 2, cy - 38, 6, 4)] })];
+      groups = [g([star(cxr + 10, cy + 8, 24, 11)], { base: e.color || '#ffd84a', shade: '#f0b52a', hi: '#fff' }, { lineWidth: 5, hi: [ellipse(cxr + 4, cy - 2, 6, 4)] })];
       break;
     case 'heartpaint':
       groups = [g(pair(heart(cxr + 4, cy - 8, 16)), { base: e.color || '#ff6b93', shade: '#e2466f', hi: '#fff' }, { lineWidth: 5, hi: pair(ellipse(cxr - 2, cy - 14, 4, 3)) })];
@@ -389,21 +390,25 @@ export function adornment(e) {
     case 'rainbow': {
       const cols = ['#ff5d5d', '#ffb347', '#ffe35a', '#6fd36f', '#5db8ff', '#a67cf0'];
       raw = cols
-        .map((c, i) => `<path d="M${cxr - 34 + i * 0} ${cy + 4}A${38 - i * 6} ${38 - i * 6} 0 0 1 ${cxr + 42 - i * 12} ${cy + 4}" transform="translate(${i * 6} 0)" fill="none" stroke="${c}" stroke-width="6.5"/>`)
+        .map((c, i) => `<path d="M${cxr - 34 + i * 6} ${cy + 34}A${38 - i * 6} ${38 - i * 6} 0 0 1 ${cxr + 42 - i * 6} ${cy + 34}" fill="none" stroke="${c}" stroke-width="6.5"/>`)
         .join('');
       break;
     }
     case 'butterfly': {
-      const wingR = blob([[cxr + 2, cy - 20], [cxr + 30, cy - 40], [cxr + 40, cy - 16], [cxr + 26, cy - 4], [cxr + 36, cy + 14], [cxr + 14, cy + 18], [cxr + 2, cy]]);
+      const by = cy + 22; // below the eye, on the cheek
+      const wingR = blob([[cxr + 2, by - 20], [cxr + 30, by - 40], [cxr + 40, by - 16], [cxr + 26, by - 4], [cxr + 36, by + 14], [cxr + 14, by + 18], [cxr + 2, by]]);
       const wingL = mirror(wingR, cxr + 2);
       groups = [
-        g([wingR, wingL], { base: '#c49cff', shade: '#a57ae8', hi: '#fff' }, { shade: [-5, -5], lineWidth: 4, hi: [circle(cxr + 26, cy - 22, 5), circle(cxr - 22, cy - 22, 5)] }),
-        g([ellipse(cxr + 2, cy - 2, 4, 18)], { base: '#5a3a6a' }, { lineWidth: 3 }),
+        g([wingR, wingL], { base: '#c49cff', shade: '#a57ae8', hi: '#fff' }, { shade: [-5, -5], lineWidth: 4, hi: [circle(cxr + 26, by - 22, 5), circle(cxr - 22, by - 22, 5)] }),
+        g([ellipse(cxr + 2, by - 2, 4, 18)], { base: '#5a3a6a' }, { lineWidth: 3 }),
       ];
       break;
     }
-    case 'sticker':
-      groups = [g([heart(cx, P.browY - 16, 14)], { base: '#ff8fb8', shade: '#f06a9a', hi: '#fff' }, { lineWidth: 5, hi: [ellipse(cx - 6, P.browY - 22, 4, 3)] })];
+    case 'sparkles':
+      // glitter stickers under one eye
+      groups = [
+        g([star(cxr + 6, cy + 18, 15, 6, 4), star(cxr - 22, cy + 34, 10, 4, 4), star(cxr + 30, cy + 40, 9, 4, 4)], { base: '#fff3a0', shade: '#f5d050', hi: '#fff' }, { lineWidth: 4 }),
+      ];
       break;
     default:
       throw new Error(`adornment ${e.kind}`);

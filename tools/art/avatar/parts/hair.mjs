@@ -39,7 +39,7 @@ function fringe(e) {
     if (i < n) {
       const tx = x + (xl - xr) / n / 2 - sweep;
       const tt = (i + 0.5) / n;
-      let tipY = (e.tipY ?? 306) + Math.sin(Math.PI * tt) * (e.tipDip ?? 12);
+      let tipY = (e.tipY ?? 296) + Math.sin(Math.PI * tt) * (e.tipDip ?? 12);
       if (e.tipSlope) tipY += e.tipSlope * (tt - 0.5);
       if (e.part && Math.abs(tt - 0.5) < 1 / n) tipY -= 20;
       pts.push([tx, tipY, e.round ? 0 : 1]);
