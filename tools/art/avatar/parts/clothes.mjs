@@ -125,7 +125,8 @@ export function shirt(e) {
     const flap = blob([[cx + 2, P.neckTop + 44], [cx + 36, P.neckTop + 30], [cx + 62, P.neckTop + 56], [cx + 28, P.neckTop + 74]]);
     groups.push({ shapes: [flap, mirror(flap)], col: col(e.collar), shade: [-5, -6], lineWidth: 5 });
   }
-  if (e.turtle) groups.push({ shapes: [rrect(cx - 40, P.neckTop + 4, 80, 46, 18)], col: c, shade: [-8, -6], details: [`M${cx - 30} ${P.neckTop + 24}H${cx + 30}`] });
+  // the roll collar sits over the chin line, clear of the mouth
+  if (e.turtle) groups.push({ shapes: [rrect(cx - 48, P.chin - 12, 96, 40, 16)], col: c, shade: [-8, -6], details: [`M${cx - 36} ${P.chin + 8}H${cx + 36}`] });
   if (sl) {
     const cuff = e.cuff && e.sleeve !== 'puff' ? col(e.cuff) : null;
     groups.push({ shapes: pair(sl), col: c, shade: [-12, -8] });

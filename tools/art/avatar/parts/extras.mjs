@@ -224,7 +224,7 @@ export function glasses(e) {
   const x = cx + P.eyeDX;
   const y = P.eyeY + 6;
   const frame = e.color || '#3a3a4a';
-  const lens = e.lens || 'rgba(200,230,255,0.35)';
+  const lens = e.lens || 'rgba(200,230,255,0.22)';
   let lensR;
   switch (e.kind) {
     case 'round':
@@ -325,7 +325,7 @@ export function tailItem(e) {
       const pts = [];
       for (let i = 0; i < 12; i++) {
         const a = (i / 12) * Math.PI * 2;
-        pts.push([x0 + 70 + (44 + (i % 2) * 8) * Math.cos(a), y0 + (44 + (i % 2) * 8) * Math.sin(a)]);
+        pts.push([x0 + 108 + (48 + (i % 2) * 9) * Math.cos(a), y0 - 6 + (48 + (i % 2) * 9) * Math.sin(a)]);
       }
       groups.push(G([blob(pts)], e.color || '#ffffff', { shade: [-10, -10] }));
       break;
