@@ -236,11 +236,11 @@ export function back(e) {
       sides = sides.map((p, i) => (i % 2 && Math.abs(p[0] - cx) > 100 ? [p[0] + Math.sign(p[0] - cx) * 14, p[1], p[2]] : p));
     }
     outline = blob([...top, ...sides]);
-    const strandsN = 4;
-    for (let k = 1; k <= strandsN; k++) {
-      const x = cx + wBot * (0.35 + k * 0.14);
-      details.push(`M${f(x - 40)} ${f(len * 0.55)}Q${f(x - 6)} ${f(len * 0.75)} ${f(x - 10)} ${f(len - 50)}`);
-      details.push(mirror(`M${f(x - 40)} ${f(len * 0.55)}Q${f(x - 6)} ${f(len * 0.75)} ${f(x - 10)} ${f(len - 50)}`));
+    // a few long strands down each side, not a comb of them
+    for (const [k, lean] of [[0.62, 8], [0.86, -6]]) {
+      const x = cx + wBot * k;
+      const d = `M${f(x - 30)} ${f(len * 0.5)}Q${f(x + lean)} ${f(len * 0.72)} ${f(x - 6)} ${f(len - 46)}`;
+      details.push(d, mirror(d));
     }
   }
   const { res } = result([{ shapes: [outline], shade: [14, -10], details }], e.acc ? accessory(e.acc, e.accAt) : null);
