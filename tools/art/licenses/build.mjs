@@ -1,0 +1,18 @@
+// Ships the credits page and the licence text of every outside source with the app, under
+// <root>/licenses/.
+import fs from 'node:fs';
+import path from 'node:path';
+import { runFamily } from '../../cook/lib/index.mjs';
+
+runFamily(import.meta.url, async (cook) => {
+  const dir = 'assets/licenses';
+  const texts = fs.readdirSync(dir).filter((f) => f.endsWith('.txt')).sort();
+  if (!texts.length) throw new Error(`${dir}: no licence texts`);
+  const credits = fs.readFileSync('assets/CREDITS.md', 'utf8');
+  // Every licence the credits page points to must ship, or the page promises a text we lack.
+  for (const m of credits.matchAll(/licenses\/([\w.-]+\.txt)/g)) {
+    if (!texts.includes(m[1])) throw new Error(`assets/CREDITS.md: names licenses/${m[1]}, which does not exist`);
+  }
+  cook.writeFile('licenses/CREDITS.md', credits);
+  for (const f of texts) cook.copyFile(path.join(dir, f), `licenses/${f}`);
+});
