@@ -3,6 +3,7 @@
 // what those screens do on entering (keep awake, one finger, their music) and offers the moves
 // between screens through the loading screen, plus the settings and cross-promotion windows.
 
+#include "platform/base/Result.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Trackable.h"
 
