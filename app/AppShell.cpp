@@ -45,8 +45,8 @@ void RegisterAppComponents(pw::Engine& engine, const AppServices& services) {
 }
 
 void RegisterAppScreens(pw::Engine& engine) {
-  for (const char* name : {"01.Intro", "02.Main", "03.Loading", "04.Scene", "05.Avatar",
-                           "06.Studio"}) {
+  for (const char* name :
+       {"01.Intro", "02.Main", "03.Loading", "04.Scene", "05.Avatar", "06.Studio"}) {
     // The controllers are components of each layout's root.
     engine.screen_registry().Register({name, std::string("Screens/") + name, nullptr});
   }

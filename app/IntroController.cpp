@@ -42,9 +42,9 @@ void IntroController::CallbackShowLoading() {
 
 pw::Status IntroAnimation::Configure(pw::FieldReader& reader) {
   if (pw::Status st = reader.OnlyKnown({"icon", "title", "sparkles", "onEnd"}); !st) return st;
-  for (pw::Status st : {reader.NodeReference("icon", icon_), reader.NodeReference("title", title_),
-                        reader.NodeReference("sparkles", sparkles_),
-                        reader.Callback("onEnd", on_end_)}) {
+  for (pw::Status st :
+       {reader.NodeReference("icon", icon_), reader.NodeReference("title", title_),
+        reader.NodeReference("sparkles", sparkles_), reader.Callback("onEnd", on_end_)}) {
     if (!st) return st;
   }
   return pw::Status::Ok();

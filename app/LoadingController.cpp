@@ -14,8 +14,8 @@
 namespace pennywhim {
 
 pw::Status LoadingController::Configure(pw::FieldReader& reader) {
-  if (pw::Status st = reader.OnlyKnown({"Img_Background", "Sli_Loading", "GO_BM_Icon",
-                                        "GO_BS_Icon", "GO_BA_Icon", "GO_BT_Icon"});
+  if (pw::Status st = reader.OnlyKnown({"Img_Background", "Sli_Loading", "GO_BM_Icon", "GO_BS_Icon",
+                                        "GO_BA_Icon", "GO_BT_Icon"});
       !st) {
     return st;
   }
@@ -32,10 +32,14 @@ pw::Status LoadingController::Configure(pw::FieldReader& reader) {
 
 LoadTarget LoadingController::TargetFor(int load_state) {
   switch (load_state) {
-    case 1: return {"04.Scene", "UI/Loading_BS", 1};
-    case 2: return {"05.Avatar", "UI/Loading_BA", 2};
-    case 3: return {"06.Studio", "UI/Loading_BT", 3};
-    default: return {"02.Main", "UI/Loading_BM", 0};
+    case 1:
+      return {"04.Scene", "UI/Loading_BS", 1};
+    case 2:
+      return {"05.Avatar", "UI/Loading_BA", 2};
+    case 3:
+      return {"06.Studio", "UI/Loading_BT", 3};
+    default:
+      return {"02.Main", "UI/Loading_BM", 0};
   }
 }
 

@@ -27,7 +27,8 @@ class Localization {
   // English in its place.
   static pw::Result<Localization> Load(pw::Resources& resources);
   // From parsed tables (index = language); the English table must be an object with "strings".
-  static pw::Result<Localization> FromTables(const std::array<nlohmann::json, kLanguageCount>& tables);
+  static pw::Result<Localization> FromTables(
+      const std::array<nlohmann::json, kLanguageCount>& tables);
 
   // The language whose texts an index shows.
   static int Effective(int language) {

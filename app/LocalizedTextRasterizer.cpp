@@ -23,9 +23,9 @@ pw::Result<pw::Bitmap> LocalizedTextRasterizer::Rasterize(const pw::TextRequest&
   style.size = request.font_size;
   style.color = {pw::Color::ToByte(request.color.r), pw::Color::ToByte(request.color.g),
                  pw::Color::ToByte(request.color.b), pw::Color::ToByte(request.color.a)};
-  style.horizontal = request.h_align == pw::HAlign::Left     ? pw::text::HorizontalAlign::kLeft
+  style.horizontal = request.h_align == pw::HAlign::Left    ? pw::text::HorizontalAlign::kLeft
                      : request.h_align == pw::HAlign::Right ? pw::text::HorizontalAlign::kRight
-                                                             : pw::text::HorizontalAlign::kCenter;
+                                                            : pw::text::HorizontalAlign::kCenter;
   style.vertical = request.v_align == pw::VAlign::Top      ? pw::text::VerticalAlign::kTop
                    : request.v_align == pw::VAlign::Bottom ? pw::text::VerticalAlign::kBottom
                                                            : pw::text::VerticalAlign::kMiddle;

@@ -13,8 +13,7 @@ namespace pennywhim {
 
 class LocalizedTextRasterizer : public pw::TextRasterizer {
  public:
-  static pw::Result<std::unique_ptr<LocalizedTextRasterizer>> Create(
-      std::function<int()> language);
+  static pw::Result<std::unique_ptr<LocalizedTextRasterizer>> Create(std::function<int()> language);
 
   pw::Result<pw::Bitmap> Rasterize(const pw::TextRequest& request) override;
 

@@ -19,10 +19,9 @@
 namespace pennywhim {
 
 pw::Status MenuController::Configure(pw::FieldReader& reader) {
-  if (pw::Status st = reader.OnlyKnown({"GO_WindowReview", "GO_ButtonReview",
-                                        "GO_ButtonOtherGames", "Txt_Privacy", "GO_Title",
-                                        "GO_TovarinAd1", "GO_TovarinAd2", "GO_TovarinAd3",
-                                        "GO_TovarinAd4", "GO_TovarinAd5"});
+  if (pw::Status st = reader.OnlyKnown({"GO_WindowReview", "GO_ButtonReview", "GO_ButtonOtherGames",
+                                        "Txt_Privacy", "GO_Title", "GO_TovarinAd1", "GO_TovarinAd2",
+                                        "GO_TovarinAd3", "GO_TovarinAd4", "GO_TovarinAd5"});
       !st) {
     return st;
   }

@@ -12,10 +12,10 @@
 namespace pennywhim {
 
 pw::Status MoreAppsController::Configure(pw::FieldReader& reader) {
-  if (pw::Status st = reader.OnlyKnown({"GO_Panel", "Txt_Header", "Txt_Title1", "Txt_Title2",
-                                        "Txt_Title3", "Txt_Title4", "Txt_Title5", "Txt_Button1",
-                                        "Txt_Button2", "Txt_Button3", "Txt_Button4",
-                                        "Txt_Button5"});
+  if (pw::Status st =
+          reader.OnlyKnown({"GO_Panel", "Txt_Header", "Txt_Title1", "Txt_Title2", "Txt_Title3",
+                            "Txt_Title4", "Txt_Title5", "Txt_Button1", "Txt_Button2", "Txt_Button3",
+                            "Txt_Button4", "Txt_Button5"});
       !st) {
     return st;
   }

@@ -20,13 +20,13 @@ pw::Status SettingController::Configure(pw::FieldReader& reader) {
       !st) {
     return st;
   }
-  for (pw::Status st : {ConfigureWindow(reader), reader.NodeReference("S_MusicVolume", music_node_),
-                        reader.NodeReference("S_SoundVolume", sound_node_),
-                        reader.NodeReference("D_Language", language_node_),
-                        reader.NodeReference("Txt_Title", Txt_Title),
-                        reader.NodeReference("Txt_Music", Txt_Music),
-                        reader.NodeReference("Txt_Sound", Txt_Sound),
-                        reader.NodeReference("Txt_Language", Txt_Language)}) {
+  for (pw::Status st :
+       {ConfigureWindow(reader), reader.NodeReference("S_MusicVolume", music_node_),
+        reader.NodeReference("S_SoundVolume", sound_node_),
+        reader.NodeReference("D_Language", language_node_),
+        reader.NodeReference("Txt_Title", Txt_Title), reader.NodeReference("Txt_Music", Txt_Music),
+        reader.NodeReference("Txt_Sound", Txt_Sound),
+        reader.NodeReference("Txt_Language", Txt_Language)}) {
     if (!st) return st;
   }
   return pw::Status::Ok();

@@ -95,6 +95,7 @@ void Singleton::PlayMusic() {
   if (services() && services()->screens) screen = services()->screens->current_name();
   if (const char* clip = MusicClipFor(screen)) AS_Music->SetClipPath(clip);
   AS_Music->source().Play();
+  ++music_starts_;
 }
 
 void Singleton::StopMusic() {
@@ -122,17 +123,17 @@ void Singleton::SetSoundVolume(float value) {
   if (app_.preferences) app_.preferences->SetFloat(prefs::kSoundVolume, value);
 }
 
-#define PW_FLUSHED_SETTER(Name, Field, Key, Type)             \
-  void Singleton::Name(Type value) {                          \
-    Field = value;                                            \
-    if (app_.preferences) {                                   \
-      if constexpr (std::is_same_v<Type, bool>) {             \
-        app_.preferences->SetBool(Key, value);                \
-      } else {                                                \
-        app_.preferences->SetInt(Key, value);                 \
-      }                                                       \
-    }                                                         \
-    Flush();                                                  \
+#define PW_FLUSHED_SETTER(Name, Field, Key, Type) \
+  void Singleton::Name(Type value) {              \
+    Field = value;                                \
+    if (app_.preferences) {                       \
+      if constexpr (std::is_same_v<Type, bool>) { \
+        app_.preferences->SetBool(Key, value);    \
+      } else {                                    \
+        app_.preferences->SetInt(Key, value);     \
+      }                                           \
+    }                                             \
+    Flush();                                      \
   }
 
 PW_FLUSHED_SETTER(SetSTutorial, bSTutorial, prefs::kSTutorial, bool)

@@ -49,6 +49,8 @@ class Singleton : public pw::Behaviour {
   void StopMusic();
   bool IsPlayMusic() const;
   pw::AudioSource* music_player() const;
+  // How often the music was started from its beginning this run (diagnostics, tests).
+  int music_starts() const { return music_starts_; }
 
   // The app goes to the background: whatever was written without a flush is kept now.
   void OnApplicationPause();
@@ -126,6 +128,7 @@ class Singleton : public pw::Behaviour {
   AppServices app_;
   pw::Ref<AudioSourceComponent> AS_Music;
   bool initialised_ = false;
+  int music_starts_ = 0;
 
   int iMarket = kMarket;
   int TovarinAds = 0;

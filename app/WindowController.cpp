@@ -41,7 +41,8 @@ void WindowController::OnEnable() {
   if (services() && services()->tweens) {
     services()->tweens->CancelAll(node());
     node()->set_scale({0, 0, 0});
-    services()->tweens->Scale(node(), full_scale_, kGrowSeconds)
+    services()
+        ->tweens->Scale(node(), full_scale_, kGrowSeconds)
         .SetEase(pw::Ease::OutBack)
         .SetUnscaledTime();
   } else {
@@ -61,7 +62,8 @@ void WindowController::StartClose() {
   closing_ = true;
   if (services() && services()->tweens) {
     services()->tweens->CancelAll(node());
-    services()->tweens->Scale(node(), {0, 0, 0}, kCloseSeconds)
+    services()
+        ->tweens->Scale(node(), {0, 0, 0}, kCloseSeconds)
         .SetEase(pw::Ease::InBack)
         .SetUnscaledTime()
         .OnComplete([self = pw::Ref<WindowController>(this)] {

@@ -8,8 +8,8 @@
 // shrinks, so the back key and the stage's touch blocking still see it as open.
 
 #include "platform/base/Result.h"
-#include "platform/core/Geometry.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/Geometry.h"
 #include "platform/core/Trackable.h"
 
 namespace pw {

@@ -11,18 +11,16 @@
 namespace pennywhim {
 
 pw::Status SimpleDropdown::Configure(pw::FieldReader& reader) {
-  if (pw::Status st = reader.OnlyKnown({"caption", "list", "itemSprite", "checkSprite", "columns",
-                                        "itemSize", "fontSize"});
+  if (pw::Status st = reader.OnlyKnown(
+          {"caption", "list", "itemSprite", "checkSprite", "columns", "itemSize", "fontSize"});
       !st) {
     return st;
   }
-  for (pw::Status st : {reader.NodeReference("caption", caption_),
-                        reader.NodeReference("list", list_),
-                        reader.String("itemSprite", item_sprite_),
-                        reader.String("checkSprite", check_sprite_),
-                        reader.Int("columns", columns_),
-                        reader.Vector2("itemSize", item_size_),
-                        reader.Float("fontSize", font_size_)}) {
+  for (pw::Status st :
+       {reader.NodeReference("caption", caption_), reader.NodeReference("list", list_),
+        reader.String("itemSprite", item_sprite_), reader.String("checkSprite", check_sprite_),
+        reader.Int("columns", columns_), reader.Vector2("itemSize", item_size_),
+        reader.Float("fontSize", font_size_)}) {
     if (!st) return st;
   }
   if (columns_ < 1) columns_ = 1;
