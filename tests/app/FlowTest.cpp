@@ -5,6 +5,7 @@
 
 #include "app/AudioSourceComponent.h"
 #include "app/LoadingController.h"
+#include "app/MenuController.h"
 #include "app/SoundsController.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Image.h"
@@ -68,6 +69,10 @@ TEST(FlowTest, IntroMenuPlayLoadingSceneAndBackToTheMenu) {
   auto app = StartApp("01.Intro");
   ASSERT_TRUE(app);
   app->h().RunFrames(1);
+  // The intro's layout carries its own copy of the global state, which gives way to the living one.
+  EXPECT_EQ(app->Node("Singleton"), nullptr);
+  ASSERT_NE(Singleton::Get(), nullptr);
+  EXPECT_EQ(Singleton::Get()->node()->parent(), nullptr) << "the state lives on its own root";
   EXPECT_FALSE(app->Node("GO_LoadingText")->active_self());
   EXPECT_EQ(MusicClip(*app), "Music/Main");
 
@@ -168,6 +173,16 @@ TEST(FlowTest, BarTrailsTheProgressAndCatchesUpWithinASecond) {
     double clock = 2;
     EXPECT_EQ(LoadingController::StepBar(start, 0.95f, clock, dt), 1.f) << start;
   }
+}
+
+TEST(FlowTest, PromotedAppsComeInTurnThenNone) {
+  int shown = 0;
+  std::vector<int> seen;
+  for (int visit = 0; visit < 8; ++visit) {
+    seen.push_back(shown);
+    shown = MenuController::NextTovarinAds(shown);
+  }
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5, 0, 1}));
 }
 
 TEST(FlowTest, AnUnknownLoadStateLeadsToTheMenu) {
