@@ -134,6 +134,9 @@ int main(int argc, char** argv) {
 
   if (auto st = e.screens().LoadNow(options.screen); !st) {
     std::fprintf(stderr, "pennywhim: %s\n", st.error().message.c_str());
+    std::string names;
+    for (const auto& name : e.screen_registry().names()) names += " " + name;
+    std::fprintf(stderr, "pennywhim: screens:%s\n", names.c_str());
     return 1;
   }
   if (options.frames >= 0) {

@@ -28,8 +28,7 @@ void CallbackTable::AddFloat(const std::string& name, std::function<void(float)>
   };
 }
 
-void CallbackTable::AddString(const std::string& name,
-                              std::function<void(const std::string&)> fn) {
+void CallbackTable::AddString(const std::string& name, std::function<void(const std::string&)> fn) {
   callbacks_[name] = [fn = std::move(fn)](const CallbackArg& arg) {
     const auto* s = std::get_if<std::string>(&arg);
     fn(s ? *s : std::string());

@@ -20,8 +20,7 @@ struct CameraView {
   static CameraView Make(Vec2 center, float ortho_size, PixelViewport viewport);
   // The view of `camera` (or the default camera when null) in a target of the given size; window
   // targets use the canvas letterbox, off-screen targets their whole area.
-  static CameraView For(const Camera* camera, int target_width, int target_height,
-                        bool is_window);
+  static CameraView For(const Camera* camera, int target_width, int target_height, bool is_window);
 };
 
 }  // namespace pw

@@ -21,9 +21,8 @@ void DrawList::Build(const World& world, std::uint32_t layer_mask) {
                    [](const DrawItem& a, const DrawItem& b) { return a.order < b.order; });
 }
 
-void DrawList::Visit(Node& node, const Affine2& parent_world, Vec2 parent_size,
-                     Vec2 parent_pivot, float parent_opacity, int canvas_order,
-                     std::uint32_t layer_mask) {
+void DrawList::Visit(Node& node, const Affine2& parent_world, Vec2 parent_size, Vec2 parent_pivot,
+                     float parent_opacity, int canvas_order, std::uint32_t layer_mask) {
   if (!node.active_in_hierarchy()) return;
   const Vec2 size = Node::ComputeRectSize(node, parent_size);
   const Vec2 offset = Node::ComputeLocalOffset(node, parent_size, parent_pivot);
@@ -62,7 +61,8 @@ void DrawList::Visit(Node& node, const Affine2& parent_world, Vec2 parent_size,
 std::vector<Camera*> DrawList::Cameras(const World& world) {
   std::vector<Camera*> cameras;
   std::vector<Node*> stack;
-  for (auto it = world.roots().rbegin(); it != world.roots().rend(); ++it) stack.push_back(it->get());
+  for (auto it = world.roots().rbegin(); it != world.roots().rend(); ++it)
+    stack.push_back(it->get());
   while (!stack.empty()) {
     Node* node = stack.back();
     stack.pop_back();

@@ -23,7 +23,7 @@ struct DrawItem {
   RectF local_rect;   // the node's rectangle in its own space
   float opacity = 1;  // product of the node opacities down to this node
   int order = 0;
-  int sequence = 0;   // hierarchy order
+  int sequence = 0;  // hierarchy order
 };
 
 class DrawList {

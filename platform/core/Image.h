@@ -1,8 +1,8 @@
 #pragma once
 // A UI picture sized by its node's rectangle.
 // simple: the sprite stretched over the rectangle; sliced: corners at native size, edges and middle
-// stretched (by the sprite's border); tiled: the sprite repeated at native size from the bottom-left,
-// the last row and column cut; filled: a part of the sprite shown by `fill_amount`.
+// stretched (by the sprite's border); tiled: the sprite repeated at native size from the
+// bottom-left, the last row and column cut; filled: a part of the sprite shown by `fill_amount`.
 
 #include <memory>
 
@@ -17,7 +17,9 @@ enum class FillMethod { Horizontal, Vertical };
 class Image : public Graphic {
  public:
   Image() : Graphic(GraphicKind::Image) { raycast_target = true; }
-  explicit Image(std::shared_ptr<const Sprite> sprite) : Image() { this->sprite = std::move(sprite); }
+  explicit Image(std::shared_ptr<const Sprite> sprite) : Image() {
+    this->sprite = std::move(sprite);
+  }
 
   std::shared_ptr<const Sprite> sprite;
   ImageMode mode = ImageMode::Simple;

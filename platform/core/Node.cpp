@@ -56,7 +56,8 @@ Status Node::SetSiblingIndex(int index) {
 Result<Node*> Node::AddChild(std::unique_ptr<Node> child) {
   if (!child) return MakeError("no node to add");
   if (auto st = CheckMutable(); !st) return st.error();
-  if (child->world_ && child->world_->walking()) return MakeError("the child's tree is being walked");
+  if (child->world_ && child->world_->walking())
+    return MakeError("the child's tree is being walked");
   for (Node* n = this; n; n = n->parent_)
     if (n == child.get()) return MakeError("a node cannot become its own descendant");
   Node* raw = child.get();
@@ -222,8 +223,6 @@ void Node::Destroy() {
   }
 }
 
-std::string Node::Path() const {
-  return parent_ ? parent_->Path() + "/" + name_ : name_;
-}
+std::string Node::Path() const { return parent_ ? parent_->Path() + "/" + name_ : name_; }
 
 }  // namespace pw

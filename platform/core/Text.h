@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/core/Graphic.h"
-#include "platform/core/Texture.h"
 #include "platform/core/TextRasterizer.h"
+#include "platform/core/Texture.h"
 
 namespace pw {
 

@@ -43,7 +43,8 @@ Node* World::AddRoot(std::unique_ptr<Node> root) {
 }
 
 std::unique_ptr<Node> World::TakeRoot(Node* root) {
-  auto it = std::find_if(roots_.begin(), roots_.end(), [root](const auto& r) { return r.get() == root; });
+  auto it =
+      std::find_if(roots_.begin(), roots_.end(), [root](const auto& r) { return r.get() == root; });
   if (it == roots_.end() || walking()) return nullptr;
   std::unique_ptr<Node> taken = std::move(*it);
   roots_.erase(it);
@@ -140,7 +141,8 @@ void World::FlushDestroys() {
 }
 
 std::unique_ptr<Node> World::TakeRootForDestroy(Node* root) {
-  auto it = std::find_if(roots_.begin(), roots_.end(), [root](const auto& r) { return r.get() == root; });
+  auto it =
+      std::find_if(roots_.begin(), roots_.end(), [root](const auto& r) { return r.get() == root; });
   if (it == roots_.end()) return nullptr;
   std::unique_ptr<Node> taken = std::move(*it);
   roots_.erase(it);

@@ -23,7 +23,8 @@ class World {
   Services* services() const { return services_; }
   void set_services(Services* services) { services_ = services; }
 
-  // Roots are drawn in order; a new root comes last. Behaviours below it wake up now.
+  // Roots are drawn in order; a new root comes last. Behaviours below it wake up now. Refused
+  // (null, the node is dropped) during a walk.
   Node* AddRoot(std::unique_ptr<Node> root);
   // Takes a root out of the world (its behaviours are disabled, not destroyed).
   std::unique_ptr<Node> TakeRoot(Node* root);

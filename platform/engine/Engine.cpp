@@ -74,6 +74,14 @@ void Engine::SetTextRasterizer(std::unique_ptr<TextRasterizer> text) {
   display_->set_text_rasterizer(text_.get());
 }
 
+void Engine::SetTextInput(bool on) {
+  if (on) {
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+  }
+}
+
 void Engine::SetVSync(bool vsync) {
   config_.vsync = vsync;
   renderer_->SetVSync(vsync);
@@ -93,8 +101,7 @@ void Engine::PollInput() {
   std::vector<InputEvent> events;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    if (auto translated =
-            SdlEventAdapter::Translate(e, sx, sy, output_width(), output_height())) {
+    if (auto translated = SdlEventAdapter::Translate(e, sx, sy, output_width(), output_height())) {
       events.push_back(std::move(*translated));
     }
   }
@@ -127,7 +134,8 @@ void Engine::RunFrame() {
   world_->FlushDestroys();
   screens_->EndOfFrame();
   renderer_->Collect();
-  if (!config_.vsync || config_.headless) clock_.WaitForNextFrame(config_.target_frame_rate);
+  // Vsync alone is not trusted to pace the loop (some drivers ignore it).
+  clock_.WaitForNextFrame(config_.target_frame_rate);
 }
 
 int Engine::Run() {

@@ -70,6 +70,8 @@ class Engine {
   void SetTriggerStep(std::function<void()> step) { trigger_step_ = std::move(step); }
   void SetTextRasterizer(std::unique_ptr<TextRasterizer> text);
 
+  // Text typed on the keyboard (or an on-screen one) arrives as TextInputEvents while on.
+  void SetTextInput(bool on);
   void SetTargetFrameRate(int frames_per_second) { config_.target_frame_rate = frames_per_second; }
   void SetVSync(bool vsync);
   void SetFixedStep(double seconds) { clock_.set_fixed_step(seconds); }

@@ -11,7 +11,9 @@ namespace pw {
 class TempDirectory {
  public:
   static Result<TempDirectory> Create(const std::string& prefix);
-  TempDirectory(TempDirectory&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
+  TempDirectory(TempDirectory&& other) noexcept : path_(std::move(other.path_)) {
+    other.path_.clear();
+  }
   TempDirectory& operator=(TempDirectory&&) = delete;
   TempDirectory(const TempDirectory&) = delete;
   ~TempDirectory();

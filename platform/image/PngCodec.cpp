@@ -90,7 +90,8 @@ Status PngCodec::EncodeFile(const Bitmap& bitmap, const std::filesystem::path& f
   if (!bytes) return bytes.error();
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (!out) return MakeError("cannot write " + file.string());
-  out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+  out.write(reinterpret_cast<const char*>(bytes->data()),
+            static_cast<std::streamsize>(bytes->size()));
   if (!out) return MakeError("cannot write " + file.string());
   return Status::Ok();
 }

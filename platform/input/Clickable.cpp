@@ -2,6 +2,14 @@
 
 namespace pw {
 
+void Clickable::SetOnClick(const Trackable& listener, std::function<void()> callback) {
+  std::weak_ptr<bool> alive = listener.alive_token();
+  on_click = [alive, callback = std::move(callback)] {
+    auto flag = alive.lock();
+    if (flag && *flag) callback();
+  };
+}
+
 void Clickable::OnPointerClick(const PointerEventData& e) {
   if (!AcceptsPointer()) return;
   OnClick();

@@ -15,6 +15,9 @@ class Clickable : public Behaviour, public PointerTarget {
   std::function<void()> on_click;
   bool interactable = true;
 
+  // Sets on_click so that it goes quiet once `listener` is destroyed.
+  void SetOnClick(const Trackable& listener, std::function<void()> callback);
+
   void OnPointerClick(const PointerEventData& e) override;
   bool AcceptsPointer() const override { return interactable && is_active_and_enabled(); }
   const char* TypeName() const override { return "Clickable"; }

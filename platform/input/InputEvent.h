@@ -19,7 +19,18 @@ struct PointerEvent {
 
 enum class Key {
   Back,  // Escape on desktop, the back key on Android
-  Enter, Backspace, Delete, Tab, Left, Right, Up, Down, Home, End, Space, Other,
+  Enter,
+  Backspace,
+  Delete,
+  Tab,
+  Left,
+  Right,
+  Up,
+  Down,
+  Home,
+  End,
+  Space,
+  Other,
 };
 
 struct KeyEvent {
@@ -38,7 +49,6 @@ struct ResizeEvent {
   int width = 0, height = 0;
 };
 
-using InputEvent =
-    std::variant<PointerEvent, KeyEvent, TextInputEvent, QuitEvent, ResizeEvent>;
+using InputEvent = std::variant<PointerEvent, KeyEvent, TextInputEvent, QuitEvent, ResizeEvent>;
 
 }  // namespace pw

@@ -80,9 +80,10 @@ void PointerDispatcher::Dispatch(World& world, const PointerEvent& event, int ou
   data.window_position = event.position;
   HitResult hit = HitTest(world, event.position, output_width, output_height);
   data.hit = hit.node;
-  data.world_position = hit.node ? hit.world
-                                 : CameraView::For(nullptr, output_width, output_height, true)
-                                       .ToWorld(event.position);
+  data.world_position =
+      hit.node
+          ? hit.world
+          : CameraView::For(nullptr, output_width, output_height, true).ToWorld(event.position);
 
   if (event.phase == PointerPhase::Down) {
     Component* component = nullptr;

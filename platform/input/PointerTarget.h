@@ -13,11 +13,11 @@ class Node;
 
 struct PointerEventData {
   int pointer_id = 0;
-  Vec2 window_position;        // pixels, top-left origin
-  Vec2 world_position;         // canvas units
-  Vec2 press_world_position;   // where the press began
-  Vec2 world_delta;            // since the previous event of this pointer
-  Node* hit = nullptr;         // the node under the pointer now (may differ from the target)
+  Vec2 window_position;       // pixels, top-left origin
+  Vec2 world_position;        // canvas units
+  Vec2 press_world_position;  // where the press began
+  Vec2 world_delta;           // since the previous event of this pointer
+  Node* hit = nullptr;        // the node under the pointer now (may differ from the target)
 };
 
 class PointerTarget {

@@ -8,20 +8,33 @@ namespace {
 Key MapKey(SDL_Keycode code) {
   switch (code) {
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return Key::Back;
+    case SDLK_AC_BACK:
+      return Key::Back;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Enter;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_DELETE: return Key::Delete;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_HOME: return Key::Home;
-    case SDLK_END: return Key::End;
-    case SDLK_SPACE: return Key::Space;
-    default: return Key::Other;
+    case SDLK_KP_ENTER:
+      return Key::Enter;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_DELETE:
+      return Key::Delete;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_HOME:
+      return Key::Home;
+    case SDLK_END:
+      return Key::End;
+    case SDLK_SPACE:
+      return Key::Space;
+    default:
+      return Key::Other;
   }
 }
 
@@ -30,7 +43,8 @@ Key MapKey(SDL_Keycode code) {
 std::optional<InputEvent> SdlEventAdapter::Translate(const SDL_Event& e, float sx, float sy,
                                                      int output_width, int output_height) {
   switch (e.type) {
-    case SDL_QUIT: return QuitEvent{};
+    case SDL_QUIT:
+      return QuitEvent{};
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         return ResizeEvent{e.window.data1, e.window.data2};
@@ -41,7 +55,8 @@ std::optional<InputEvent> SdlEventAdapter::Translate(const SDL_Event& e, float s
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) {
         return std::nullopt;
       }
-      return PointerEvent{e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up, 0,
+      return PointerEvent{e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up,
+                          0,
                           {e.button.x * sx, e.button.y * sy}};
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
@@ -59,8 +74,10 @@ std::optional<InputEvent> SdlEventAdapter::Translate(const SDL_Event& e, float s
     case SDL_KEYUP:
       return KeyEvent{e.type == SDL_KEYDOWN, MapKey(e.key.keysym.sym), e.key.repeat != 0,
                       static_cast<int>(e.key.keysym.sym)};
-    case SDL_TEXTINPUT: return TextInputEvent{e.text.text};
-    default: return std::nullopt;
+    case SDL_TEXTINPUT:
+      return TextInputEvent{e.text.text};
+    default:
+      return std::nullopt;
   }
 }
 

@@ -46,10 +46,10 @@ Result<Bitmap> BasicTextRasterizer::Rasterize(const TextRequest& request) {
                                                   : TTF_WRAPPED_ALIGN_RIGHT;
   TTF_SetFontWrappedAlign(*font, align);
   const SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* rendered =
-      request.wrap ? TTF_RenderUTF8_Blended_Wrapped(*font, request.utf8.c_str(), white,
-                                                    static_cast<Uint32>(out.width()))
-                   : TTF_RenderUTF8_Blended(*font, request.utf8.c_str(), white);
+  SDL_Surface* rendered = request.wrap
+                              ? TTF_RenderUTF8_Blended_Wrapped(*font, request.utf8.c_str(), white,
+                                                               static_cast<Uint32>(out.width()))
+                              : TTF_RenderUTF8_Blended(*font, request.utf8.c_str(), white);
   if (!rendered) return MakeError(std::string("cannot render text: ") + TTF_GetError());
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(rendered);

@@ -22,17 +22,30 @@ PixelRectF ToPixels(const Affine2& to_px, const RectF& local) {
 
 }  // namespace
 
+DisplayRenderer::DisplayRenderer(Renderer& renderer, TextRasterizer* text)
+    : renderer_(renderer), text_(text) {
+  Bitmap white(1, 1);
+  white.Fill({255, 255, 255, 255});
+  plain_ = Sprite(std::make_shared<Texture>(std::move(white)), "plain");
+}
+
 CameraView DisplayRenderer::WindowView(const Camera* camera) const {
   return CameraView::For(camera, renderer_.output_width(), renderer_.output_height(), true);
 }
 
 void DisplayRenderer::RenderFrame(const World& world) {
   std::vector<Camera*> cameras = DrawList::Cameras(world);
-  bool window_camera = std::any_of(cameras.begin(), cameras.end(),
-                                   [](const Camera* c) { return !c->target; });
+  bool window_camera =
+      std::any_of(cameras.begin(), cameras.end(), [](const Camera* c) { return !c->target; });
   (void)renderer_.SetTarget(nullptr);
   renderer_.SetClip(nullptr);
-  renderer_.Clear(Color::Black());  // the bars beside the canvas
+  // The bars beside the letterboxed canvas; the canvas itself is the cameras' to clear.
+  const int w = renderer_.output_width(), h = renderer_.output_height();
+  const PixelViewport v = CanvasScaler(w, h).viewport();
+  renderer_.Fill({0, 0, w, v.y}, Color::Black());
+  renderer_.Fill({0, v.y + v.h, w, h - v.y - v.h}, Color::Black());
+  renderer_.Fill({0, v.y, v.x, v.h}, Color::Black());
+  renderer_.Fill({v.x + v.w, v.y, w - v.x - v.w, v.h}, Color::Black());
   if (!window_camera) (void)RenderCamera(world, nullptr, nullptr);
   for (Camera* camera : cameras) (void)RenderCamera(world, camera, camera->target);
   (void)renderer_.SetTarget(nullptr);
@@ -42,8 +55,8 @@ Status DisplayRenderer::RenderCamera(const World& world, const Camera* camera,
                                      const std::shared_ptr<RenderTexture>& target) {
   if (auto st = renderer_.SetTarget(target); !st) return st;
   const bool is_window = !target;
-  CameraView view = CameraView::For(camera, renderer_.target_width(), renderer_.target_height(),
-                                    is_window);
+  CameraView view =
+      CameraView::For(camera, renderer_.target_width(), renderer_.target_height(), is_window);
   renderer_.SetClip(&view.viewport);
   std::optional<Color> clear = camera ? camera->clear_color : std::optional<Color>(Color::Black());
   if (clear) renderer_.Clear(*clear);
@@ -112,8 +125,7 @@ void DisplayRenderer::DrawPart(const Sprite& sprite, float u0, float v0, float u
 }
 
 void DisplayRenderer::DrawImage(const DrawItem& item, const Image& image, const Affine2& to_px) {
-  if (!image.sprite) return;
-  const Sprite& sprite = *image.sprite;
+  const Sprite& sprite = image.sprite ? *image.sprite : plain_;
   Color tint = image.color;
   tint.a *= item.opacity;
   const RectF& r = item.local_rect;

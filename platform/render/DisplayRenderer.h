@@ -22,7 +22,7 @@ class Text;
 
 class DisplayRenderer {
  public:
-  DisplayRenderer(Renderer& renderer, TextRasterizer* text) : renderer_(renderer), text_(text) {}
+  DisplayRenderer(Renderer& renderer, TextRasterizer* text);
 
   // One frame into the window (or the headless surface); does not present.
   void RenderFrame(const World& world);
@@ -51,6 +51,7 @@ class DisplayRenderer {
   Renderer& renderer_;
   TextRasterizer* text_;
   DrawList list_;
+  Sprite plain_;  // one white pixel: an Image without a sprite is a plain rectangle of its colour
 };
 
 }  // namespace pw

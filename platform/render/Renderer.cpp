@@ -132,6 +132,16 @@ void Renderer::Clear(Color c) {
   }
 }
 
+void Renderer::Fill(const PixelViewport& area, Color c) {
+  if (area.w <= 0 || area.h <= 0) return;
+  SDL_SetRenderDrawColor(renderer_, Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b),
+                         Color::ToByte(c.a));
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_Rect r{area.x, area.y, area.w, area.h};
+  SDL_RenderFillRect(renderer_, &r);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
 SDL_Texture* Renderer::DeviceTexture(const std::shared_ptr<Texture>& texture) {
   auto& e = textures_[texture->id()];
   if (e.device && e.version == texture->version()) return e.device;
@@ -167,7 +177,8 @@ void Renderer::Draw(const std::shared_ptr<Texture>& texture, const PixelRect& sr
   if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || tint.a <= 0) return;
   SDL_Texture* device = DeviceTexture(texture);
   if (!device) return;
-  SDL_SetTextureColorMod(device, Color::ToByte(tint.r), Color::ToByte(tint.g), Color::ToByte(tint.b));
+  SDL_SetTextureColorMod(device, Color::ToByte(tint.r), Color::ToByte(tint.g),
+                         Color::ToByte(tint.b));
   SDL_SetTextureAlphaMod(device, Color::ToByte(tint.a));
   SDL_Rect s{src.x, src.y, src.w, src.h};
   SDL_FRect d{dst.x, dst.y, dst.w, dst.h};

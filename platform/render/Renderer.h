@@ -52,6 +52,8 @@ class Renderer {
   int target_height() const;
   void SetClip(const PixelViewport* viewport);
   void Clear(Color colour);
+  // Fills a rectangle of the current target, replacing what is there (alpha included).
+  void Fill(const PixelViewport& area, Color colour);
 
   // Draws `src` (texture pixels, top-left origin) of `texture` over `dst`, tinted by `tint`.
   void Draw(const std::shared_ptr<Texture>& texture, const PixelRect& src, const PixelRectF& dst,

@@ -24,8 +24,10 @@ Result<Animation> Animation::FromJson(const nlohmann::json& json,
     std::string name = f["sprite"].get<std::string>();
     const Sprite* sprite = anim.atlas_->Find(name);
     if (!sprite) return MakeError("animation frame sprite '" + name + "' is not in its atlas");
-    float duration = f.contains("duration") && f["duration"].is_number() ? f["duration"].get<float>() : 0.1f;
-    if (!(duration > 0)) return MakeError("animation frame '" + name + "' needs a positive duration");
+    float duration =
+        f.contains("duration") && f["duration"].is_number() ? f["duration"].get<float>() : 0.1f;
+    if (!(duration > 0))
+      return MakeError("animation frame '" + name + "' needs a positive duration");
     anim.frames_.push_back({sprite, duration});
   }
   return anim;

@@ -15,8 +15,8 @@ Status ResourcePath::Validate(std::string_view path) {
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t slash = path.find('/', start);
-    std::string_view segment =
-        path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    std::string_view segment = path.substr(
+        start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     if (segment.empty()) return refuse("empty segment");
     if (segment == "." || segment == "..") return refuse("dot segment");
     if (slash == std::string_view::npos) break;

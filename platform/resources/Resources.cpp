@@ -90,7 +90,8 @@ Result<std::shared_ptr<const Sprite>> Resources::LoadPngSprite(std::string_view 
     }
     if (m.contains("pivot")) {
       const auto& p = m["pivot"];
-      if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) return bad("pivot");
+      if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+        return bad("pivot");
       sprite->pivot = {p[0].get<float>(), p[1].get<float>()};
     }
   }
@@ -99,13 +100,13 @@ Result<std::shared_ptr<const Sprite>> Resources::LoadPngSprite(std::string_view 
 }
 
 Result<std::shared_ptr<const Sprite>> Resources::LoadSprite(std::string_view atlas_path,
-                                                             std::string_view name) {
+                                                            std::string_view name) {
   auto atlas = LoadAtlas(atlas_path);
   if (!atlas) return atlas.error();
   const Sprite* sprite = (*atlas)->Find(name);
   if (!sprite) {
-    return MakeError("atlas '" + std::string(atlas_path) + "' has no sprite '" +
-                     std::string(name) + "'");
+    return MakeError("atlas '" + std::string(atlas_path) + "' has no sprite '" + std::string(name) +
+                     "'");
   }
   // Shares the atlas's ownership: holding the sprite keeps its atlas loaded.
   return std::shared_ptr<const Sprite>(*atlas, sprite);
@@ -176,7 +177,8 @@ Result<std::shared_ptr<const Template>> Resources::LoadTemplate(std::string_view
   if (!IsFile(file)) return MakeError("template '" + std::string(path) + "' not found");
   auto json = JsonFile::Read(file);
   if (!json) return json.error();
-  auto parsed = Guarded(std::string(path), [&] { return Template::FromJson(*json, std::string(path)); });
+  auto parsed =
+      Guarded(std::string(path), [&] { return Template::FromJson(*json, std::string(path)); });
   if (!parsed) return parsed.error();
   auto shared = std::make_shared<const Template>(std::move(parsed).value());
   cache_[key] = shared;

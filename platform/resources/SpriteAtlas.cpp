@@ -18,8 +18,8 @@ Result<std::vector<std::string>> SpriteAtlas::PageNames(const nlohmann::json& js
   for (const auto& page : json["pages"]) {
     if (!page.is_string()) return MakeError("atlas page names must be strings");
     std::string name = page.get<std::string>();
-    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-        name == "." || name == "..") {
+    if (name.empty() || name.find('/') != std::string::npos ||
+        name.find('\\') != std::string::npos || name == "." || name == "..") {
       return MakeError("atlas page '" + name + "' must be a file name beside the atlas");
     }
     names.push_back(std::move(name));
@@ -48,7 +48,8 @@ Result<SpriteAtlas> SpriteAtlas::FromJson(const nlohmann::json& json,
     sprite.rect = {s["x"].get<int>(), s["y"].get<int>(), s["w"].get<int>(), s["h"].get<int>()};
     const Texture& tex = *sprite.texture;
     if (sprite.rect.x < 0 || sprite.rect.y < 0 || sprite.rect.w <= 0 || sprite.rect.h <= 0 ||
-        sprite.rect.x + sprite.rect.w > tex.width() || sprite.rect.y + sprite.rect.h > tex.height()) {
+        sprite.rect.x + sprite.rect.w > tex.width() ||
+        sprite.rect.y + sprite.rect.h > tex.height()) {
       return MakeError("atlas sprite '" + name + "': rectangle outside its page");
     }
     sprite.offset = {s.value("offsetX", 0.f), s.value("offsetY", 0.f)};
@@ -56,7 +57,8 @@ Result<SpriteAtlas> SpriteAtlas::FromJson(const nlohmann::json& json,
                         s.value("height", static_cast<float>(sprite.rect.h))};
     if (s.contains("border")) {
       const auto& b = s["border"];
-      if (!b.is_array() || b.size() != 4) return MakeError("atlas sprite '" + name + "': bad border");
+      if (!b.is_array() || b.size() != 4)
+        return MakeError("atlas sprite '" + name + "': bad border");
       sprite.border = {b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>()};
     }
     if (s.contains("pivot") && s["pivot"].is_array() && s["pivot"].size() == 2) {

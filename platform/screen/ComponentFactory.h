@@ -42,16 +42,15 @@ class ComponentFactory {
 
 template <typename T>
 void ComponentFactory::Register(const std::string& name, std::vector<std::string> sprite_fields) {
-  Register(ComponentType{
-      name,
-      [](FieldReader& reader) -> Result<std::unique_ptr<Component>> {
-        auto component = std::make_unique<T>();
-        if constexpr (requires(T& t, FieldReader& r) { t.Configure(r); }) {
-          if (Status st = component->Configure(reader); !st) return st.error();
-        }
-        return std::unique_ptr<Component>(std::move(component));
-      },
-      std::move(sprite_fields)});
+  Register(ComponentType{name,
+                         [](FieldReader& reader) -> Result<std::unique_ptr<Component>> {
+                           auto component = std::make_unique<T>();
+                           if constexpr (requires(T & t, FieldReader & r) { t.Configure(r); }) {
+                             if (Status st = component->Configure(reader); !st) return st.error();
+                           }
+                           return std::unique_ptr<Component>(std::move(component));
+                         },
+                         std::move(sprite_fields)});
 }
 
 // The engine's component types (Image, SpriteRenderer, Text, Camera, Canvas, Clickable).

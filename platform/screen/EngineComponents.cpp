@@ -13,17 +13,17 @@ namespace {
 
 using Made = Result<std::unique_ptr<Component>>;
 
-#define PW_TRY(expr)                     \
-  do {                                   \
-    if (Status st_ = (expr); !st_) {     \
-      return st_.error();                \
-    }                                    \
+#define PW_TRY(expr)                 \
+  do {                               \
+    if (Status st_ = (expr); !st_) { \
+      return st_.error();            \
+    }                                \
   } while (0)
 
 Made MakeImage(FieldReader& r) {
   auto image = std::make_unique<Image>();
-  PW_TRY(r.OnlyKnown({"sprite", "color", "mode", "fillMethod", "fillOrigin", "fillAmount",
-                      "raycastTarget"}));
+  PW_TRY(r.OnlyKnown(
+      {"sprite", "color", "mode", "fillMethod", "fillOrigin", "fillAmount", "raycastTarget"}));
   PW_TRY(r.Sprite("sprite", image->sprite));
   PW_TRY(r.Colour("color", image->color));
   int mode = 0, method = 0;
@@ -62,14 +62,22 @@ Made MakeText(FieldReader& r) {
   std::size_t start = 0;
   while (start < align.size()) {
     std::size_t end = align.find(' ', start);
-    std::string word = align.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (word == "left") text->h_align = HAlign::Left;
-    else if (word == "center" || word == "centre") text->h_align = HAlign::Center;
-    else if (word == "right") text->h_align = HAlign::Right;
-    else if (word == "top") text->v_align = VAlign::Top;
-    else if (word == "middle") text->v_align = VAlign::Middle;
-    else if (word == "bottom") text->v_align = VAlign::Bottom;
-    else if (!word.empty()) return MakeError(r.where() + ".align: unknown word '" + word + "'");
+    std::string word =
+        align.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (word == "left")
+      text->h_align = HAlign::Left;
+    else if (word == "center" || word == "centre")
+      text->h_align = HAlign::Center;
+    else if (word == "right")
+      text->h_align = HAlign::Right;
+    else if (word == "top")
+      text->v_align = VAlign::Top;
+    else if (word == "middle")
+      text->v_align = VAlign::Middle;
+    else if (word == "bottom")
+      text->v_align = VAlign::Bottom;
+    else if (!word.empty())
+      return MakeError(r.where() + ".align: unknown word '" + word + "'");
     if (end == std::string::npos) break;
     start = end + 1;
   }
@@ -85,8 +93,10 @@ Made MakeCamera(FieldReader& r) {
     camera->layer_mask = 0;
     for (const auto& l : layers) {
       int index = -1;
-      if (l.is_number_integer()) index = l.get<int>();
-      else if (l.is_string()) index = Layers::Find(l.get<std::string>()).value_or(-1);
+      if (l.is_number_integer())
+        index = l.get<int>();
+      else if (l.is_string())
+        index = Layers::Find(l.get<std::string>()).value_or(-1);
       if (index < 0 || index > 31) return MakeError(r.where() + ".layers: unknown layer");
       camera->layer_mask |= 1u << index;
     }

@@ -20,7 +20,10 @@ int HexDigit(char c) {
 
 FieldReader::FieldReader(const nlohmann::json& fields, std::string where,
                          InstantiateContext& context, Node& node, Node& template_root)
-    : fields_(fields), where_(std::move(where)), context_(context), node_(node),
+    : fields_(fields),
+      where_(std::move(where)),
+      context_(context),
+      node_(node),
       template_root_(template_root) {}
 
 Resources& FieldReader::resources() const { return *context_.resources; }
@@ -168,11 +171,16 @@ Status FieldReader::Callback(const char* key, std::function<void()>& out) const 
     }
     if (v.contains("arg")) {
       const auto& a = v["arg"];
-      if (a.is_number_integer()) arg = a.get<std::int64_t>();
-      else if (a.is_number()) arg = a.get<double>();
-      else if (a.is_boolean()) arg = a.get<bool>();
-      else if (a.is_string()) arg = a.get<std::string>();
-      else return Bad(key, "\"arg\" must be a number, string or bool");
+      if (a.is_number_integer())
+        arg = a.get<std::int64_t>();
+      else if (a.is_number())
+        arg = a.get<double>();
+      else if (a.is_boolean())
+        arg = a.get<bool>();
+      else if (a.is_string())
+        arg = a.get<std::string>();
+      else
+        return Bad(key, "\"arg\" must be a number, string or bool");
     }
   } else {
     return Bad(key, "expected a method name or {\"method\": ..}");

@@ -45,7 +45,8 @@ class FieldReader {
   Status Sprite(const char* key, std::shared_ptr<const pw::Sprite>& out) const;
   // {"node": "path/from/template/root"}; `out` must live as long as the component.
   Status NodeReference(const char* key, NodeRef& out) const;
-  // "OnClickPlay" | {"method": .., "arg": .., "node": ..}; `out` must live as long as the component.
+  // "OnClickPlay" | {"method": .., "arg": .., "node": ..}; `out` must live as long as the
+  // component.
   Status Callback(const char* key, std::function<void()>& out) const;
 
   const nlohmann::json& json() const { return fields_; }

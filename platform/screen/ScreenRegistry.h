@@ -13,8 +13,8 @@
 namespace pw {
 
 struct ScreenDefinition {
-  std::string name;           // "02.Main"
-  std::string template_path;  // "Screens/02.Main"
+  std::string name;                                             // "02.Main"
+  std::string template_path;                                    // "Screens/02.Main"
   std::function<std::unique_ptr<Behaviour>()> make_controller;  // may be empty
 };
 

@@ -50,14 +50,15 @@ Status TemplateInstantiator::AddComponents(const TemplateNode& source, Node& nod
 }
 
 Result<std::unique_ptr<Node>> TemplateInstantiator::BuildNode(
-    const TemplateNode& source, InstantiateContext& ctx, Node* template_root,
-    int inherited_layer, const std::string& where, std::vector<std::string>& prefab_stack) {
+    const TemplateNode& source, InstantiateContext& ctx, Node* template_root, int inherited_layer,
+    const std::string& where, std::vector<std::string>& prefab_stack) {
   std::unique_ptr<Node> node;
   if (!source.prefab.empty()) {
     if (std::find(prefab_stack.begin(), prefab_stack.end(), source.prefab) != prefab_stack.end()) {
       return MakeError(where + ": template '" + source.prefab + "' places itself");
     }
-    if (prefab_stack.size() >= kMaxPrefabDepth) return MakeError(where + ": templates nest too deep");
+    if (prefab_stack.size() >= kMaxPrefabDepth)
+      return MakeError(where + ": templates nest too deep");
     auto placed = resources_.LoadTemplate(source.prefab);
     if (!placed) return MakeError(where + ": " + placed.error().message);
     prefab_stack.push_back(source.prefab);
@@ -84,8 +85,8 @@ Result<std::unique_ptr<Node>> TemplateInstantiator::BuildNode(
 }
 
 Result<std::unique_ptr<Node>> TemplateInstantiator::Build(const Template& source,
-                                                         Node* future_parent,
-                                                         std::unique_ptr<Behaviour> controller) {
+                                                          Node* future_parent,
+                                                          std::unique_ptr<Behaviour> controller) {
   InstantiateContext ctx;
   ctx.resources = &resources_;
   ctx.future_parent = future_parent;

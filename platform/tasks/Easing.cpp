@@ -52,37 +52,68 @@ float Out(float t, float (*in)(float)) { return 1 - in(1 - t); }
 float Evaluate(Ease ease, float t) {
   t = std::clamp(t, 0.f, 1.f);
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InQuad: return InQuad(t);
-    case Ease::OutQuad: return Out(t, InQuad);
-    case Ease::InOutQuad: return InOut(t, InQuad);
-    case Ease::InCubic: return InCubic(t);
-    case Ease::OutCubic: return Out(t, InCubic);
-    case Ease::InOutCubic: return InOut(t, InCubic);
-    case Ease::InQuart: return InQuart(t);
-    case Ease::OutQuart: return Out(t, InQuart);
-    case Ease::InOutQuart: return InOut(t, InQuart);
-    case Ease::InQuint: return InQuint(t);
-    case Ease::OutQuint: return Out(t, InQuint);
-    case Ease::InOutQuint: return InOut(t, InQuint);
-    case Ease::InSine: return InSine(t);
-    case Ease::OutSine: return Out(t, InSine);
-    case Ease::InOutSine: return InOut(t, InSine);
-    case Ease::InExpo: return InExpo(t);
-    case Ease::OutExpo: return t >= 1 ? 1 : Out(t, InExpo);
-    case Ease::InOutExpo: return t <= 0 ? 0 : t >= 1 ? 1 : InOut(t, InExpo);
-    case Ease::InCirc: return InCirc(t);
-    case Ease::OutCirc: return Out(t, InCirc);
-    case Ease::InOutCirc: return InOut(t, InCirc);
-    case Ease::InBack: return InBack(t);
-    case Ease::OutBack: return Out(t, InBack);
-    case Ease::InOutBack: return InOut(t, InBack);
-    case Ease::InElastic: return InElastic(t);
-    case Ease::OutElastic: return Out(t, InElastic);
-    case Ease::InOutElastic: return InOut(t, InElastic);
-    case Ease::InBounce: return InBounce(t);
-    case Ease::OutBounce: return OutBounce(t);
-    case Ease::InOutBounce: return InOut(t, InBounce);
+    case Ease::Linear:
+      return t;
+    case Ease::InQuad:
+      return InQuad(t);
+    case Ease::OutQuad:
+      return Out(t, InQuad);
+    case Ease::InOutQuad:
+      return InOut(t, InQuad);
+    case Ease::InCubic:
+      return InCubic(t);
+    case Ease::OutCubic:
+      return Out(t, InCubic);
+    case Ease::InOutCubic:
+      return InOut(t, InCubic);
+    case Ease::InQuart:
+      return InQuart(t);
+    case Ease::OutQuart:
+      return Out(t, InQuart);
+    case Ease::InOutQuart:
+      return InOut(t, InQuart);
+    case Ease::InQuint:
+      return InQuint(t);
+    case Ease::OutQuint:
+      return Out(t, InQuint);
+    case Ease::InOutQuint:
+      return InOut(t, InQuint);
+    case Ease::InSine:
+      return InSine(t);
+    case Ease::OutSine:
+      return Out(t, InSine);
+    case Ease::InOutSine:
+      return InOut(t, InSine);
+    case Ease::InExpo:
+      return InExpo(t);
+    case Ease::OutExpo:
+      return t >= 1 ? 1 : Out(t, InExpo);
+    case Ease::InOutExpo:
+      return t <= 0 ? 0 : t >= 1 ? 1 : InOut(t, InExpo);
+    case Ease::InCirc:
+      return InCirc(t);
+    case Ease::OutCirc:
+      return Out(t, InCirc);
+    case Ease::InOutCirc:
+      return InOut(t, InCirc);
+    case Ease::InBack:
+      return InBack(t);
+    case Ease::OutBack:
+      return Out(t, InBack);
+    case Ease::InOutBack:
+      return InOut(t, InBack);
+    case Ease::InElastic:
+      return InElastic(t);
+    case Ease::OutElastic:
+      return Out(t, InElastic);
+    case Ease::InOutElastic:
+      return InOut(t, InElastic);
+    case Ease::InBounce:
+      return InBounce(t);
+    case Ease::OutBounce:
+      return OutBounce(t);
+    case Ease::InOutBounce:
+      return InOut(t, InBounce);
   }
   return t;
 }
@@ -93,21 +124,21 @@ std::optional<Ease> ParseEase(std::string_view name) {
     if (std::isalnum(static_cast<unsigned char>(c))) key += static_cast<char>(std::tolower(c));
   if (key.rfind("ease", 0) == 0) key.erase(0, 4);
   static const std::pair<const char*, Ease> kNames[] = {
-      {"linear", Ease::Linear},         {"inquad", Ease::InQuad},
-      {"outquad", Ease::OutQuad},       {"inoutquad", Ease::InOutQuad},
-      {"incubic", Ease::InCubic},       {"outcubic", Ease::OutCubic},
-      {"inoutcubic", Ease::InOutCubic}, {"inquart", Ease::InQuart},
-      {"outquart", Ease::OutQuart},     {"inoutquart", Ease::InOutQuart},
-      {"inquint", Ease::InQuint},       {"outquint", Ease::OutQuint},
-      {"inoutquint", Ease::InOutQuint}, {"insine", Ease::InSine},
-      {"outsine", Ease::OutSine},       {"inoutsine", Ease::InOutSine},
-      {"inexpo", Ease::InExpo},         {"outexpo", Ease::OutExpo},
-      {"inoutexpo", Ease::InOutExpo},   {"incirc", Ease::InCirc},
-      {"outcirc", Ease::OutCirc},       {"inoutcirc", Ease::InOutCirc},
-      {"inback", Ease::InBack},         {"outback", Ease::OutBack},
-      {"inoutback", Ease::InOutBack},   {"inelastic", Ease::InElastic},
-      {"outelastic", Ease::OutElastic}, {"inoutelastic", Ease::InOutElastic},
-      {"inbounce", Ease::InBounce},     {"outbounce", Ease::OutBounce},
+      {"linear", Ease::Linear},           {"inquad", Ease::InQuad},
+      {"outquad", Ease::OutQuad},         {"inoutquad", Ease::InOutQuad},
+      {"incubic", Ease::InCubic},         {"outcubic", Ease::OutCubic},
+      {"inoutcubic", Ease::InOutCubic},   {"inquart", Ease::InQuart},
+      {"outquart", Ease::OutQuart},       {"inoutquart", Ease::InOutQuart},
+      {"inquint", Ease::InQuint},         {"outquint", Ease::OutQuint},
+      {"inoutquint", Ease::InOutQuint},   {"insine", Ease::InSine},
+      {"outsine", Ease::OutSine},         {"inoutsine", Ease::InOutSine},
+      {"inexpo", Ease::InExpo},           {"outexpo", Ease::OutExpo},
+      {"inoutexpo", Ease::InOutExpo},     {"incirc", Ease::InCirc},
+      {"outcirc", Ease::OutCirc},         {"inoutcirc", Ease::InOutCirc},
+      {"inback", Ease::InBack},           {"outback", Ease::OutBack},
+      {"inoutback", Ease::InOutBack},     {"inelastic", Ease::InElastic},
+      {"outelastic", Ease::OutElastic},   {"inoutelastic", Ease::InOutElastic},
+      {"inbounce", Ease::InBounce},       {"outbounce", Ease::OutBounce},
       {"inoutbounce", Ease::InOutBounce},
   };
   for (const auto& [n, e] : kNames)

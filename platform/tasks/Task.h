@@ -10,7 +10,8 @@
 //   }
 //
 // The scheduler (or a test, by hand) starts it, then calls Step once per frame after the
-// behaviours' updates and StepEndOfFrame after rendering. A task runs until its first wait at Start.
+// behaviours' updates and StepEndOfFrame after rendering. A task runs until its first wait at
+// Start.
 
 #include <coroutine>
 #include <exception>
@@ -18,7 +19,7 @@
 
 namespace pw {
 
-class Task {
+class [[nodiscard]] Task {
  public:
   enum class Wait { None, NextFrame, EndOfFrame, Seconds, RealSeconds, Child };
 

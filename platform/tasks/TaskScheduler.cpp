@@ -97,9 +97,9 @@ void TaskScheduler::Sweep() {
       }
     }
   }
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                [&](const auto& e) { return !Live(*e); }),
-                 entries_.end());
+  entries_.erase(
+      std::remove_if(entries_.begin(), entries_.end(), [&](const auto& e) { return !Live(*e); }),
+      entries_.end());
 }
 
 }  // namespace pw

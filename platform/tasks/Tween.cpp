@@ -11,9 +11,12 @@ Vec3 Tween::Read() const {
   Node* node = target_.get();
   if (!node) return {};
   switch (property_) {
-    case TweenProperty::Scale: return node->scale();
-    case TweenProperty::LocalPosition: return node->LocalPosition();
-    case TweenProperty::Opacity: return {node->opacity(), 0, 0};
+    case TweenProperty::Scale:
+      return node->scale();
+    case TweenProperty::LocalPosition:
+      return node->LocalPosition();
+    case TweenProperty::Opacity:
+      return {node->opacity(), 0, 0};
   }
   return {};
 }
@@ -22,9 +25,15 @@ void Tween::Apply(Vec3 value) const {
   Node* node = target_.get();
   if (!node) return;
   switch (property_) {
-    case TweenProperty::Scale: node->set_scale(value); break;
-    case TweenProperty::LocalPosition: node->SetLocalPosition(value); break;
-    case TweenProperty::Opacity: node->set_opacity(value.x); break;
+    case TweenProperty::Scale:
+      node->set_scale(value);
+      break;
+    case TweenProperty::LocalPosition:
+      node->SetLocalPosition(value);
+      break;
+    case TweenProperty::Opacity:
+      node->set_opacity(value.x);
+      break;
   }
 }
 

@@ -32,14 +32,13 @@ void TweenRunner::CancelAll(const Node* node) {
 }
 
 bool TweenRunner::IsTweening(const Node* node) const {
-  return std::any_of(tweens_.begin(), tweens_.end(), [&](const auto& t) {
-    return !t->finished() && t->target().get() == node;
-  });
+  return std::any_of(tweens_.begin(), tweens_.end(),
+                     [&](const auto& t) { return !t->finished() && t->target().get() == node; });
 }
 
 std::size_t TweenRunner::running() const {
-  return static_cast<std::size_t>(std::count_if(
-      tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->finished(); }));
+  return static_cast<std::size_t>(
+      std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->finished(); }));
 }
 
 void TweenRunner::Step(double delta, double unscaled_delta) {
@@ -49,9 +48,9 @@ void TweenRunner::Step(double delta, double unscaled_delta) {
     Tween& t = *tweens_[i];
     t.Step(static_cast<float>(t.unscaled() ? unscaled_delta : delta));
   }
-  tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
-                               [](const auto& t) { return t->finished(); }),
-                tweens_.end());
+  tweens_.erase(
+      std::remove_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->finished(); }),
+      tweens_.end());
 }
 
 }  // namespace pw

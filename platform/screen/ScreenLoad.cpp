@@ -1,1 +1,0 @@
-#include "platform/screen/ScreenLoad.h"
