@@ -5,14 +5,18 @@
 namespace pennywhim::testing {
 
 std::unique_ptr<AppRun> StartApp(const std::string& screen, const std::string& locale) {
+  pw::Device::Facts facts;
+  facts.locale = locale;
+  return StartApp(screen, facts);
+}
+
+std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts) {
   auto run = std::make_unique<AppRun>();
   AppRun* r = run.get();
   pw::HarnessOptions options;
   options.resource_root = PW_RESOURCE_DIR;
-  options.setup = [r, locale](pw::Engine& engine) {
+  options.setup = [r, facts](pw::Engine& engine) {
     AppShellOptions shell;
-    pw::Device::Facts facts;
-    facts.locale = locale;
     shell.device_facts = facts;
     shell.open_url = [r](std::string_view url) { r->opened.emplace_back(url); };
     shell.quit = [r] { ++r->quits; };

@@ -31,5 +31,6 @@ struct AppRun {
 };
 
 std::unique_ptr<AppRun> StartApp(const std::string& screen, const std::string& locale = "en_US");
+std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts);
 
 }  // namespace pennywhim::testing

@@ -240,6 +240,27 @@ TEST(FlowTest, MenuShowsTheTitleAndPrivacyCaptionOfTheLanguage) {
   }
 }
 
+TEST(FlowTest, MenuReadsTheApiLevelOnlyOnAnAndroidDevice) {
+  struct Case {
+    pw::Platform platform;
+    bool development_run;
+    int expected;
+  };
+  for (Case c : {Case{pw::Platform::kAndroid, false, 33}, Case{pw::Platform::kAndroid, true, 0},
+                 Case{pw::Platform::kDesktop, false, 0}}) {
+    pw::Device::Facts facts;
+    facts.platform = c.platform;
+    facts.development_run = c.development_run;
+    facts.android_api_level = 33;
+    auto app = StartApp("02.Main", facts);
+    ASSERT_TRUE(app);
+    app->h().RunFrames(2);
+    EXPECT_EQ(app->state().GetAndroidSDK(), c.expected);
+    EXPECT_TRUE(pw::Device::KeepAwake());
+    EXPECT_FALSE(pw::Device::MultiTouchEnabled());
+  }
+}
+
 TEST(FlowTest, MenuButtonsOpenTheirPagesForThisStore) {
   auto app = StartApp("02.Main");
   ASSERT_TRUE(app);

@@ -44,6 +44,7 @@ TEST(WindowTest, ReviewOpensTheStorePageOnceAfterTheWindowHasShrunkAway) {
             "Thank you for enjoying 'Pennywhim'.\n\n"
             "We can make more fun game if you write review the game.");
   EXPECT_TRUE(app->Node("Review/GO_Panel")->active_self());
+  EXPECT_FALSE(app->Tap("Button_Play")) << "the panel takes the touches behind the window";
 
   ASSERT_TRUE(app->Tap("Review/GO_Window/Button_Review"));
   EXPECT_TRUE(app->opened.empty()) << "nothing opens while the window is still there";
