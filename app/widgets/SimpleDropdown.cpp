@@ -99,11 +99,10 @@ void SimpleDropdown::Build() {
     auto& image = entry->AddComponent<pw::Image>(item);
     image.mode = pw::ImageMode::Sliced;
     auto& click = entry->AddComponent<pw::Clickable>();
-    click.on_click = [self = pw::Ref<SimpleDropdown>(this), i] {
-      if (!self) return;
-      self->SetValue(i);
-      self->Hide();
-    };
+    click.SetOnClick(*this, [this, i] {
+      SetValue(i);
+      Hide();
+    });
     pw::Node* label = entry->CreateChild("Label");
     label->SetAnchors({0, 0}, {1, 1});
     label->set_size({-24, 0});
