@@ -1,0 +1,152 @@
+// pennywhim-gifenc: encodes PNG frames into a looping GIF with exactly the app's encoder.
+//
+//   pennywhim-gifenc [--fps 10] [--threads 1] [--quality 15] [--dither 0.75] [--repeat 1]
+//                    -o out.gif frame0.png frame1.png ...
+
+#include <spng.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <future>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gif/GifEncoder.h"
+#include "platform/gif/GifFrameStore.h"
+
+namespace {
+
+struct Image {
+  std::vector<std::uint8_t> rgba;
+  int width = 0, height = 0;
+  std::string error;
+};
+
+Image DecodePng(const std::string& path) {
+  Image image;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    image.error = "cannot open " + path;
+    return image;
+  }
+  spng_ctx* ctx = spng_ctx_new(0);
+  spng_set_png_file(ctx, file);
+  spng_set_image_limits(ctx, 65535, 65535);
+  spng_ihdr ihdr{};
+  std::size_t size = 0;
+  int rc = spng_get_ihdr(ctx, &ihdr);
+  if (rc == 0) rc = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
+  if (rc == 0) {
+    image.rgba.resize(size);
+    rc = spng_decode_image(ctx, image.rgba.data(), size, SPNG_FMT_RGBA8, 0);
+  }
+  if (rc != 0) {
+    image.error = path + ": " + spng_strerror(rc);
+    image.rgba.clear();
+  } else {
+    image.width = static_cast<int>(ihdr.width);
+    image.height = static_cast<int>(ihdr.height);
+  }
+  spng_ctx_free(ctx);
+  std::fclose(file);
+  return image;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: pennywhim-gifenc [--fps N] [--threads N] [--quality 1..30] [--dither 0..1]\n"
+               "                        [--repeat N] -o out.gif frame.png...\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  pw::GifEncodeOptions options;
+  std::string output;
+  std::vector<std::string> inputs;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= argc) return std::nullopt;
+      return std::string(argv[++i]);
+    };
+    std::optional<std::string> v;
+    if (arg == "-o") {
+      if (!(v = value())) return Usage();
+      output = *v;
+    } else if (arg == "--fps") {
+      if (!(v = value())) return Usage();
+      options.frames_per_second = std::atof(v->c_str());
+    } else if (arg == "--threads") {
+      if (!(v = value())) return Usage();
+      options.threads = std::atoi(v->c_str());
+    } else if (arg == "--quality") {
+      if (!(v = value())) return Usage();
+      options.quality = std::atoi(v->c_str());
+    } else if (arg == "--dither") {
+      if (!(v = value())) return Usage();
+      options.dither = static_cast<float>(std::atof(v->c_str()));
+    } else if (arg == "--repeat") {
+      if (!(v = value())) return Usage();
+      options.repeat = std::atoi(v->c_str());
+    } else if (!arg.empty() && arg[0] == '-') {
+      return Usage();
+    } else {
+      inputs.push_back(arg);
+    }
+  }
+  if (output.empty() || inputs.empty() || options.frames_per_second <= 0) return Usage();
+  if (options.threads < 1) options.threads = 1;
+
+  // Decode ahead on the spare threads, but hand frames to the store in order: each frame is
+  // compared with the one before it.
+  const auto started = std::chrono::steady_clock::now();
+  std::deque<std::future<Image>> pending;
+  std::size_t next = 0;
+  const std::size_t ahead = static_cast<std::size_t>(options.threads);
+  auto launch = [&] {
+    while (next < inputs.size() && pending.size() < ahead) {
+      pending.push_back(std::async(options.threads > 1 ? std::launch::async : std::launch::deferred,
+                                   DecodePng, inputs[next++]));
+    }
+  };
+  std::optional<pw::GifFrameStore> store;
+  launch();
+  while (!pending.empty()) {
+    Image image = pending.front().get();
+    pending.pop_front();
+    launch();
+    if (!image.error.empty()) {
+      std::fprintf(stderr, "pennywhim-gifenc: %s\n", image.error.c_str());
+      return 1;
+    }
+    if (!store) store.emplace(image.width, image.height);
+    store->AddFrame(pw::GifFrame{image.rgba.data(), image.width, image.height,
+                                 static_cast<std::size_t>(image.width) * 4, false});
+  }
+  if (std::getenv("PENNYWHIM_GIFENC_STATS") != nullptr) {
+    std::size_t rect = 0, changed = 0;
+    for (const auto& f : store->frames()) {
+      rect += static_cast<std::size_t>(f.width) * f.height;
+      changed += f.rgb.size() / 3;
+    }
+    std::fprintf(stderr, "stored frames: %.1f MB, rectangle pixels %zu, changed pixels %zu\n",
+                 store->MemoryBytes() / 1048576.0, rect, changed);
+  }
+  const auto stored = std::chrono::steady_clock::now();
+  if (pw::Status s = pw::GifEncoder::EncodeFile(*store, options, output); !s) {
+    std::fprintf(stderr, "pennywhim-gifenc: %s\n", s.error().message.c_str());
+    return 1;
+  }
+  if (std::getenv("PENNYWHIM_GIFENC_STATS") != nullptr) {
+    const auto done = std::chrono::steady_clock::now();
+    std::fprintf(stderr, "read and compare %.3f s, encode %.3f s\n",
+                 std::chrono::duration<double>(stored - started).count(),
+                 std::chrono::duration<double>(done - stored).count());
+  }
+  return 0;
+}
