@@ -1,11 +1,12 @@
 // gif-bench-psnr: decodes a GIF (giflib), plays it out and compares each frame with its source.
-//   gif-bench-psnr out.gif frame_000.png frame_001.png ...
+//   gif-bench-psnr [--dump N out.png] out.gif frame_000.png frame_001.png ...
 // Prints: frames, delays, loops, mean PSNR (dB), worst frame PSNR.
 
 #include <spng.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,33 @@ bool ReadPng(const std::string& path, std::vector<std::uint8_t>& rgba) {
 
 }  // namespace
 
+bool WriteRgbPng(const std::string& path, const std::vector<std::uint8_t>& rgb, int width,
+                 int height) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+  spng_set_png_file(ctx, file);
+  spng_ihdr ihdr{};
+  ihdr.width = static_cast<std::uint32_t>(width);
+  ihdr.height = static_cast<std::uint32_t>(height);
+  ihdr.bit_depth = 8;
+  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
+  spng_set_ihdr(ctx, &ihdr);
+  const int rc = spng_encode_image(ctx, rgb.data(), rgb.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+  spng_ctx_free(ctx);
+  std::fclose(file);
+  return rc == 0;
+}
+
 int main(int argc, char** argv) {
+  int dump_frame = -1;
+  std::string dump_path;
+  if (argc > 3 && std::string(argv[1]) == "--dump") {
+    dump_frame = std::atoi(argv[2]);
+    dump_path = argv[3];
+    argv += 3;
+    argc -= 3;
+  }
   if (argc < 3) {
     std::fprintf(stderr, "usage: gif-bench-psnr out.gif frame.png...\n");
     return 2;
@@ -41,6 +68,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gif-bench-psnr: %s: %s\n", argv[1], gif.error.c_str());
     return 1;
   }
+  if (dump_frame >= 0 && dump_frame < static_cast<int>(gif.frames.size()))
+    WriteRgbPng(dump_path, gif.frames[dump_frame], gif.width, gif.height);
   const int sources = argc - 2;
   if (static_cast<int>(gif.frames.size()) != sources) {
     std::fprintf(stderr, "gif-bench-psnr: %zu frames in the GIF, %d sources\n", gif.frames.size(),

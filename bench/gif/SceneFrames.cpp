@@ -25,8 +25,10 @@ bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, in
   ihdr.bit_depth = 8;
   ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
   spng_set_ihdr(ctx, &ihdr);
-  if (const char* filters = std::getenv("SCENE_PNG_FILTERS"))
-    spng_set_option(ctx, SPNG_FILTER_CHOICE, std::atoi(filters));
+  // None, sub and up only: the files come out no larger than with every filter (flat art), and
+  // both encoders under test spend their time on GIF work rather than on Paeth unfiltering.
+  spng_set_option(ctx, SPNG_FILTER_CHOICE,
+                  SPNG_FILTER_CHOICE_NONE | SPNG_FILTER_CHOICE_SUB | SPNG_FILTER_CHOICE_UP);
   const int rc =
       spng_encode_image(ctx, rgba.data(), rgba.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
   spng_ctx_free(ctx);

@@ -21,6 +21,12 @@ namespace {
 constexpr std::size_t kBandPixels = 96 * 1024;
 // Error carried per channel is capped so a hard edge does not smear noise into flat fills.
 constexpr int kErrorLimit = 24;
+// Errors of a level or less are not carried: they only scatter noise over near-flat areas,
+// which costs bytes and buys nothing visible.
+constexpr int kErrorDeadZone = 1;
+// The left neighbour's entry is kept when it is within this squared distance of the best one:
+// longer runs of one index compress far better, and the diffusion makes up the difference.
+constexpr int kStickyDistance = 20;
 
 struct Band {
   int frame;
@@ -45,18 +51,31 @@ void MapBand(const GifFrameStore::Frame& frame, const Band& band, const GifPalet
         frame.rgb.data() + static_cast<std::size_t>(frame.row_pixels[row]) * 3;
     const bool reverse = (row & 1) != 0;
     const int step = reverse ? -1 : 1;
+    int previous = -1;  // entry of the pixel visited just before, in this row
     auto visit = [&](int x, const std::uint8_t* p) {
       int* e = &current[(x + 1) * 3];
       const int r = p[0] + ((e[0] + 8) >> 4);
       const int g = p[1] + ((e[1] + 8) >> 4);
       const int b = p[2] + ((e[2] + 8) >> 4);
-      const std::uint8_t index = palette.Nearest(r, g, b);
+      const int cr = std::clamp(r, 0, 255), cg = std::clamp(g, 0, 255), cb = std::clamp(b, 0, 255);
+      std::uint8_t index = palette.Nearest(cr, cg, cb);
+      if (previous >= 0 && previous != index && strength != 0) {
+        auto distance = [&](const Rgb& c) {
+          const int dr = cr - c.r, dg = cg - c.g, db = cb - c.b;
+          return dr * dr + dg * dg + db * db;
+        };
+        if (distance(colours[previous]) <= distance(colours[index]) + kStickyDistance)
+          index = static_cast<std::uint8_t>(previous);
+      }
+      previous = index;
       out[x] = index;
       if (strength == 0) return;
       const Rgb& c = colours[index];
-      int error[3] = {std::clamp(std::clamp(r, 0, 255) - c.r, -kErrorLimit, kErrorLimit),
-                      std::clamp(std::clamp(g, 0, 255) - c.g, -kErrorLimit, kErrorLimit),
-                      std::clamp(std::clamp(b, 0, 255) - c.b, -kErrorLimit, kErrorLimit)};
+      int error[3] = {std::clamp(cr - c.r, -kErrorLimit, kErrorLimit),
+                      std::clamp(cg - c.g, -kErrorLimit, kErrorLimit),
+                      std::clamp(cb - c.b, -kErrorLimit, kErrorLimit)};
+      for (int& e : error)
+        if (e >= -kErrorDeadZone && e <= kErrorDeadZone) e = 0;
       int* ahead = &current[(x + 1 + step) * 3];
       int* below = &next[(x + 1) * 3];
       for (int k = 0; k < 3; ++k) {

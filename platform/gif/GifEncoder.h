@@ -24,8 +24,8 @@ struct GifEncodeOptions {
   int repeat = 1;
   // 1 (best) .. 30 (fastest); picks the palette refinement effort, see PaletteRefinePasses.
   int quality = 15;
-  // Error diffusion strength, 0 (none) .. 1 (full Floyd-Steinberg).
-  float dither = 0.75f;
+  // Error diffusion strength, 0 (none: plain nearest colour) .. 1 (full Floyd-Steinberg).
+  float dither = 0.5f;
   int threads = 1;
 };
 
