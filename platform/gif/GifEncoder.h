@@ -1,5 +1,6 @@
 #pragma once
-// Turns a finished GifFrameStore into a GIF89a file (see GIF_FORMAT.md beside this file).
+// Turns a finished GifFrameStore into a GIF89a file; GIF_FORMAT.md beside this file describes
+// the file and how the recorder's settings map onto the encoder's choices.
 //
 // Work is cut into bands of rows of each frame's changed rectangle; every band is mapped to the
 // palette with error diffusion and compressed as its own LZW chunk, so bands of all frames run on
@@ -36,7 +37,7 @@ class GifEncoder {
   using Progress = std::function<void(double)>;
 
   // k-means passes after the palette split: quality 1..5 -> 6, 6..10 -> 5, 11..15 -> 4,
-  // 16..20 -> 3, 21..25 -> 2, 26 and above -> 1.
+  // 16..20 -> 3, 21..25 -> 2, 26 and above -> 1 (below 1 counts as 1).
   static int PaletteRefinePasses(int quality);
 
   static GifPalette BuildPalette(const GifFrameStore& store, int quality);

@@ -126,7 +126,8 @@ void GifLzw::EncodeChunk(const std::uint8_t* indices, std::size_t count, bool fi
                          LzwBits& out) {
   out.bytes.clear();
   out.bit_count = 0;
-  out.bytes.reserve(count / 2 + 16);
+  // Mostly unchanged bands shrink to a sliver; start small rather than hold the worst case.
+  out.bytes.reserve(std::min<std::size_t>(count / 2, 16384) + 16);
   Encoder encoder(out);
   if (count == 0) {
     // An empty image still needs a well-formed stream.

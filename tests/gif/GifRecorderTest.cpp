@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,8 +155,6 @@ TEST_F(GifRecorderTest, RecordsAndSavesWithCallbacksInOrderOnTheMainThread) {
       job_id = *job;
     };
     ASSERT_TRUE(recorder.Record(source, record).ok());
-    std::string saved;
-    GifRecorder::SaveCallbacks unused;
     RunFrames(recorder, [&] { return !log.path.empty() || !log.failure.empty(); });
     ASSERT_EQ(log.failure, "");
     EXPECT_FALSE(log.off_main_thread);
