@@ -15,6 +15,8 @@ struct GifRecorder::Job {
   int id = 0;
   SaveCallbacks callbacks;
   std::atomic<bool> cancelled{false};
+  std::atomic<bool> committed{false};  // the file is in place
+  bool delivered = false;              // its file-saved callback ran (main thread)
   std::unique_ptr<GifFrameStore> store;
   GifSettings settings;
   std::filesystem::path path;
@@ -178,6 +180,7 @@ void GifRecorder::RunJob(std::shared_ptr<Job> job) {
   auto deliver_last = [&job](Task task) {
     job->post([job, task = std::move(task)] {
       if (job->cancelled) return;
+      job->delivered = true;
       job->owner->Finish(job);
       task();
     });
@@ -212,6 +215,7 @@ void GifRecorder::RunJob(std::shared_ptr<Job> job) {
   if (status)
     status = GifEncoder::Write(*job->store, palette, options, writer, &job->cancelled, progress);
   if (status) status = writer.Commit();
+  if (status) job->committed = true;
   job->store.reset();
   if (job->cancelled) return;
   if (!status) {
@@ -245,6 +249,11 @@ void GifRecorder::Clear() {
   recording_alive_.reset();
   if (job_) job_->cancelled = true;
   if (worker_.joinable()) worker_.join();
+  // A file finished but never announced would be left with no one told of it.
+  if (job_ && job_->committed && !job_->delivered) {
+    std::error_code error;
+    std::filesystem::remove(job_->path, error);
+  }
   job_.reset();
   store_.reset();
   source_ = nullptr;

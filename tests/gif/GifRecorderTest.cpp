@@ -197,8 +197,9 @@ TEST_F(GifRecorderTest, RecordsAndSavesWithCallbacksInOrderOnTheMainThread) {
 // Clear at any point of a save: nothing more is delivered, no file or temporary stays, the
 // worker ends (ASan reports any leak or use after free).
 TEST_F(GifRecorderTest, ClearDuringSavingStopsCleanly) {
-  enum class At { kRightAfterSave, kPreProcessingDone, kFirstProgress };
-  for (At at : {At::kRightAfterSave, At::kPreProcessingDone, At::kFirstProgress}) {
+  enum class At { kRightAfterSave, kPreProcessingDone, kFirstProgress, kWrittenNotYetReported };
+  for (At at : {At::kRightAfterSave, At::kPreProcessingDone, At::kFirstProgress,
+                At::kWrittenNotYetReported}) {
     SCOPED_TRACE(static_cast<int>(at));
     auto recorder = std::make_unique<GifRecorder>(queue_.Poster());
     settings_.threads = 2;
@@ -227,6 +228,19 @@ TEST_F(GifRecorderTest, ClearDuringSavingStopsCleanly) {
     };
     ASSERT_TRUE(recorder->Save(callbacks).ok());
     if (at == At::kRightAfterSave) {
+      recorder->Clear();
+      cleared = true;
+    }
+    if (at == At::kWrittenNotYetReported) {
+      // No pumping: the file lands while its callbacks wait in the queue.
+      auto landed = [&] {
+        for (const std::string& name : Files())
+          if (name[0] != '.') return true;
+        return false;
+      };
+      for (int i = 0; i < 20000 && !landed(); ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      ASSERT_TRUE(landed());
       recorder->Clear();
       cleared = true;
     }
