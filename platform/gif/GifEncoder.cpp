@@ -1,10 +1,7 @@
 #include "platform/gif/GifEncoder.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -248,12 +245,8 @@ Status GifEncoder::Write(const GifFrameStore& store, const GifPalette& palette,
 
 Status GifEncoder::EncodeFile(GifFrameStore& store, const GifEncodeOptions& options,
                               const std::filesystem::path& path, const Progress& progress) {
-  const auto started = std::chrono::steady_clock::now();
   store.Finish();
   const GifPalette palette = BuildPalette(store, options.quality);
-  if (std::getenv("PENNYWHIM_GIFENC_STATS") != nullptr)
-    std::fprintf(stderr, "palette %.3f s\n",
-                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
   GifFileWriter writer;
   if (Status s = writer.Open(path); !s) return s;
   if (Status s = Write(store, palette, options, writer, nullptr, progress); !s) return s;

@@ -27,6 +27,9 @@ struct GifRecorder::Job {
 
 namespace {
 
+// Far above any screen; keeps a mistaken size from asking for gigabytes.
+constexpr std::int64_t kMaxPixels = 8192 * 8192;
+
 std::string LocalTimeStamp() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -132,6 +135,9 @@ void GifRecorder::CaptureFrame() {
       height = static_cast<int>(std::lround(static_cast<double>(width) * f.height / f.width));
     width = std::clamp(width, 1, 65535);
     height = std::clamp(height, 1, 65535);
+    if (static_cast<std::int64_t>(width) * height > kMaxPixels)
+      return fail("the GIF would be too large: " + std::to_string(width) + " x " +
+                  std::to_string(height));
     store_ = std::make_unique<GifFrameStore>(width, height);
   }
   store_->AddFrame(f);

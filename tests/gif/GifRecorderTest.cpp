@@ -27,6 +27,7 @@ class SceneSource : public GifFrameSource {
   Result<GifFrame> CaptureFrame() override {
     const int index = captures_++;
     if (index == fail_at) return MakeError("read-back failed");
+    if (index == empty_at) return GifFrame{};
     const testing::SyntheticScene& scene = index >= resize_at ? *resized_ : scene_;
     scene.Render(index, upright_);
     rendered.push_back(upright_);
@@ -46,6 +47,7 @@ class SceneSource : public GifFrameSource {
   }
 
   int fail_at = -1;
+  int empty_at = -1;
   int resize_at = 1 << 30;
   std::vector<std::vector<std::uint8_t>> rendered;  // upright, as the camera saw it
 
@@ -324,20 +326,37 @@ TEST_F(GifRecorderTest, ChangedFrameSizeIsScaledAndAFailingCameraIsReported) {
                        scaled);
   EXPECT_GT(testing::Psnr(gif.frames[4], scaled), 30.0);
 
-  SceneSource broken(64, 64);
-  broken.fail_at = 2;
-  std::string failure;
-  bool max_duration = false;
-  GifRecorder::RecordCallbacks record;
-  record.on_failure = [&](const std::string& reason) { failure = reason; };
-  record.on_max_duration = [&] { max_duration = true; };
-  ASSERT_TRUE(recorder.Record(broken, record).ok());
-  RunFrames(
-      recorder, [&] { return !failure.empty(); }, 2);
-  EXPECT_NE(failure.find("read-back failed"), std::string::npos);
-  EXPECT_FALSE(max_duration);
-  EXPECT_EQ(recorder.state(), GifRecorder::State::kIdle);
-  EXPECT_FALSE(recorder.Save({}).ok());
+  // A camera that fails, gives no pixels, or a size that cannot be held ends the recording
+  // with a reason, and nothing is left to save.
+  struct Case {
+    const char* name;
+    int fail_at, empty_at, width;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"read-back error", 2, -1, 0, "read-back failed"},
+                        Case{"no pixels", -1, 1, 0, "empty frame"},
+                        Case{"absurd size", -1, -1, 60000, "too large"}}) {
+    SCOPED_TRACE(c.name);
+    GifSettings settings = settings_;
+    settings.auto_aspect = true;
+    settings.width = c.width;
+    ASSERT_TRUE(recorder.Setup(settings).ok());
+    SceneSource broken(64, 64);
+    broken.fail_at = c.fail_at;
+    broken.empty_at = c.empty_at;
+    std::string failure;
+    bool max_duration = false;
+    GifRecorder::RecordCallbacks record;
+    record.on_failure = [&](const std::string& reason) { failure = reason; };
+    record.on_max_duration = [&] { max_duration = true; };
+    ASSERT_TRUE(recorder.Record(broken, record).ok());
+    RunFrames(
+        recorder, [&] { return !failure.empty(); }, 2);
+    EXPECT_NE(failure.find(c.reason), std::string::npos) << failure;
+    EXPECT_FALSE(max_duration);
+    EXPECT_EQ(recorder.state(), GifRecorder::State::kIdle);
+    EXPECT_FALSE(recorder.Save({}).ok());
+  }
 }
 
 TEST_F(GifRecorderTest, RefusesWhatWouldBreakARunningJob) {

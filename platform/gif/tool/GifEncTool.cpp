@@ -1,7 +1,11 @@
 // pennywhim-gifenc: encodes PNG frames into a looping GIF with exactly the app's encoder.
 //
-//   pennywhim-gifenc [--fps 10] [--threads 1] [--quality 15] [--dither 0.75] [--repeat 1]
+//   pennywhim-gifenc [--fps 10] [--threads 1] [--quality 15] [--dither 0.5] [--repeat 1]
 //                    -o out.gif frame0.png frame1.png ...
+//
+// Frames are compared in the order given; frames of another size than the first are scaled to
+// it. With --threads N, N threads decode PNGs ahead and N threads encode. Setting
+// PENNYWHIM_GIFENC_STATS prints what the recording held and where the time went.
 
 #include <spng.h>
 
