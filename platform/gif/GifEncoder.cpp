@@ -48,21 +48,30 @@ void MapBand(const GifFrameStore::Frame& frame, const Band& band, const GifPalet
         frame.rgb.data() + static_cast<std::size_t>(frame.row_pixels[row]) * 3;
     const bool reverse = (row & 1) != 0;
     const int step = reverse ? -1 : 1;
-    int previous = -1;  // entry of the pixel visited just before, in this row
+    int previous = -1;     // entry of the pixel visited just before, in this row
+    int last_target = -1;  // and the colour it was chosen for
     auto visit = [&](int x, const std::uint8_t* p) {
       int* e = &current[(x + 1) * 3];
       const int r = p[0] + ((e[0] + 8) >> 4);
       const int g = p[1] + ((e[1] + 8) >> 4);
       const int b = p[2] + ((e[2] + 8) >> 4);
       const int cr = std::clamp(r, 0, 255), cg = std::clamp(g, 0, 255), cb = std::clamp(b, 0, 255);
-      std::uint8_t index = palette.Nearest(cr, cg, cb);
-      if (previous >= 0 && previous != index && strength != 0) {
-        auto distance = [&](const Rgb& c) {
-          const int dr = cr - c.r, dg = cg - c.g, db = cb - c.b;
-          return dr * dr + dg * dg + db * db;
-        };
-        if (distance(colours[previous]) <= distance(colours[index]) + kStickyDistance)
-          index = static_cast<std::uint8_t>(previous);
+      const int target = (cr << 16) | (cg << 8) | cb;
+      std::uint8_t index;
+      if (target == last_target) {
+        // Same colour as the pixel before: the choice below would only repeat itself.
+        index = static_cast<std::uint8_t>(previous);
+      } else {
+        index = palette.Nearest(cr, cg, cb);
+        if (previous >= 0 && previous != index && strength != 0) {
+          auto distance = [&](const Rgb& c) {
+            const int dr = cr - c.r, dg = cg - c.g, db = cb - c.b;
+            return dr * dr + dg * dg + db * db;
+          };
+          if (distance(colours[previous]) <= distance(colours[index]) + kStickyDistance)
+            index = static_cast<std::uint8_t>(previous);
+        }
+        last_target = target;
       }
       previous = index;
       out[x] = index;
