@@ -56,6 +56,8 @@ void GifFrameStore::AddRows(const GifFrame& source) {
     int x = 0;
     while (x < width_) {
       if (!first) {
+        // Most of a changed row is still unchanged: skip it sixteen pixels at a time.
+        while (x + 16 <= width_ && std::memcmp(in + x * 4, shown + x * 4, 64) == 0) x += 16;
         while (x < width_ && word(in + x * 4) == word(shown + x * 4)) ++x;
         if (x == width_) break;
       }

@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
   std::deque<std::future<Image>> pending;
   std::size_t next = 0;
-  const std::size_t ahead = static_cast<std::size_t>(options.threads);
+  const std::size_t ahead =
+      static_cast<std::size_t>(options.threads) + (options.threads > 1 ? 2 : 0);
   auto launch = [&] {
     while (next < inputs.size() && pending.size() < ahead) {
       pending.push_back(std::async(options.threads > 1 ? std::launch::async : std::launch::deferred,
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
     }
   };
   std::optional<pw::GifFrameStore> store;
+  double add_seconds = 0;
   launch();
   while (!pending.empty()) {
     Image image = pending.front().get();
@@ -129,6 +131,14 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (!store) store.emplace(image.width, image.height);
+    const auto add_start = std::chrono::steady_clock::now();
+    struct AddTimer {
+      std::chrono::steady_clock::time_point start;
+      double& total;
+      ~AddTimer() {
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      }
+    } timer{add_start, add_seconds};
     store->AddFrame(pw::GifFrame{image.rgba.data(), image.width, image.height,
                                  static_cast<std::size_t>(image.width) * 4, false});
   }
@@ -148,8 +158,8 @@ int main(int argc, char** argv) {
   }
   if (std::getenv("PENNYWHIM_GIFENC_STATS") != nullptr) {
     const auto done = std::chrono::steady_clock::now();
-    std::fprintf(stderr, "read and compare %.3f s, encode %.3f s\n",
-                 std::chrono::duration<double>(stored - started).count(),
+    std::fprintf(stderr, "read and compare %.3f s (comparing %.3f s), encode %.3f s\n",
+                 std::chrono::duration<double>(stored - started).count(), add_seconds,
                  std::chrono::duration<double>(done - stored).count());
   }
   return 0;
