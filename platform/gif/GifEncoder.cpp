@@ -23,7 +23,7 @@ constexpr int kErrorLimit = 24;
 constexpr int kErrorDeadZone = 1;
 // The left neighbour's entry is kept when it is within this squared distance of the best one:
 // longer runs of one index compress far better, and the diffusion makes up the difference.
-constexpr int kStickyDistance = 20;
+constexpr int kStickyDistance = 10;
 
 struct Band {
   int frame;
