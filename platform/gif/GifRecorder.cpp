@@ -17,6 +17,7 @@ struct GifRecorder::Job {
   std::atomic<bool> cancelled{false};
   std::atomic<bool> committed{false};  // the file is in place
   bool delivered = false;              // its file-saved callback ran (main thread)
+  std::unique_ptr<GifFrameFeeder> feeder;
   std::unique_ptr<GifFrameStore> store;
   GifSettings settings;
   std::filesystem::path path;
@@ -115,7 +116,8 @@ void GifRecorder::CaptureFrame() {
   auto fail = [&](std::string reason) {
     auto callback = record_callbacks_.on_failure;
     source_ = nullptr;
-    store_.reset();
+    feeder_.reset();
+    captured_ = 0;
     state_ = State::kIdle;
     if (callback)
       post_([alive, callback, reason] {
@@ -127,7 +129,7 @@ void GifRecorder::CaptureFrame() {
   const GifFrame& f = *frame;
   if (f.rgba == nullptr || f.width <= 0 || f.height <= 0 || f.stride < std::size_t(f.width) * 4)
     return fail("the camera gave an empty frame");
-  if (!store_) {
+  if (!feeder_) {
     // The first frame fixes the GIF's size; later frames of another size are scaled to it.
     int width = settings_.width > 0 ? settings_.width : f.width;
     int height = settings_.height > 0 ? settings_.height : f.height;
@@ -138,9 +140,9 @@ void GifRecorder::CaptureFrame() {
     if (static_cast<std::int64_t>(width) * height > kMaxPixels)
       return fail("the GIF would be too large: " + std::to_string(width) + " x " +
                   std::to_string(height));
-    store_ = std::make_unique<GifFrameStore>(width, height);
+    feeder_ = std::make_unique<GifFrameFeeder>(std::make_unique<GifFrameStore>(width, height));
   }
-  store_->AddFrame(f);
+  feeder_->Push(f);
   ++captured_;
   const float fraction = static_cast<float>(captured_) / TargetFrames();
   if (record_callbacks_.on_progress) {
@@ -154,11 +156,12 @@ void GifRecorder::CaptureFrame() {
 
 Result<int> GifRecorder::Save(SaveCallbacks callbacks, std::string file_name) {
   if (state_ == State::kSaving) return MakeError("a GIF is already being saved");
-  if (!store_ || store_->frames().empty()) return MakeError("nothing has been recorded");
+  if (!feeder_ || captured_ == 0) return MakeError("nothing has been recorded");
   auto job = std::make_shared<Job>();
   job->id = next_job_id_++;
   job->callbacks = std::move(callbacks);
-  job->store = std::move(store_);
+  job->feeder = std::move(feeder_);
+  captured_ = 0;
   job->settings = settings_;
   std::filesystem::path folder = settings_.folder;
   if (folder.empty()) {
@@ -194,6 +197,8 @@ void GifRecorder::RunJob(std::shared_ptr<Job> job) {
   const int id = job->id;
   const SaveCallbacks& callbacks = job->callbacks;
 
+  job->store = job->feeder->Finish();
+  job->feeder.reset();
   job->store->Finish();
   if (job->cancelled) return;
   const GifPalette palette = GifEncoder::BuildPalette(*job->store, job->settings.quality);
@@ -261,7 +266,7 @@ void GifRecorder::Clear() {
     std::filesystem::remove(job_->path, error);
   }
   job_.reset();
-  store_.reset();
+  feeder_.reset();
   source_ = nullptr;
   record_callbacks_ = {};
   elapsed_ = 0;
@@ -269,10 +274,6 @@ void GifRecorder::Clear() {
   state_ = State::kIdle;
 }
 
-int GifRecorder::recorded_frames() const {
-  return store_ ? static_cast<int>(store_->frames().size()) : 0;
-}
-
-std::size_t GifRecorder::MemoryBytes() const { return store_ ? store_->MemoryBytes() : 0; }
+std::size_t GifRecorder::MemoryBytes() const { return feeder_ ? feeder_->MemoryBytes() : 0; }
 
 }  // namespace pw

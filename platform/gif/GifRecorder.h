@@ -1,6 +1,7 @@
 #pragma once
 // Records the stage as a looping GIF: frames are taken from a camera on the main thread at the
-// recording rate, Save encodes them on a worker, and every callback reaches the main thread
+// recording rate (one copy each; the comparison with the previous frame runs on a thread of its
+// own), Save encodes them on a worker, and every callback reaches the main thread
 // through the queue the recorder was given, in the order the events happened.
 //
 // Typical use (the scene screen):
@@ -20,6 +21,7 @@
 #include <thread>
 
 #include "platform/base/Result.h"
+#include "platform/gif/GifFrameFeeder.h"
 #include "platform/gif/GifFrameSource.h"
 #include "platform/gif/GifFrameStore.h"
 #include "platform/gif/GifSettings.h"
@@ -70,8 +72,8 @@ class GifRecorder {
   void Clear();
 
   State state() const { return state_; }
-  int recorded_frames() const;
-  // Bytes held by the recording (frames, working frame, histogram).
+  int recorded_frames() const { return captured_; }
+  // Bytes held by the recording (frames, working frames, histogram).
   std::size_t MemoryBytes() const;
 
   // Test hook: the file write fails as on a full disk after this many bytes.
@@ -91,7 +93,7 @@ class GifRecorder {
   GifFrameSource* source_ = nullptr;
   RecordCallbacks record_callbacks_;
   std::shared_ptr<std::atomic<bool>> recording_alive_;
-  std::unique_ptr<GifFrameStore> store_;
+  std::unique_ptr<GifFrameFeeder> feeder_;
   double elapsed_ = 0;
   int captured_ = 0;
   std::shared_ptr<Job> job_;
