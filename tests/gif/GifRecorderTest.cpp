@@ -264,6 +264,36 @@ TEST_F(GifRecorderTest, ClearDuringSavingStopsCleanly) {
   }
 }
 
+TEST_F(GifRecorderTest, ClearDuringRecordingDropsEverything) {
+  GifRecorder recorder(queue_.Poster());
+  ASSERT_TRUE(recorder.Setup(settings_).ok());
+  SceneSource source(540, 960);
+  int progress = 0;
+  GifRecorder::RecordCallbacks record;
+  record.on_progress = [&](float) { ++progress; };
+  ASSERT_TRUE(recorder.Record(source, record).ok());
+  for (int i = 0; i < 5; ++i) recorder.Update(0.1);  // frames may still wait to be compared
+  EXPECT_EQ(recorder.recorded_frames(), 5);
+  recorder.Clear();
+  queue_.Pump();
+  EXPECT_EQ(progress, 0) << "progress delivered after clear";
+  EXPECT_EQ(recorder.state(), GifRecorder::State::kIdle);
+  EXPECT_EQ(recorder.MemoryBytes(), 0u);
+  EXPECT_FALSE(recorder.Save({}).ok());
+
+  // The recorder is as good as new afterwards.
+  std::string path;
+  GifRecorder::SaveCallbacks save;
+  save.on_file_saved = [&](int, const std::string& p) { path = p; };
+  ASSERT_TRUE(recorder.Record(source, {}).ok());
+  for (int i = 0; i < 3; ++i) recorder.Update(0.1);
+  ASSERT_TRUE(recorder.Save(save).ok());
+  RunFrames(recorder, [&] { return !path.empty(); });
+  const testing::DecodedGif gif = testing::DecodeGif(path);
+  ASSERT_TRUE(gif.error.empty()) << gif.error;
+  EXPECT_EQ(gif.frames.size(), 3u);
+}
+
 TEST_F(GifRecorderTest, FailedWriteReportsAndLeavesNothing) {
   struct Case {
     const char* name;
