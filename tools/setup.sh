@@ -12,6 +12,11 @@ for pkg in "${wanted[@]}"; do
   fi
 done
 
+# Node.js may come from Debian or from elsewhere (with its own npm); install it only when absent.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  missing+=(nodejs npm)
+fi
+
 if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
   sudo=""

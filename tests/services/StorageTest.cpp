@@ -1,0 +1,184 @@
+#include "platform/storage/Storage.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include "tests/services/TempDir.h"
+
+namespace pw {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Text(const Result<std::vector<std::uint8_t>>& bytes) {
+  return bytes ? std::string(bytes->begin(), bytes->end()) : "<" + bytes.error().message + ">";
+}
+
+// Every entry of a folder, hidden ones included, so a stray temporary shows up.
+std::vector<std::string> AllEntries(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    names.push_back(fs::relative(entry.path(), dir).string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class StorageTest : public ::testing::Test {
+ protected:
+  testing::TempDir dir_;
+  fs::path root_ = dir_.path() / "data";
+  Storage storage_{root_};
+};
+
+TEST_F(StorageTest, WriteReadRoundTripAndReplace) {
+  ASSERT_TRUE(storage_.WriteFile("Avatar/3", std::string_view("first")));
+  EXPECT_EQ(Text(storage_.ReadFile("Avatar/3")), "first");
+  ASSERT_TRUE(storage_.WriteFile("Avatar/3", std::vector<std::uint8_t>{'\0', 'x', 0xff}));
+  EXPECT_EQ(Text(storage_.ReadFile("Avatar/3")), std::string("\0x\xff", 3));
+  ASSERT_TRUE(storage_.WriteFile("empty", std::string_view()));
+  EXPECT_EQ(Text(storage_.ReadFile("empty")), "");
+  EXPECT_EQ(AllEntries(root_), (std::vector<std::string>{"Avatar", "Avatar/3", "empty"}));
+  EXPECT_FALSE(storage_.ReadFile("missing").ok());
+  EXPECT_FALSE(storage_.ReadFile("Avatar").ok());
+}
+
+TEST_F(StorageTest, LargeWriteSurvivesChunking) {
+  std::string big(300 * 1024 + 17, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 131 % 251);
+  ASSERT_TRUE(storage_.WriteFile("big", big));
+  EXPECT_EQ(Text(storage_.ReadFile("big")), big);
+}
+
+// A disk that fills up after `limit` bytes, at the first chunk or later ones.
+TEST_F(StorageTest, WriteFailingMidwayKeepsOldFileAndLeavesNoTemporary) {
+  const std::string old_text = "the old record";
+  const std::string new_text(200 * 1024, 'n');
+  for (std::size_t limit : {std::size_t{0}, std::size_t{64 * 1024}, std::size_t{190 * 1024}}) {
+    SCOPED_TRACE(limit);
+    storage_.SetWriteHookForTesting(nullptr);
+    ASSERT_TRUE(storage_.WriteFile("Scene/0", old_text));
+    storage_.SetWriteHookForTesting(
+        [limit](std::string_view, std::size_t written) { return written < limit; });
+    Status status = storage_.WriteFile("Scene/0", new_text);
+    EXPECT_FALSE(status.ok());
+    EXPECT_EQ(Text(storage_.ReadFile("Scene/0")), old_text);
+    EXPECT_EQ(AllEntries(root_), (std::vector<std::string>{"Scene", "Scene/0"}));
+  }
+  // A failed first write of a new file leaves nothing at all.
+  storage_.SetWriteHookForTesting([](std::string_view, std::size_t) { return false; });
+  EXPECT_FALSE(storage_.WriteFile("Scene/1", std::string_view("x")).ok());
+  EXPECT_FALSE(storage_.FileExists("Scene/1"));
+  EXPECT_EQ(AllEntries(root_), (std::vector<std::string>{"Scene", "Scene/0"}));
+}
+
+TEST_F(StorageTest, RenameMovesButNeverOverwrites) {
+  ASSERT_TRUE(storage_.WriteFile("Movie/1", std::string_view("one")));
+  ASSERT_TRUE(storage_.WriteFile("Movie/2", std::string_view("two")));
+
+  EXPECT_FALSE(storage_.RenameFile("Movie/1", "Movie/2").ok());
+  EXPECT_EQ(Text(storage_.ReadFile("Movie/1")), "one");
+  EXPECT_EQ(Text(storage_.ReadFile("Movie/2")), "two");
+
+  ASSERT_TRUE(storage_.RenameFile("Movie/1", "Movie/0"));
+  EXPECT_FALSE(storage_.FileExists("Movie/1"));
+  EXPECT_EQ(Text(storage_.ReadFile("Movie/0")), "one");
+
+  EXPECT_FALSE(storage_.RenameFile("Movie/missing", "Movie/5").ok());
+  EXPECT_FALSE(storage_.FileExists("Movie/5"));
+}
+
+TEST_F(StorageTest, CopyDuplicatesButNeverOverwrites) {
+  ASSERT_TRUE(storage_.WriteFile("Scene/4", std::string_view("scene four")));
+  ASSERT_TRUE(storage_.WriteFile("Scene/5", std::string_view("scene five")));
+
+  ASSERT_TRUE(storage_.CopyFile("Scene/4", "Movie/0"));
+  EXPECT_EQ(Text(storage_.ReadFile("Movie/0")), "scene four");
+  EXPECT_EQ(Text(storage_.ReadFile("Scene/4")), "scene four");
+
+  EXPECT_FALSE(storage_.CopyFile("Scene/4", "Scene/5").ok());
+  EXPECT_EQ(Text(storage_.ReadFile("Scene/5")), "scene five");
+  EXPECT_FALSE(storage_.CopyFile("Scene/missing", "Scene/9").ok());
+  EXPECT_FALSE(storage_.FileExists("Scene/9"));
+}
+
+TEST_F(StorageTest, DeleteRemovesFilesOnly) {
+  ASSERT_TRUE(storage_.WriteFile("Avatar/0", std::string_view("a")));
+  ASSERT_TRUE(storage_.DeleteFile("Avatar/0"));
+  EXPECT_FALSE(storage_.FileExists("Avatar/0"));
+  EXPECT_FALSE(storage_.DeleteFile("Avatar/0").ok());
+  EXPECT_FALSE(storage_.DeleteFile("Avatar").ok());
+  EXPECT_TRUE(storage_.DirectoryExists("Avatar"));
+}
+
+TEST_F(StorageTest, ListFilesNamesRegularFilesDirectlyInsideSorted) {
+  ASSERT_TRUE(storage_.CreateDirectory("Scene/sub"));
+  ASSERT_TRUE(storage_.CreateDirectory("Scene"));  // existing: still fine
+  for (const char* name : {"10", "2", "1"}) {
+    ASSERT_TRUE(storage_.WriteFile(std::string("Scene/") + name, std::string_view(name)));
+  }
+  ASSERT_TRUE(storage_.WriteFile("Scene/sub/7", std::string_view("deeper")));
+  // The leftovers of writes cut short by a crash are not records; old ones are cleared away, a
+  // fresh one may belong to a write still going on.
+  std::ofstream(root_ / "Scene" / ".pwtmp-AbC123") << "torn";
+  std::ofstream(root_ / "Scene" / ".pwtmp-Fresh1") << "in progress";
+  fs::last_write_time(root_ / "Scene" / ".pwtmp-AbC123",
+                      fs::file_time_type::clock::now() - std::chrono::hours(2));
+
+  auto names = storage_.ListFiles("Scene");
+  ASSERT_TRUE(names.ok()) << names.error().message;
+  EXPECT_EQ(*names, (std::vector<std::string>{"1", "10", "2"}));
+  EXPECT_FALSE(fs::exists(root_ / "Scene" / ".pwtmp-AbC123"));
+  EXPECT_TRUE(fs::exists(root_ / "Scene" / ".pwtmp-Fresh1"));
+  auto top = storage_.ListFiles("");
+  ASSERT_TRUE(top.ok());
+  EXPECT_TRUE(top->empty());
+  EXPECT_FALSE(storage_.ListFiles("Nowhere").ok());
+}
+
+TEST_F(StorageTest, PathsLeavingTheRootAreRefused) {
+  std::ofstream(dir_.path() / "outside") << "keep";
+  const std::string outside = (dir_.path() / "outside").string();
+  ASSERT_TRUE(storage_.WriteFile("inside", std::string_view("in")));
+  const std::vector<std::string> bad_paths = {"../outside", "a/../../outside",         "..", "a/..",
+                                              outside,      std::string("in\0side", 7)};
+  for (const std::string& bad : bad_paths) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(storage_.ReadFile(bad).ok());
+    EXPECT_FALSE(storage_.WriteFile(bad, std::string_view("x")).ok());
+    EXPECT_FALSE(storage_.DeleteFile(bad).ok());
+    EXPECT_FALSE(storage_.RenameFile("inside", bad).ok());
+    EXPECT_FALSE(storage_.RenameFile(bad, "moved").ok());
+    EXPECT_FALSE(storage_.CopyFile("inside", bad).ok());
+    EXPECT_FALSE(storage_.CopyFile(bad, "copied").ok());
+    EXPECT_FALSE(storage_.ListFiles(bad).ok());
+    EXPECT_FALSE(storage_.CreateDirectory(bad + "/d").ok());
+    EXPECT_FALSE(storage_.Resolve(bad).ok());
+    EXPECT_FALSE(storage_.FileExists(bad));
+  }
+  std::ifstream in(outside);
+  std::string kept;
+  in >> kept;
+  EXPECT_EQ(kept, "keep");
+  EXPECT_EQ(AllEntries(dir_.path()), (std::vector<std::string>{"data", "data/inside", "outside"}));
+}
+
+TEST(StorageRootTest, EnvironmentOverridesTheDataDirectory) {
+  const char* saved = std::getenv("PENNYWHIM_DATA_DIR");
+  std::string restore = saved ? saved : "";
+  ::setenv("PENNYWHIM_DATA_DIR", "/tmp/pw-elsewhere", 1);
+  EXPECT_EQ(Storage::DefaultRoot(), fs::path("/tmp/pw-elsewhere"));
+  if (saved) {
+    ::setenv("PENNYWHIM_DATA_DIR", restore.c_str(), 1);
+  } else {
+    ::unsetenv("PENNYWHIM_DATA_DIR");
+  }
+}
+
+}  // namespace
+}  // namespace pw
