@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <spng.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +37,10 @@ void WritePng(const fs::path& path, const std::vector<std::uint8_t>& rgba, int w
 class GifEncToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / "pw_gifenc_tool";
+    // ctest runs each case as its own process, side by side: one folder per case.
+    dir_ = fs::temp_directory_path() /
+           ("pw_gifenc_tool_" + std::to_string(::getpid()) + "_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     const testing::SyntheticScene scene(90, 160, 6);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -63,7 +64,7 @@ class GifRecorderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("pw_gif_recorder_" +
+           ("pw_gif_recorder_" + std::to_string(::getpid()) + "_" +
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -72,14 +73,17 @@ class GifRecorderTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs the frame loop at 60 frames per second until `done` or the time runs out.
+  // Runs the frame loop at 60 frames per second for up to `seconds` of frame time, or until
+  // `done`; a save still running at the end is waited for (in real time, up to a minute).
   template <typename Done>
   void RunFrames(GifRecorder& recorder, Done done, double seconds = 30) {
-    for (int i = 0; i < seconds * 60 && !done(); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (int i = 0; !done() && std::chrono::steady_clock::now() < deadline; ++i) {
+      const bool saving = recorder.state() == GifRecorder::State::kSaving;
+      if (i >= seconds * 60 && !saving) break;
       recorder.Update(1.0 / 60);
       queue_.Pump();
-      if (recorder.state() == GifRecorder::State::kSaving)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (saving) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
 
