@@ -4,18 +4,21 @@
 //                    -o out.gif frame0.png frame1.png ...
 //
 // Frames are compared in the order given; frames of another size than the first are scaled to
-// it. With --threads N, N threads decode PNGs ahead and N threads encode. Setting
+// it. With --threads N, N threads (the main one included) decode the PNGs, the main thread
+// compares each frame with the one before as it arrives, then N threads encode. Setting
 // PENNYWHIM_GIFENC_STATS prints what the recording held and where the time went.
 
 #include <spng.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <future>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gif/GifEncoder.h"
@@ -58,6 +61,75 @@ Image DecodePng(const std::string& path) {
   std::fclose(file);
   return image;
 }
+
+// Decodes the frames on `threads` threads, the caller's included, and hands them out in order:
+// each frame is compared with the one before it. A thread that finds the next frame not ready
+// yet decodes a later one instead of waiting, and at most a few frames wait decoded.
+class FrameReader {
+ public:
+  FrameReader(const std::vector<std::string>& paths, int threads)
+      : paths_(paths), slots_(paths.size()), window_(static_cast<std::size_t>(threads) + 2) {
+    for (int t = 1; t < threads; ++t) helpers_.emplace_back([this] { Help(); });
+  }
+
+  ~FrameReader() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& helper : helpers_) helper.join();
+  }
+
+  Image Take(std::size_t index) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!slots_[index].ready) {
+      if (DecodeOne(lock)) continue;
+      changed_.wait(lock);
+    }
+    Image image = std::move(slots_[index].image);
+    slots_[index].ready = false;
+    taken_ = index + 1;
+    changed_.notify_all();
+    return image;
+  }
+
+ private:
+  struct Slot {
+    Image image;
+    bool ready = false;
+  };
+
+  // Claims the next frame to decode, if the window allows, and decodes it unlocked.
+  bool DecodeOne(std::unique_lock<std::mutex>& lock) {
+    if (next_ >= paths_.size() || next_ >= taken_ + window_) return false;
+    const std::size_t index = next_++;
+    lock.unlock();
+    Image image = DecodePng(paths_[index]);
+    lock.lock();
+    slots_[index].image = std::move(image);
+    slots_[index].ready = true;
+    changed_.notify_all();
+    return true;
+  }
+
+  void Help() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stopping_ && next_ < paths_.size()) {
+      if (!DecodeOne(lock)) changed_.wait(lock);
+    }
+  }
+
+  const std::vector<std::string>& paths_;
+  std::vector<Slot> slots_;
+  const std::size_t window_;
+  std::size_t next_ = 0;   // next frame to decode
+  std::size_t taken_ = 0;  // frames handed out
+  bool stopping_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::thread> helpers_;
+};
 
 int Usage() {
   std::fprintf(stderr,
@@ -106,41 +178,22 @@ int main(int argc, char** argv) {
   if (output.empty() || inputs.empty() || options.frames_per_second <= 0) return Usage();
   if (options.threads < 1) options.threads = 1;
 
-  // Decode ahead on the spare threads, but hand frames to the store in order: each frame is
-  // compared with the one before it.
   const auto started = std::chrono::steady_clock::now();
-  std::deque<std::future<Image>> pending;
-  std::size_t next = 0;
-  const std::size_t ahead =
-      static_cast<std::size_t>(options.threads) + (options.threads > 1 ? 2 : 0);
-  auto launch = [&] {
-    while (next < inputs.size() && pending.size() < ahead) {
-      pending.push_back(std::async(options.threads > 1 ? std::launch::async : std::launch::deferred,
-                                   DecodePng, inputs[next++]));
-    }
-  };
+  FrameReader reader(inputs, options.threads);
   std::optional<pw::GifFrameStore> store;
   double add_seconds = 0;
-  launch();
-  while (!pending.empty()) {
-    Image image = pending.front().get();
-    pending.pop_front();
-    launch();
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    Image image = reader.Take(i);
     if (!image.error.empty()) {
       std::fprintf(stderr, "pennywhim-gifenc: %s\n", image.error.c_str());
       return 1;
     }
     if (!store) store.emplace(image.width, image.height);
     const auto add_start = std::chrono::steady_clock::now();
-    struct AddTimer {
-      std::chrono::steady_clock::time_point start;
-      double& total;
-      ~AddTimer() {
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      }
-    } timer{add_start, add_seconds};
     store->AddFrame(pw::GifFrame{image.rgba.data(), image.width, image.height,
                                  static_cast<std::size_t>(image.width) * 4, false});
+    add_seconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - add_start).count();
   }
   if (std::getenv("PENNYWHIM_GIFENC_STATS") != nullptr) {
     std::size_t rect = 0, changed = 0;
