@@ -109,8 +109,17 @@ void MapBand(const GifFrameStore::Frame& frame, const Band& band, const GifPalet
         }
       }
     }
+    // The buffer that becomes `next` holds errors only beside this row's and the previous
+    // row's changed pixels; clearing just those keeps sparse frames from paying for full rows.
+    auto clear_around = [&](int of_row) {
+      for (std::uint32_t r = frame.row_runs[of_row]; r < frame.row_runs[of_row + 1]; ++r) {
+        const GifFrameStore::Run& run = frame.runs[r];
+        std::fill(current.begin() + run.x * 3, current.begin() + (run.x + run.length + 2) * 3, 0);
+      }
+    };
+    clear_around(row);
+    if (row > band.row_begin) clear_around(row - 1);
     std::swap(current, next);
-    std::fill(next.begin(), next.end(), 0);
   }
 }
 

@@ -68,7 +68,7 @@ Image DecodePng(const std::string& path) {
 class FrameReader {
  public:
   FrameReader(const std::vector<std::string>& paths, int threads)
-      : paths_(paths), slots_(paths.size()), window_(static_cast<std::size_t>(threads) + 2) {
+      : paths_(paths), slots_(paths.size()), window_(static_cast<std::size_t>(threads) * 2 + 2) {
     for (int t = 1; t < threads; ++t) helpers_.emplace_back([this] { Help(); });
   }
 
