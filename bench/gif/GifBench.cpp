@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "platform/gif/GifRecorder.h"
-#include "platform/gif/MainThreadQueue.h"
+#include "platform/core/MainThreadQueue.h"
 #include "tests/gif/support/SyntheticScene.h"
 
 namespace {
@@ -77,7 +77,7 @@ void BM_RecordAndSave1080x1920(benchmark::State& state) {
     const auto record_start = std::chrono::steady_clock::now();
     while (!full) {
       recorder.Update(0.1);
-      queue.Pump();
+      queue.Drain();
     }
     const double record_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - record_start).count();
@@ -86,7 +86,7 @@ void BM_RecordAndSave1080x1920(benchmark::State& state) {
     const auto save_start = std::chrono::steady_clock::now();
     (void)recorder.Save({.on_file_saved = [&](int, const std::string& p) { path = p; }});
     while (path.empty()) {
-      queue.Pump();
+      queue.Drain();
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     const double save_seconds =

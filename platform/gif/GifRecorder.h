@@ -7,7 +7,7 @@
 // Typical use (the scene screen):
 //   recorder.Setup(settings);
 //   recorder.Record(camera_source, {.on_max_duration = [&] { recorder.Save({...}); }});
-//   each frame: recorder.Update(unscaled_dt);  queue.Pump();
+//   each frame: recorder.Update(unscaled_dt);  queue.Drain();
 //   on_file_saved(job, path): read the file, then recorder.Clear().
 //
 // Clear may be called at any moment, from a callback too: it stops recording or encoding, waits

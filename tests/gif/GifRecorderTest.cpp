@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/gif/GifRecorder.h"
-#include "platform/gif/MainThreadQueue.h"
+#include "platform/core/MainThreadQueue.h"
 #include "tests/gif/support/GifComposite.h"
 #include "tests/gif/support/SyntheticScene.h"
 
@@ -82,7 +82,7 @@ class GifRecorderTest : public ::testing::Test {
       const bool saving = recorder.state() == GifRecorder::State::kSaving;
       if (i >= seconds * 60 && !saving) break;
       recorder.Update(1.0 / 60);
-      queue_.Pump();
+      queue_.Drain();
       if (saving) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
@@ -251,13 +251,13 @@ TEST_F(GifRecorderTest, ClearDuringSavingStopsCleanly) {
       cleared = true;
     }
     for (int i = 0; i < 20000 && !cleared && log.path.empty(); ++i) {
-      queue_.Pump();
+      queue_.Drain();
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     ASSERT_TRUE(cleared) << "the save finished before the clear point was reached";
     const std::size_t events = log.events.size();
     for (int i = 0; i < 50; ++i) {
-      queue_.Pump();
+      queue_.Drain();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_EQ(log.events.size(), events) << "callbacks after clear";
@@ -279,7 +279,7 @@ TEST_F(GifRecorderTest, ClearDuringRecordingDropsEverything) {
   for (int i = 0; i < 5; ++i) recorder.Update(0.1);  // frames may still wait to be compared
   EXPECT_EQ(recorder.recorded_frames(), 5);
   recorder.Clear();
-  queue_.Pump();
+  queue_.Drain();
   EXPECT_EQ(progress, 0) << "progress delivered after clear";
   EXPECT_EQ(recorder.state(), GifRecorder::State::kIdle);
   EXPECT_EQ(recorder.MemoryBytes(), 0u);
