@@ -29,6 +29,8 @@ Result<std::unique_ptr<Engine>> Engine::Create(const EngineConfig& config) {
     return MakeError(std::string("SDL did not start: ") + SDL_GetError());
   }
   e->sdl_started_ = true;
+  // Desktop SDL starts with text input on; typed text (and a phone's keyboard) waits for a field.
+  SDL_StopTextInput();
   if (config.headless) {
     auto renderer = Renderer::CreateHeadless(config.width, config.height);
     if (!renderer) return renderer.error();
