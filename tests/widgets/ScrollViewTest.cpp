@@ -6,6 +6,7 @@
 
 #include "platform/core/Text.h"
 #include "platform/harness/WidgetDemoScreen.h"
+#include "platform/input/PointerDispatcher.h"
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Scrollbar.h"
@@ -162,6 +163,34 @@ TEST(ListView, DragScrollsTheListAndReloadReturnsToTheStart) {
   h->RunFrames(1);
   EXPECT_EQ(list->first_visible(), 0);
   EXPECT_NEAR(h->Find<ScrollView>("SR_List")->vertical_normalized_position(), 1, 1e-4);
+}
+
+}  // namespace
+}  // namespace pw::testing
+
+namespace pw::testing {
+namespace {
+
+// Rows that stick out of the viewport are cut at its edge, for the eye and for the finger.
+TEST(ScrollView, ContentIsClippedToTheViewport) {
+  auto h = StartDemo();
+  auto* scroll = h->Find<ScrollView>("SR_List");
+  auto* list = h->Find<ListView>("SR_List");
+  scroll->SetVerticalNormalizedPosition(1 - 50.0f / (100 * 1000 - 800));
+  h->RunFrames(1);
+  ASSERT_EQ(list->last_visible(), 8);  // row 8 reaches 50 units below the viewport
+  // 25 units below the viewport's bottom edge (canvas y -820), where row 8 would be.
+  const Vec2 below{270, 480 + 845 / 2.0f};
+  HitResult hit = PointerDispatcher::HitTest(h->world(), below, 540, 960);
+  ASSERT_NE(hit.node, nullptr);
+  EXPECT_EQ(hit.node->name(), "Img_Background");
+  auto pixels = h->ReadPixels();
+  ASSERT_TRUE(pixels.ok());
+  const Rgba8 outside = pixels->Pixel(270, static_cast<int>(below.y));
+  const Rgba8 inside = pixels->Pixel(270, static_cast<int>(below.y) - 30);  // row 8, in view
+  EXPECT_EQ(outside.r, 0xf4);  // the screen's background, not the row's #fffaf0
+  EXPECT_EQ(outside.b, 0xe0);
+  EXPECT_EQ(inside.b, 0xf0);
 }
 
 }  // namespace
