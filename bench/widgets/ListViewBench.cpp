@@ -24,6 +24,7 @@ std::unique_ptr<pw::Harness> Start() {
     std::fprintf(stderr, "%s\n", h.error().message.c_str());
     std::exit(1);
   }
+  (*h)->engine().SetTargetFrameRate(0);  // measure the work, not the pacing
   (*h)->RunFrames(2);
   return std::move(h).value();
 }
