@@ -5,7 +5,9 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,7 +29,9 @@ struct Fixture {
 
   Fixture() {
     pw::EngineConfig config;
-    config.headless = true;
+    // PW_BENCH_WINDOW=1: a real window and the GPU renderer (needs a display, e.g. xvfb-run).
+    const char* window = std::getenv("PW_BENCH_WINDOW");
+    config.headless = !(window && std::string(window) == "1");
     config.fixed_step = 1.0 / 60;
     config.vsync = false;
     auto e = pw::Engine::Create(config);
@@ -80,7 +84,9 @@ void BM_EngineFrame(benchmark::State& state) {
     SDL_RenderFlush(f.engine->renderer().sdl());
   }
 }
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 
 void BM_RawRenderCopy(benchmark::State& state) {
   Fixture& f = Shared();
@@ -90,9 +96,10 @@ void BM_RawRenderCopy(benchmark::State& state) {
     SDL_RenderClear(r);
     for (int i = 0; i < kNodes; ++i) SDL_RenderCopyF(r, f.device[i], nullptr, &f.rects[i]);
     SDL_RenderFlush(r);
+    f.engine->renderer().Present();  // a frame is only done once shown, as the engine's is
   }
 }
-BENCHMARK(BM_RawRenderCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawRenderCopy)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 
 // Keeps each benchmark's time per iteration for the comparison line.
 class Recorder : public benchmark::ConsoleReporter {
@@ -100,8 +107,9 @@ class Recorder : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        times[run.run_name.function_name] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Aggregate &&
+          (run.aggregate_name == "median" || run.aggregate_name == "min")) {
+        times[run.run_name.function_name + "/" + run.aggregate_name] = run.GetAdjustedRealTime();
       }
     }
   }
@@ -111,9 +119,10 @@ class Recorder : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The machine may be shared: run both several times, interleaved, and compare the medians.
+  // The machine may be shared: run both several times, interleaved, and compare medians and
+  // minimums.
   std::vector<char*> args(argv, argv + argc);
-  std::string reps = "--benchmark_repetitions=9",
+  std::string reps = "--benchmark_repetitions=15",
               interleave = "--benchmark_enable_random_interleaving=true";
   std::string only_aggregates = "--benchmark_report_aggregates_only=true";
   args.push_back(reps.data());
@@ -123,13 +132,15 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&count, args.data());
   Recorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
-  auto engine = recorder.times.find("BM_EngineFrame");
-  auto raw = recorder.times.find("BM_RawRenderCopy");
-  if (engine != recorder.times.end() && raw != recorder.times.end() && raw->second > 0) {
+  // On a busy machine noise only ever adds time, so the fastest runs are the fairest pair.
+  for (const char* statistic : {"median", "min"}) {
+    auto engine = recorder.times.find(std::string("BM_EngineFrame/") + statistic);
+    auto raw = recorder.times.find(std::string("BM_RawRenderCopy/") + statistic);
+    if (engine == recorder.times.end() || raw == recorder.times.end() || raw->second <= 0) continue;
     std::printf(
-        "1000 image nodes (medians): engine frame %.1f us, raw SDL_RenderCopy loop %.1f us, "
+        "1000 image nodes (%s of 15): engine frame %.1f us, raw SDL_RenderCopy loop %.1f us, "
         "overhead %.1f%% (%s renderer)\n",
-        engine->second, raw->second, 100.0 * (engine->second / raw->second - 1),
+        statistic, engine->second, raw->second, 100.0 * (engine->second / raw->second - 1),
         Shared().engine->renderer().software() ? "software" : "GPU");
   }
   benchmark::Shutdown();

@@ -18,8 +18,11 @@ void DrawList::Build(const World& world, std::uint32_t layer_mask) {
   for (const auto& root : world.roots()) {
     Visit(*root, Affine2{}, canvas, {0.5f, 0.5f}, 1, 0, layer_mask, nullptr);
   }
-  std::stable_sort(items_.begin(), items_.end(),
-                   [](const DrawItem& a, const DrawItem& b) { return a.order < b.order; });
+  auto by_order = [](const DrawItem& a, const DrawItem& b) { return a.order < b.order; };
+  // Usually everything shares one order; then hierarchy order already is drawing order.
+  if (!std::is_sorted(items_.begin(), items_.end(), by_order)) {
+    std::stable_sort(items_.begin(), items_.end(), by_order);
+  }
 }
 
 void DrawList::Visit(Node& node, const Affine2& parent_world, Vec2 parent_size, Vec2 parent_pivot,

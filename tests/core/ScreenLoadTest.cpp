@@ -76,3 +76,26 @@ TEST(ScreenLoadTest, AFailedLoadKeepsTheCurrentScreen) {
 
 }  // namespace
 }  // namespace pw
+
+namespace pw {
+namespace {
+
+TEST(ScreenLoadTest, RootsOutsideTheScreenSurviveASwitch) {
+  auto h = Harness::Start(
+      {.screen = "Demo", .resource_root = PW_CORE_FIXTURES, .setup = RegisterScreens});
+  ASSERT_TRUE(h.ok()) << h.error().message;
+  World& world = (*h)->world();
+  NodeRef global = world.AddRoot(std::make_unique<Node>("Singleton"));
+  NodeRef old_canvas = (*h)->Find("Canvas");
+  (*h)->engine().screens().Load("Other");  // at the end of the frame
+  EXPECT_TRUE(old_canvas);
+  (*h)->RunFrames(1);
+  EXPECT_FALSE(old_canvas);
+  EXPECT_TRUE(global);
+  EXPECT_EQ((*h)->engine().screens().current_name(), "Other");
+  EXPECT_EQ(world.Find("Singleton"), global.get());
+  EXPECT_NE((*h)->Find("Canvas"), nullptr);
+}
+
+}  // namespace
+}  // namespace pw

@@ -82,7 +82,8 @@ const written = [];
 for (const a of atlases) {
   const j = JSON.parse(fs.readFileSync(path.join(root, a), 'utf8'));
   const pages = j.pages.map((p) => decodePng(fs.readFileSync(path.join(root, path.posix.dirname(a), p))));
-  const items = Object.entries(j.sprites).map(([name, s]) => {
+  // Name order (the JSON lists integer-like names first).
+  const items = Object.entries(j.sprites).sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0)).map(([name, s]) => {
     const full = createImage(s.width, s.height);
     composite(full, crop(pages[s.page], s.x, s.y, s.w, s.h), s.offsetX, s.offsetY);
     return { name, image: full };
@@ -99,11 +100,20 @@ for (const f of files) {
   if (!byDir.has(dir)) byDir.set(dir, []);
   byDir.get(dir).push(f);
 }
+// Folders with only a few images (icon size folders) join their top folder's sheet.
+for (const [dir, list] of [...byDir]) {
+  const top = dir.split('/')[0];
+  if (list.length < 4 && dir !== top) {
+    if (!byDir.has(top)) byDir.set(top, []);
+    byDir.get(top).push(...list);
+    byDir.delete(dir);
+  }
+}
 for (const [dir, list] of byDir) {
   list.sort();
   const items = list.map((f) => {
     const image = decodePng(fs.readFileSync(path.join(root, f)));
-    return { name: `${path.posix.basename(f, '.png')} ${image.width}x${image.height}`, image };
+    return { name: `${path.posix.relative(dir, f).replace(/\.png$/, '')} ${image.width}x${image.height}`, image };
   });
   const big = items.some((i) => i.image.width > 400);
   const file = path.join(out, `${dir.replace(/\//g, '_')}.images.png`);

@@ -23,7 +23,8 @@ runFamily(import.meta.url, async (cook, args) => {
       const base = path.join(tmp, name.replace(/\//g, '_'));
       fs.writeFileSync(`${base}.wav`, wav);
       try {
-        await run('oggenc', ['-Q', '-q', '5', '-o', `${base}.ogg`, `${base}.wav`]);
+        // A fixed stream serial (oggenc picks a random one) keeps the cooked bytes the same each cook.
+        await run('oggenc', ['-Q', '-q', '5', '-s', String(song.seed * 7919), '-o', `${base}.ogg`, `${base}.wav`]);
       } catch (err) {
         throw new Error(`oggenc failed on ${name} (is vorbis-tools installed?): ${err.message}`);
       }

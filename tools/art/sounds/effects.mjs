@@ -58,14 +58,26 @@ export const EFFECTS = {
     }
     return fadeTail(mono(b), 0.05);
   },
-  // Warning: a gentle two-note "uh-oh" falling a third, soft square, never harsh.
+  // Warning: a gentle two-note "uh-oh" falling a third: round tones (sine and two soft
+  // harmonics), the second gliding down a little, over a mallet. Never a buzzer.
   'Sounds/Warning': () => {
-    const b = buffer(0.62);
+    const b = buffer(0.66);
     const r = rng(11);
-    instruments.lead(b, 0, noteFreq('e5'), 0.16, 0.7, 0, false, r);
-    instruments.lead(b, Math.round(0.2 * RATE), noteFreq('c5'), 0.26, 0.7, 0, false, r);
-    instruments.marimba(b, 0, noteFreq('e4'), 0.1, 0.35, 0, false, r);
-    instruments.marimba(b, Math.round(0.2 * RATE), noteFreq('c4'), 0.1, 0.35, 0, false, r);
+    const tone = (start, f, dur, glide) => {
+      let ph = 0;
+      const s0 = Math.round(start * RATE), n = Math.round((dur + 0.12) * RATE);
+      for (let i = 0; i < n && s0 + i < b[0].length; i++) {
+        const t = i / RATE;
+        ph += (f * (1 - glide * Math.min(1, t / dur))) / RATE;
+        const env = Math.min(1, t / 0.012) * (t < dur ? 1 - 0.3 * (t / dur) : 0.7 * Math.max(0, 1 - (t - dur) / 0.12));
+        const v = env * (Math.sin(2 * Math.PI * ph) + 0.25 * Math.sin(4 * Math.PI * ph) + 0.08 * Math.sin(6 * Math.PI * ph));
+        b[0][s0 + i] += v; b[1][s0 + i] += v;
+      }
+    };
+    tone(0, noteFreq('e5'), 0.15, 0);
+    tone(0.2, noteFreq('c5'), 0.28, 0.05);
+    instruments.marimba(b, 0, noteFreq('e4'), 0.1, 0.4, 0, false, r);
+    instruments.marimba(b, Math.round(0.2 * RATE), noteFreq('c4'), 0.1, 0.4, 0, false, r);
     return fadeTail(mono(b), 0.08);
   },
   // Camera: a shutter's click-clack, two bright noise ticks and a small mechanical ring.

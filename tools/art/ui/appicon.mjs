@@ -30,6 +30,8 @@ export async function cookAppIcon(cook) {
   for (const n of DESKTOP_SIZES) jobs.push([`AppIcon/pennywhim_${n}`, n]);
   for (const [d, n] of Object.entries(ANDROID)) jobs.push([`AppIcon/android/mipmap-${d}/ic_launcher`, n]);
   jobs.push(['AppIcon/android/playstore_512', 512]);
+  // The same face, large, for the intro screen's opening.
+  jobs.push(['UI/Logo', 600]);
   await Promise.all(jobs.map(async ([path, n]) => {
     const img = await cook.raster(appIconSvg(n >= 48), { width: n, height: n }, `app icon ${n}px`);
     await cook.writeSprite(path, img);

@@ -30,7 +30,10 @@ const line = (d, c, w = 5) => `<path d="${d}" fill="none" ${S(c, w)}/>`;
 
 export const GLYPHS = {
   // --- avatar categories ---
-  eyebrows: (c) => line('M16 52q14-16 30-8', c, 9) + line('M54 44q16-8 30 8', c, 9) + line('M16 52q14-16 30-8', { ...c, l: c.on ? c.brown : c.grey }, 4) + line('M54 44q16-8 30 8', { ...c, l: c.on ? c.brown : c.grey }, 4),
+  eyebrows: (c) => {
+    const brow = (d) => line(d, c, 13) + line(d, { ...c, l: c.brown }, 6);
+    return brow('M12 56q16-20 34-10') + brow('M54 46q18-10 34 10') + E(30, 72, 8, 5, c.grey, { ...c, l: 'none' }, 0) + E(70, 72, 8, 5, c.grey, { ...c, l: 'none' }, 0);
+  },
   eyes: (c) => E(32, 52, 14, 18, c.w, c) + E(68, 52, 14, 18, c.w, c) + E(34, 55, 8, 11, c.on ? c.blue : c.grey, c, 3) + E(70, 55, 8, 11, c.on ? c.blue : c.grey, c, 3) + dot(31, 50, 3.5, '#fff') + dot(67, 50, 3.5, '#fff') + line('M16 36q16-10 30-2M54 34q14-8 30 2', c, 5),
   mouth: (c) => P('M22 40q28 10 56 0q-4 34-28 34t-28-34z', c.on ? '#c8324a' : c.grey, c) + P('M34 62q16-10 32 0q-6 10-16 10t-16-10z', c.on ? c.pink : c.w, c, 0) + line('M22 40q28 10 56 0', c, 5),
   face: (c) => E(50, 54, 34, 32, c.skin, c) + dot(36, 54, 4, c.l) + dot(64, 54, 4, c.l) + line('M42 68q8 6 16 0', c, 4) + E(28, 64, 6, 3.5, c.on ? c.pink : c.grey, { ...c, l: 'none' }, 0) + E(72, 64, 6, 3.5, c.on ? c.pink : c.grey, { ...c, l: 'none' }, 0),
@@ -70,8 +73,8 @@ export const GLYPHS = {
   arrowUp: (c) => P('M36 84h28v-32h18l-32-34-32 34h18z', c.w, c),
   arrowLeft: (c) => P('M82 36v28h-32v18l-34-32 34-32v18z', c.w, c),
   arrowRight: (c) => P('M18 36v28h32v18l34-32-34-32v18z', c.w, c),
-  chevronUp: (c) => line('M24 62l26-26 26 26', c, 12) + line('M24 62l26-26 26 26', { ...c, l: c.w }, 5),
-  chevronDown: (c) => line('M24 38l26 26 26-26', c, 12) + line('M24 38l26 26 26-26', { ...c, l: c.w }, 5),
+  chevronUp: (c) => line('M22 64l28-28 28 28', c, 17) + line('M22 64l28-28 28 28', { ...c, l: c.w }, 7),
+  chevronDown: (c) => line('M22 36l28 28 28-28', c, 17) + line('M22 36l28 28 28-28', { ...c, l: c.w }, 7),
   toStart: (c) => line('M52 26l-24 24 24 24M76 26l-24 24 24 24', c, 12) + line('M52 26l-24 24 24 24M76 26l-24 24 24 24', { ...c, l: c.w }, 5) + line('M20 24v52', c, 8),
   play: (c) => P('M32 18q0-6 6-3l46 30q6 5 0 10l-46 30q-6 3-6-3z', c.w, c),
   plus: (c) => P('M40 14h20v26h26v20h-26v26h-20v-26h-26v-20h26z', c.w, c),

@@ -135,3 +135,26 @@ export function loadingArt() {
   }
   return out;
 }
+
+// The loading icons, bobbing: one still drawing moved and squashed per frame (a hop with a soft
+// landing). Frames "<key>_<n>" of the atlas "UI/LoadingIconAni", animations "UI/LoadingIconAni_<key>".
+export const BOB_FRAMES = 10, BOB_SECONDS = 0.08;
+export function loadingIconFrames() {
+  const out = [];
+  const s = 360, W = 400, H = 460;
+  for (const key of Object.keys(ICONS)) {
+    const [g, th] = ICONS[key];
+    const inner = loadingIcon(g, th).replace(/^<svg[^>]*>/, '').replace(/<\/svg>$/, '');
+    for (let i = 0; i < BOB_FRAMES; i++) {
+      const ph = i / BOB_FRAMES;
+      const lift = Math.sin(Math.PI * ph) * 70; // up and back down once per loop
+      const squash = ph < 0.12 || ph > 0.88 ? 0.06 * Math.cos(Math.PI * (ph < 0.5 ? ph / 0.12 : (1 - ph) / 0.12) / 2) : 0;
+      const sx = 1 + squash, sy = 1 - squash;
+      const bx = (W - s * sx) / 2, by = H - 10 - s * sy - lift;
+      const shadow = `<ellipse cx="${W / 2}" cy="${H - 14}" rx="${(130 - lift * 0.6).toFixed(1)}" ry="12" fill="#3a2d52" opacity="${(0.2 - lift * 0.0012).toFixed(3)}"/>`;
+      out.push({ name: `${key}_${i}`, w: W, h: H, svg: svg(W, H, `${shadow}<g transform="translate(${bx.toFixed(2)} ${by.toFixed(2)}) scale(${sx.toFixed(4)} ${sy.toFixed(4)})">${inner}</g>`) });
+    }
+  }
+  return out;
+}
+export const LOADING_KEYS = Object.keys(ICONS);

@@ -21,7 +21,7 @@ export const COLOR_TABS = ['skinTone', 'hairLock', 'eyeColour', 'eyeMakeup', 'fa
 const num = (n) => String(n).padStart(3, '0');
 
 // A round or square sticker button with a glyph: the common case.
-function button(glyph, theme, { size = 150, kind = 'circle', on = true, inset = 0, glyphScale = 0.62, line = 6, rim = 6 } = {}) {
+function button(glyph, theme, { size = 150, kind = 'circle', on = true, inset = 0, glyphScale = 0.72, line = 6, rim = 6 } = {}) {
   const t = THEMES[on ? theme : 'off'];
   const m = rim + line + 4 + inset;
   const s = size - 2 * m;
@@ -32,7 +32,7 @@ function button(glyph, theme, { size = 150, kind = 'circle', on = true, inset = 
 
 // A tab: unselected is quiet (grey, set a little inward), selected is its bright colour and full size.
 function tab(glyph, theme, selected, size = 132) {
-  return button(glyph, theme, { size, kind: 'round', on: selected, inset: selected ? 0 : 7, glyphScale: selected ? 0.66 : 0.6, line: 5.5, rim: selected ? 7 : 5 });
+  return button(glyph, theme, { size, kind: 'round', on: selected, inset: selected ? 0 : 7, glyphScale: selected ? 0.86 : 0.8, line: 5.5, rim: selected ? 7 : 5 });
 }
 
 // A 9-sliced panel: outline + rim + flat fill with a lower shade band, corners of radius r.
@@ -182,27 +182,30 @@ export function uiSprites() {
 
   // Sliced panels (borders [l, b, r, t] in pixels).
   add('Window', 200, 200, panel(200, 200, 'cream', { r: 56, shadeBand: 0 }), { border: [80, 80, 80, 80] });
-  add('Window_Header', 200, 110, panel(200, 110, 'pink', { r: 40, line: 6, rim: 6, shadeBand: 0.3 }), { border: [60, 40, 60, 40] });
-  add('Panel_Menu', 160, 160, panel(160, 160, 'white', { r: 44 }), { border: [60, 60, 60, 60] });
+  add('Window_Header', 200, 130, panel(200, 130, 'pink', { r: 40, line: 6, rim: 6, shadeBand: 0.3 }), { border: [60, 60, 60, 56] });
+  add('Panel_Menu', 160, 160, panel(160, 160, 'white', { r: 44 }), { border: [60, 64, 60, 60] });
   add('Panel_Bar', 160, 160, panel(160, 160, 'white', { r: 44, drop: 0 }), { border: [60, 60, 60, 60] });
-  add('Menu_Entry', 160, 110, panel(160, 110, 'sky', { r: 36, line: 5, rim: 4, shadeBand: 0.3, drop: 3 }), { border: [48, 40, 48, 40] });
+  add('Menu_Entry', 160, 110, panel(160, 110, 'sky', { r: 36, line: 5, rim: 4, shadeBand: 0.3, drop: 3 }), { border: [48, 52, 48, 48] });
   add('Slot', 160, 160, panel(160, 160, 'cream', { r: 36, line: 5, rim: 5 }), { border: [56, 56, 56, 56] });
   add('Slot_Thumb', 120, 120, panel(120, 120, 'white', { r: 22, line: 5, rim: 0, drop: 0 }), { border: [36, 36, 36, 36] });
   add('Item_Cell', 120, 120, panel(120, 120, 'white', { r: 30, line: 4.5, rim: 3, drop: 3 }), { border: [44, 44, 44, 44] });
   add('Item_Mark', 120, 120, itemMark(), { border: [46, 46, 46, 46] });
   add('Input_Field', 120, 100, panel(120, 100, 'white', { r: 26, line: 4.5, rim: 0, drop: 0 }), { border: [36, 36, 36, 36] });
-  add('Dropdown', 200, 100, dropdown(), { border: [40, 36, 100, 36] });
-  add('Dropdown_List', 120, 120, panel(120, 120, 'white', { r: 28, line: 4.5, rim: 3, drop: 3 }), { border: [40, 40, 40, 40] });
+  add('Dropdown', 120, 100, panel(120, 100, 'white', { r: 30, line: 5, rim: 4, drop: 3 }), { border: [42, 46, 42, 42] });
+  // The arrow is its own sprite so the box can stretch either way.
+  add('Dropdown_Arrow', 48, 40, svg(48, 40, '<path d="M8 10l16 18 16-18z" fill="#6c5f86" stroke="#6c5f86" stroke-width="6" stroke-linejoin="round"/>'));
+  add('Dropdown_List', 120, 120, panel(120, 120, 'white', { r: 28, line: 4.5, rim: 3, drop: 3 }), { border: [40, 42, 40, 40] });
   add('Dropdown_Item', 100, 80, panel(100, 80, 'sky', { r: 24, line: 0.01, rim: 0, drop: 0 }), { border: [30, 30, 30, 30] });
   add('Dropdown_Check', 64, 64, svg(64, 64, place(GLYPHS.check(colours('#236b30')), 32, 32, 56)));
-  add('Button_Pill', 200, 110, pill('yellow'), { border: [55, 50, 55, 50] });
-  add('Button_Pill_Green', 200, 110, pill('green'), { border: [55, 50, 55, 50] });
-  add('Button_Pill_Red', 200, 110, pill('red'), { border: [55, 50, 55, 50] });
-  add('Slider_Track', 120, 60, track('#e4dced', '#9a90a8'), { border: [30, 26, 30, 26] });
-  add('Slider_Fill', 120, 60, track('#ffb056', '#8c4a10'), { border: [30, 26, 30, 26] });
+  add('Button_Pill', 200, 110, pill('yellow'), { border: [56, 55, 56, 55] });
+  add('Button_Pill_Green', 200, 110, pill('green'), { border: [56, 55, 56, 55] });
+  add('Button_Pill_Red', 200, 110, pill('red'), { border: [56, 55, 56, 55] });
+  add('Slider_Track', 120, 60, track('#e4dced', '#9a90a8'), { border: [30, 30, 30, 30] });
+  add('Slider_Fill', 120, 60, track('#ffb056', '#8c4a10'), { border: [30, 30, 30, 30] });
   add('Slider_Knob', 90, 90, svg(90, 90, body({ kind: 'circle', theme: 'white', x: 14, y: 12, w: 62, h: 62, line: 5, rim: 4 })));
-  add('Bar_Track', 120, 60, track('#fff7ee', '#7c6656'), { border: [30, 26, 30, 26] });
-  add('Bar_Fill', 120, 60, track('#7ddb7a', '#236b30', true), { border: [30, 26, 30, 26] });
+  add('Bar_Track', 120, 60, track('#fff7ee', '#7c6656'), { border: [30, 30, 30, 30] });
+  add('Bar_Fill', 120, 60, track('#7ddb7a', '#236b30', true), { border: [30, 30, 30, 30] });
+  add('Bar_Knob', 96, 96, svg(96, 96, place(GLYPHS.star(colours('#86570c')), 48, 48, 88)));
   add('Dot_On', 40, 40, svg(40, 40, '<circle cx="20" cy="20" r="14" fill="#ff8fbf" stroke="#8e2c5e" stroke-width="4"/>'));
   add('Dot_Off', 40, 40, svg(40, 40, '<circle cx="20" cy="20" r="11" fill="#ebe7ef" stroke="#9a90a8" stroke-width="4"/>'));
   add('Badge', 70, 70, svg(70, 70, body({ kind: 'circle', theme: 'orange', x: 10, y: 10, w: 50, h: 48, line: 4, rim: 3, drop: 2 })));
@@ -213,19 +216,16 @@ export function uiSprites() {
 }
 
 function itemMark() {
-  return svg(120, 120, `<rect x="7" y="7" width="106" height="106" rx="30" fill="none" stroke="#ffffff" stroke-width="12"/>` +
-    `<rect x="7" y="7" width="106" height="106" rx="30" fill="none" stroke="#ff7fb2" stroke-width="7"/>`);
-}
-
-function dropdown() {
-  const s = panel(200, 100, 'white', { r: 30, line: 5, rim: 4, drop: 3 });
-  const arrow = `<path d="M146 40l14 16 14-16z" fill="#6c5f86" stroke="#6c5f86" stroke-width="6" stroke-linejoin="round"/>`;
-  return s.replace('</svg>', `${arrow}</svg>`);
+  // A bold pink frame with a tick badge in its top-right corner (inside the corner slice).
+  const tick = place(GLYPHS.check(colours('#8e2c5e')), 99, 21, 26);
+  return svg(120, 120, `<rect x="8" y="8" width="104" height="104" rx="30" fill="none" stroke="#ffffff" stroke-width="16"/>` +
+    `<rect x="8" y="8" width="104" height="104" rx="30" fill="none" stroke="#ff6fa9" stroke-width="9"/>` +
+    `<circle cx="99" cy="21" r="19" fill="#ffffff"/><circle cx="99" cy="21" r="15" fill="#ff8fbf" stroke="#8e2c5e" stroke-width="4"/>${tick}`);
 }
 
 function pill(theme) {
   const t = THEMES[theme];
-  return svg(200, 110, body({ kind: 'pill', theme: t, x: 14, y: 12, w: 172, h: 80, line: 6, rim: 6, gloss: true }));
+  return svg(200, 110, body({ kind: 'pill', theme: t, x: 14, y: 12, w: 172, h: 80, line: 6, rim: 6, gloss: 'band', shadeX: 0 }));
 }
 
 function track(fill, lineColour, gloss = false) {

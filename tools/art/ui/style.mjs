@@ -54,14 +54,20 @@ export function body(o) {
   const d = shapePath(o.kind, o.x, o.y, o.w, o.h, o.radius);
   const id = `b${uid++}`;
   const sd = o.shade ?? Math.min(o.w, o.h) * 0.09;
-  const dShift = shapePath(o.kind, o.x - sd, o.y - sd, o.w, o.h, o.radius);
+  // shadeX 0 keeps the shade purely vertical, as sliced sprites need (their caps must not move).
+  const sx = o.shadeX ?? sd;
+  const dShift = shapePath(o.kind, o.x - sx, o.y - sd, o.w, o.h, o.radius);
   const out = [];
   const drop = o.drop ?? 4;
   if (drop) out.push(`<path d="${d}" transform="translate(0 ${drop})" fill="${SHADOW}" stroke="${SHADOW}" stroke-width="${2 * (lw + rw)}" stroke-linejoin="round" opacity="0.22"/>`);
   if (rw > 0) out.push(`<path d="${d}" fill="${RIM}" stroke="${RIM}" stroke-width="${2 * (lw + rw)}" stroke-linejoin="round"/>`);
   out.push(`<clipPath id="${id}"><path d="${d}"/></clipPath>`);
   out.push(`<g clip-path="url(#${id})"><path d="${d}" fill="${t.shade}"/><path d="${dShift}" fill="${t.fill}"/>`);
-  if (o.gloss !== false) {
+  if (o.gloss === 'band') {
+    // A straight shine from corner to corner: stays clean when a sliced sprite is stretched.
+    const r = Math.min(o.w, o.h) / 2, gy = o.y + o.h * 0.24;
+    out.push(`<path d="M${r2(o.x + r * 0.75)} ${r2(gy)}H${r2(o.x + o.w - r * 0.75)}" stroke="#ffffff" stroke-width="${r2(Math.max(3, o.h * 0.09))}" stroke-linecap="round" opacity="0.75"/>`);
+  } else if (o.gloss !== false) {
     // A soft white crescent high on the left: the sticker's shine.
     const gx = o.x + o.w * 0.12, gy = o.y + o.h * 0.1, gw = o.w * 0.42, gh = Math.min(o.h * 0.2, o.w * 0.16);
     out.push(`<path d="M${r2(gx)} ${r2(gy + gh)}q${r2(gw * 0.1)} ${r2(-gh)} ${r2(gw)} ${r2(-gh * 0.75)}" fill="none" stroke="#ffffff" stroke-width="${r2(Math.max(3, Math.min(o.w, o.h) * 0.07))}" stroke-linecap="round" opacity="0.75"/>`);

@@ -11,7 +11,7 @@ export const TITLES = [
   { text: '佩妮奇想', font: 'cjk', family: 'Noto Sans CJK TC' }, // 4 Traditional Chinese
   LATIN, LATIN, LATIN, LATIN, // 5 French, 6 German, 7 Spanish, 8 Portuguese
   { text: 'Пеннивим', font: 'comfortaa', family: FONTS.comfortaa.family }, // 9 Russian
-  { text: 'เพนนีวิม', font: 'thai', family: FONTS.thai.family, lineWidth: 8, gloss: 0.5, glossDepth: 0.03 }, // 10 Thai
+  { text: 'เพนนีวิม', font: 'thai', family: FONTS.thai.family, lineWidth: 10, embolden: 4 }, // 10 Thai
   LATIN, LATIN, LATIN, // 11 Vietnamese, 12 Italian, 13 Indonesian
 ];
 
@@ -28,8 +28,9 @@ export async function cookTitles(cook) {
         const thin = t.font !== 'cherrybomb';
         const img = await renderLettering(cook, {
           text: t.text, family: t.family, fonts: [fontFile(t.font)], size: 200, ...STYLE,
-          lineWidth: t.lineWidth ?? (thin ? 14 : 18), rimWidth: 14, gloss: t.gloss ?? (thin ? 0.55 : 0.75), glossDepth: t.glossDepth ?? (thin ? 0.035 : 0.05),
-          weight: 'bold', spacing: thin ? 6 : 0,
+          lineWidth: t.lineWidth ?? (thin ? 15 : 18), rimWidth: 14, embolden: t.embolden ?? (thin ? 8 : 0),
+          gloss: thin ? 0.6 : 0.75, glossDepth: thin ? 0.03 : 0.05, glossBand: thin ? 0.4 : 1,
+          weight: 'bold', spacing: thin ? 10 : 0,
         }, `title ${i} "${t.text}"`);
         return fitInto(img, TITLE_W, TITLE_H);
       })());
