@@ -15,9 +15,9 @@ namespace pw::testing {
 namespace {
 
 struct FieldFixture {
+  std::vector<std::string> ends;  // first: the field still reports while the screen closes
   std::unique_ptr<Harness> h = StartDemo();
   InputField* field = h->Find<InputField>("IF_Name");
-  std::vector<std::string> ends;
 
   FieldFixture() {
     field->on_end_edit = [this](const std::string& t) { ends.push_back(t); };
