@@ -218,3 +218,28 @@ TEST(InputField, InsideAScrollViewADragScrollsAndATapEdits) {
 
 }  // namespace
 }  // namespace pw::testing
+
+namespace pw::testing {
+namespace {
+
+TEST(InputField, MultiLineKeepsBreaksAndMovesBetweenLines) {
+  FieldFixture f;
+  f.field->multi_line = true;
+  ASSERT_TRUE(f.h->Tap("IF_Name").ok());
+  f.Type("abc");
+  f.Key(Key::Enter);  // a new line, not the end of editing
+  f.Type("de");
+  EXPECT_TRUE(f.field->focused());
+  EXPECT_EQ(f.field->text(), "abc\nde");
+  f.Key(Key::Up);  // from after "de" to the same place on the line above
+  f.Type("X");
+  EXPECT_EQ(f.field->text(), "abXc\nde");
+  f.Key(Key::Down);
+  f.Key(Key::End);
+  f.Type("!");
+  EXPECT_EQ(f.field->text(), "abXc\nde!");
+  EXPECT_TRUE(f.ends.empty());
+}
+
+}  // namespace
+}  // namespace pw::testing

@@ -118,6 +118,11 @@ TEST(ScrollView, ScrollbarFollowsTheContentAndDrivesIt) {
   EXPECT_NEAR(bar.size(), 0.25f, 1e-4);  // 1000 of 4000 units in view
   bar.SetValue(0.75f);
   EXPECT_NEAR(f.scroll->vertical_normalized_position(), 0.75f, 1e-4);
+  // Dragging the handle down by half the free track moves the view half way back.
+  f.h->RunFrames(1);
+  DragBy(*f.h, WindowOf(*f.h, *handle), {0, -375}, 5);
+  EXPECT_NEAR(bar.value(), 0.25f, 0.01f);
+  EXPECT_NEAR(f.scroll->vertical_normalized_position(), 0.25f, 0.01f);
 }
 
 // The demo's list: 1000 rows of 100 units in an 800-unit view.
