@@ -200,3 +200,69 @@ TEST(ScrollView, ContentIsClippedToTheViewport) {
 
 }  // namespace
 }  // namespace pw::testing
+
+namespace pw::testing {
+namespace {
+
+struct NumberedRows : ListDataSource {
+  int count = 50;
+  int RowCount() override { return count; }
+  float RowSize(int row) override { return row % 2 ? 150 : 100; }  // uneven sizes
+  Node* RowView(ListView& list, int row) override {
+    Node* v = list.TakeRow();
+    v->set_name("Row " + std::to_string(row));
+    return v;
+  }
+};
+
+// Both orientations: rows follow one another along the axis from the start, and the live rows
+// are exactly those overlapping the viewport.
+TEST(ListView, LaysOutRowsAlongEitherAxis) {
+  for (bool horizontal : {false, true}) {
+    auto h = StartBare();
+    Node* view = AddBox(*Root(*h), "View", {0, 0}, {600, 600});
+    Node* content = view->CreateChild("Content");
+    auto& scroll = view->AddComponent<ScrollView>();
+    scroll.content = content;
+    scroll.horizontal = horizontal;
+    scroll.vertical = !horizontal;
+    auto& list = view->AddComponent<ListView>();
+    list.make_row = [] {
+      auto row = std::make_unique<Node>("Row");
+      row->AddComponent<Image>();
+      return row;
+    };
+    NumberedRows source;
+    list.SetDataSource(&source);
+    h->RunFrames(1);
+    list.Reload();
+    SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+    // 100 + 150 + 100 + 150 + 100 = 600: rows 0..4 fill the view exactly.
+    EXPECT_EQ(list.first_visible(), 0);
+    EXPECT_EQ(list.last_visible(), 4);
+    Node* row2 = list.ViewOf(2);
+    ASSERT_NE(row2, nullptr);
+    RectF r = row2->WorldTransform().ApplyRect(row2->LocalRect());
+    if (horizontal) {
+      EXPECT_NEAR(r.x, -300 + 250, 0.01);
+      EXPECT_NEAR(r.w, 100, 0.01);
+      EXPECT_NEAR(r.h, 600, 0.01);
+    } else {
+      EXPECT_NEAR(r.top(), 300 - 250, 0.01);
+      EXPECT_NEAR(r.h, 100, 0.01);
+      EXPECT_NEAR(r.w, 600, 0.01);
+    }
+    // Scrolled by 260 units: row 2 (250..350) is the first one showing.
+    if (horizontal)
+      scroll.SetHorizontalNormalizedPosition(260.0f / (25 * 250 - 600));
+    else
+      scroll.SetVerticalNormalizedPosition(1 - 260.0f / (25 * 250 - 600));
+    h->RunFrames(1);
+    EXPECT_EQ(list.first_visible(), 2);
+    EXPECT_EQ(list.last_visible(), 7);  // row 7 (850..1000) shows its first 10 units
+    EXPECT_EQ(list.live_row_count(), 6);
+  }
+}
+
+}  // namespace
+}  // namespace pw::testing
