@@ -5,7 +5,6 @@
 #include "app/AudioSourceComponent.h"
 #include "app/IntroController.h"
 #include "app/LoadingController.h"
-#include "app/LocalizedTextRasterizer.h"
 #include "app/MenuController.h"
 #include "app/MoreAppsController.h"
 #include "app/PlaceholderScreenController.h"
@@ -84,14 +83,6 @@ pw::Result<std::unique_ptr<AppShell>> AppShell::Install(pw::Engine& engine,
     device->Quit();
     engine.RequestQuit();
   };
-
-  if (options.multi_script_text) {
-    auto text = LocalizedTextRasterizer::Create([] {
-      Singleton* g = Singleton::Get();
-      return g ? g->GetLanguage() : 0;
-    });
-    if (text) engine.SetTextRasterizer(std::move(text).value());
-  }
 
   RegisterAppComponents(engine, s);
   RegisterAppScreens(engine);

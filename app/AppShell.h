@@ -31,7 +31,6 @@ struct AppShellOptions {
   std::optional<pw::Device::Facts> device_facts;   // default: this system's
   std::function<void(std::string_view)> open_url;  // default: the device's
   std::function<void()> quit;                      // default: the device's, ending the loop
-  bool multi_script_text = true;                   // the text engine instead of one font
 };
 
 class AppShell {

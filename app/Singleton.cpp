@@ -60,6 +60,8 @@ void Singleton::fInit() {
   } else {
     iLanguage = system_language;
   }
+  // The CJK face of every text follows the app's language.
+  if (app_.engine) app_.engine->SetTextLanguage(iLanguage);
   bShowSettingPopup = bShowInfoPopup = bShowSaveLoadPopup = false;
   bShowTutorialPopup = bShowMoreAppsPopup = bShowReviewPopup = false;
 
@@ -106,6 +108,7 @@ bool Singleton::IsPlayMusic() const { return AS_Music && AS_Music->source().IsPl
 
 void Singleton::SetLanguage(int value) {
   iLanguage = value;
+  if (app_.engine) app_.engine->SetTextLanguage(value);
   if (app_.preferences) app_.preferences->SetInt(prefs::kLanguage, value);
 }
 
