@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -21,6 +22,7 @@ namespace fs = std::filesystem;
 // Temporaries start with this so a listing can skip the leftovers of a write cut short by a crash.
 constexpr std::string_view kTempPrefix = ".pwtmp-";
 constexpr std::size_t kChunk = 64 * 1024;
+constexpr auto kStaleTemporaryAge = std::chrono::minutes(10);
 
 Error ErrnoError(std::string_view what, std::string_view path, int err) {
   return MakeError(std::string(what) + " '" + std::string(path) + "': " + std::strerror(err));
@@ -137,7 +139,13 @@ Result<std::vector<std::string>> Storage::ListFiles(std::string_view dir) const 
     std::error_code type_ec;
     if (!it->is_regular_file(type_ec)) continue;
     std::string name = it->path().filename().string();
-    if (name.starts_with(kTempPrefix)) continue;
+    if (name.starts_with(kTempPrefix)) {
+      // A write finishes within one call, so an old temporary is the remains of a crash.
+      std::error_code time_ec;
+      auto age = fs::file_time_type::clock::now() - it->last_write_time(time_ec);
+      if (!time_ec && age > kStaleTemporaryAge) fs::remove(it->path(), time_ec);
+      continue;
+    }
     names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());
@@ -181,6 +189,12 @@ Status Storage::WriteFile(std::string_view path, const std::vector<std::uint8_t>
 
 Status Storage::WriteFile(std::string_view path, std::string_view bytes) {
   return WriteAtomically(path, bytes, /*replace=*/true);
+}
+
+Status Storage::WriteNewFile(std::string_view path, const std::vector<std::uint8_t>& bytes) {
+  return WriteAtomically(
+      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+      /*replace=*/false);
 }
 
 Status Storage::WriteAtomically(std::string_view path, std::string_view bytes, bool replace) {

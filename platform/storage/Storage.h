@@ -28,7 +28,8 @@ class Storage {
   bool DirectoryExists(std::string_view dir) const;
   bool FileExists(std::string_view path) const;
 
-  // Names (not paths) of the regular files directly inside `dir`, sorted by name.
+  // Names (not paths) of the regular files directly inside `dir`, sorted by name. Temporaries of
+  // writes are not listed; those a crash left behind long ago are removed on the way.
   Result<std::vector<std::string>> ListFiles(std::string_view dir) const;
 
   Result<std::vector<std::uint8_t>> ReadFile(std::string_view path) const;
@@ -37,6 +38,9 @@ class Storage {
   // target, fsync of the folder. On failure the old file is untouched and no temporary is left.
   Status WriteFile(std::string_view path, const std::vector<std::uint8_t>& bytes);
   Status WriteFile(std::string_view path, std::string_view bytes);
+  // Like WriteFile but refuses when `path` already exists (checked and claimed in one step, so two
+  // writers never both win). Errors about an existing file leave FileExists(path) true.
+  Status WriteNewFile(std::string_view path, const std::vector<std::uint8_t>& bytes);
 
   // Deletes a regular file; a missing file is an error (callers that do not care ignore it).
   Status DeleteFile(std::string_view path);

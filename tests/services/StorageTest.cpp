@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -122,12 +123,18 @@ TEST_F(StorageTest, ListFilesNamesRegularFilesDirectlyInsideSorted) {
     ASSERT_TRUE(storage_.WriteFile(std::string("Scene/") + name, std::string_view(name)));
   }
   ASSERT_TRUE(storage_.WriteFile("Scene/sub/7", std::string_view("deeper")));
-  // The leftover of a write cut short by a crash is not a record.
+  // The leftovers of writes cut short by a crash are not records; old ones are cleared away, a
+  // fresh one may belong to a write still going on.
   std::ofstream(root_ / "Scene" / ".pwtmp-AbC123") << "torn";
+  std::ofstream(root_ / "Scene" / ".pwtmp-Fresh1") << "in progress";
+  fs::last_write_time(root_ / "Scene" / ".pwtmp-AbC123",
+                      fs::file_time_type::clock::now() - std::chrono::hours(2));
 
   auto names = storage_.ListFiles("Scene");
   ASSERT_TRUE(names.ok()) << names.error().message;
   EXPECT_EQ(*names, (std::vector<std::string>{"1", "10", "2"}));
+  EXPECT_FALSE(fs::exists(root_ / "Scene" / ".pwtmp-AbC123"));
+  EXPECT_TRUE(fs::exists(root_ / "Scene" / ".pwtmp-Fresh1"));
   auto top = storage_.ListFiles("");
   ASSERT_TRUE(top.ok());
   EXPECT_TRUE(top->empty());

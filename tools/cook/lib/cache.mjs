@@ -53,6 +53,25 @@ export class RasterCache {
       return null; // a torn or foreign entry: rasterise again and overwrite it
     }
   }
+  // Opaque byte blobs (encoded PNGs) under their own kind folder.
+  getBytes(kind, key) {
+    if (!this.dir) return null;
+    try {
+      const b = fs.readFileSync(path.join(this.dir, kind, key.slice(0, 2), key.slice(2)));
+      this.hits++;
+      return b;
+    } catch {
+      return null;
+    }
+  }
+  putBytes(kind, key, bytes) {
+    if (!this.dir) return;
+    const file = path.join(this.dir, kind, key.slice(0, 2), key.slice(2));
+    fs.mkdirSync(path.dirname(file), { recursive: true });
+    const tmp = `${file}.${process.pid}.tmp`;
+    fs.writeFileSync(tmp, bytes);
+    fs.renameSync(tmp, file);
+  }
   put(key, img) {
     if (!this.dir) return;
     const file = this.#file(key);

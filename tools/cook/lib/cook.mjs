@@ -105,11 +105,24 @@ export class Cook {
   // Deletes files an earlier run of this family wrote but this one did not, then records the set.
   finish() {
     if (!this.state) return 0;
+    // Two families writing one file would overwrite each other on every cook (and one's clean-up
+    // could delete the other's file), so a file has exactly one maker.
+    const claimed = new Set();
+    for (const other of fs.existsSync(this.state) ? fs.readdirSync(this.state) : []) {
+      if (!other.endsWith('.files') || other === `${this.family}.files`) continue;
+      const theirs = new Set(fs.readFileSync(path.join(this.state, other), 'utf8').split('\n'));
+      for (const f of theirs) claimed.add(f);
+      const both = [...this.written].filter((f) => theirs.has(f));
+      if (both.length) {
+        throw new Error(`${both.slice(0, 3).join(', ')}${both.length > 3 ? ' ...' : ''} also written by family "${other.replace(/\.files$/, '')}": each output needs one maker`);
+      }
+    }
     const manifest = path.join(this.state, `${this.family}.files`);
     let removed = 0;
     try {
       for (const rel of fs.readFileSync(manifest, 'utf8').split('\n')) {
-        if (rel && !this.written.has(rel)) {
+        // A file this family gave up and another family now makes is theirs to keep.
+        if (rel && !this.written.has(rel) && !claimed.has(rel)) {
           try { fs.unlinkSync(this.file(rel)); removed++; } catch { /* already gone */ }
         }
       }

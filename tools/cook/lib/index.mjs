@@ -8,3 +8,4 @@ export { Cook } from './cook.mjs';
 export { runFamily, parseArgs } from './family.mjs';
 export { xmlEscape, svgDoc } from './svg.mjs';
 export { encodeWav, decodeWav } from './wav.mjs';
+export { FONTS, fontFile, letteringBody, renderLettering, missingGlyphs } from './lettering.mjs';

@@ -2,7 +2,12 @@
 // raster cache. Results come back as straight-alpha RGBA images.
 import { Worker } from 'node:worker_threads';
 import os from 'node:os';
+import { createHash } from 'node:crypto';
 import { RasterCache, rasterKey } from './cache.mjs';
+
+function pngKey(img, level) {
+  return createHash('sha256').update(`pw-png/1/${level}/${img.width}x${img.height}\n`).update(img.data).digest('hex');
+}
 
 export function defaultJobs() {
   const env = parseInt(process.env.PW_COOK_JOBS || '', 10);
@@ -76,8 +81,17 @@ export class RasterPool {
     return img;
   }
 
-  // Encodes in a worker; the image's pixels are copied, the caller keeps its buffer.
+  // Encodes in a worker; the image's pixels are copied, the caller keeps its buffer. Big pages
+  // and backgrounds cost far more to deflate than to hash, so encodings are cached by content.
   async encodePng(img, level = 6) {
+    const cached = this.cache.getBytes('png', pngKey(img, level));
+    if (cached) return cached;
+    const png = await this.#encode(img, level);
+    this.cache.putBytes('png', pngKey(img, level), png);
+    return png;
+  }
+
+  async #encode(img, level) {
     const copy = img.data.buffer.slice(img.data.byteOffset, img.data.byteOffset + img.data.byteLength);
     const msg = await this.#run({ kind: 'png', width: img.width, height: img.height, data: copy, level }, [copy]);
     return Buffer.from(msg.data);

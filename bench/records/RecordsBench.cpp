@@ -1,0 +1,130 @@
+// Figures for the record files: a heavy scene (20 avatar pictures of 100 KB) encoded and decoded
+// beside a plain copy of the same bytes, and the listing of a full store of 1000 scenes.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+#include "platform/storage/Storage.h"
+#include "records/Base64.h"
+#include "records/RecordCodec.h"
+#include "records/RecordStore.h"
+
+namespace {
+
+using namespace pennywhim;
+namespace fs = std::filesystem;
+
+std::string Picture(std::size_t bytes, std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::vector<std::uint8_t> data(bytes);
+  for (auto& b : data) b = static_cast<std::uint8_t>(rng());
+  return Base64Encode(data);
+}
+
+SSaveData Scene(std::size_t avatars, std::size_t avatar_bytes, std::size_t thumbnail_bytes,
+                std::uint32_t seed) {
+  SSaveData s;
+  s.Init(20, 100);
+  s.SSceneImage = Picture(thumbnail_bytes, seed);
+  s.iCountAvatar = static_cast<std::int32_t>(avatars);
+  for (std::size_t i = 0; i < avatars; ++i) {
+    s.SAvatarImage[i] = Picture(avatar_bytes, seed * 31 + static_cast<std::uint32_t>(i));
+    s.iAvatarX[i] = static_cast<std::int32_t>(i) * 40;
+  }
+  s.iCountEmoticon = 5;
+  for (int i = 0; i < 5; ++i) s.sEmoticon[i] = "B000" + std::to_string(i);
+  return s;
+}
+
+const SSaveData& HeavyScene() {
+  static const SSaveData scene = Scene(20, 100 * 1024, 60 * 1024, 1);
+  return scene;
+}
+
+void BM_EncodeHeavyScene(benchmark::State& state) {
+  std::size_t size = 0;
+  for (auto _ : state) {
+    auto bytes = EncodeRecord(HeavyScene());
+    size = bytes.size();
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+  state.counters["file_bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_EncodeHeavyScene)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeHeavyScene(benchmark::State& state) {
+  const auto bytes = EncodeRecord(HeavyScene());
+  for (auto _ : state) {
+    auto scene = DecodeScene(bytes);
+    if (!scene) state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(scene->SSceneImage.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_DecodeHeavyScene)->Unit(benchmark::kMillisecond);
+
+// The floor: copying the file's bytes once into fresh memory.
+void BM_MemcpyHeavySceneBytes(benchmark::State& state) {
+  const auto bytes = EncodeRecord(HeavyScene());
+  for (auto _ : state) {
+    std::vector<std::uint8_t> copy(bytes.size());
+    std::memcpy(copy.data(), bytes.data(), bytes.size());
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_MemcpyHeavySceneBytes)->Unit(benchmark::kMillisecond);
+
+// A full store of ordinary scenes: a 296 x 296 thumbnail (~60 KB) and three placed avatars of
+// 20 KB each. Listing reads, decodes and checks every record.
+class FullStore {
+ public:
+  FullStore() {
+    std::string pattern = (fs::temp_directory_path() / "pwbench-XXXXXX").string();
+    root_ = ::mkdtemp(pattern.data());
+    pw::Storage storage(root_);
+    SceneStore store(storage);
+    for (int i = 0; i < kMaxRecords; ++i) {
+      bytes_ += EncodeRecord(Scene(3, 20 * 1024, 60 * 1024, i)).size();
+      if (!store.Write(i, Scene(3, 20 * 1024, 60 * 1024, i))) std::abort();
+    }
+  }
+  ~FullStore() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  const fs::path& root() const { return root_; }
+  std::size_t bytes() const { return bytes_; }
+
+ private:
+  fs::path root_;
+  std::size_t bytes_ = 0;
+};
+
+void BM_ListStoreOf1000Scenes(benchmark::State& state) {
+  static FullStore full;
+  pw::Storage storage(full.root());
+  SceneStore store(storage);
+  for (auto _ : state) {
+    int slots = 0;
+    auto listing = store.List([&](int, const SSaveData&) {
+      ++slots;
+      return pw::Status();
+    });
+    if (!listing || slots != kMaxRecords) state.SkipWithError("listing failed");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * full.bytes()));
+  state.counters["records"] = kMaxRecords;
+  state.counters["store_MB"] = static_cast<double>(full.bytes()) / 1e6;
+}
+BENCHMARK(BM_ListStoreOf1000Scenes)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,35 @@
+#pragma once
+// Turns a string into pixels. The Text component asks for one bitmap per change of its request;
+// a fuller text engine can replace the basic one behind this interface.
+
+#include <string>
+
+#include "platform/base/Result.h"
+#include "platform/core/Color.h"
+#include "platform/image/Bitmap.h"
+
+namespace pw {
+
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Middle, Bottom };
+
+struct TextRequest {
+  std::string utf8;
+  float font_size = 40;  // pixels of the bitmap
+  Color color = Color::Black();
+  HAlign h_align = HAlign::Center;
+  VAlign v_align = VAlign::Middle;
+  int box_width = 0;  // pixels; the bitmap has this size
+  int box_height = 0;
+  bool wrap = true;
+  bool operator==(const TextRequest&) const = default;
+};
+
+class TextRasterizer {
+ public:
+  virtual ~TextRasterizer() = default;
+  // An RGBA bitmap of box_width x box_height with the text placed by the alignment, straight alpha.
+  virtual Result<Bitmap> Rasterize(const TextRequest& request) = 0;
+};
+
+}  // namespace pw

@@ -1,0 +1,151 @@
+#include "platform/engine/Engine.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "platform/input/SdlEventAdapter.h"
+#include "platform/render/BasicTextRasterizer.h"
+
+namespace pw {
+
+Engine::Engine(const EngineConfig& config) : config_(config), clock_(config.fixed_step) {}
+
+Result<std::unique_ptr<Engine>> Engine::Create(const EngineConfig& config) {
+  std::unique_ptr<Engine> e(new Engine(config));
+  if (config.headless) {
+    // No display is needed; keep SDL from looking for one (or for sound).
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+  }
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    return MakeError(std::string("SDL did not start: ") + SDL_GetError());
+  }
+  e->sdl_started_ = true;
+  if (config.headless) {
+    auto renderer = Renderer::CreateHeadless(config.width, config.height);
+    if (!renderer) return renderer.error();
+    e->renderer_ = std::move(renderer).value();
+  } else {
+    e->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, config.width, config.height,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!e->window_) return MakeError(std::string("no window: ") + SDL_GetError());
+    auto renderer = Renderer::CreateForWindow(e->window_, config.vsync);
+    if (!renderer) return renderer.error();
+    e->renderer_ = std::move(renderer).value();
+  }
+  e->text_ = std::make_unique<BasicTextRasterizer>();
+  e->display_ = std::make_unique<DisplayRenderer>(*e->renderer_, e->text_.get());
+  e->resources_ = std::make_unique<Resources>(config.resource_root);
+  e->templates_ = std::make_unique<TemplateInstantiator>(*e->resources_, e->factory_);
+  e->world_ = std::make_unique<World>(&e->services_);
+  e->screens_ =
+      std::make_unique<ScreenManager>(*e->world_, *e->resources_, *e->templates_, e->registry_);
+  Services& s = e->services_;
+  s.resources = e->resources_.get();
+  s.tasks = &e->tasks_;
+  s.tweens = &e->tweens_;
+  s.input = &e->input_;
+  s.time = &e->time_;
+  s.screens = e->screens_.get();
+  s.main_thread = &e->main_thread_;
+  s.templates = e->templates_.get();
+  s.world = e->world_.get();
+  return e;
+}
+
+Engine::~Engine() {
+  // Behaviours may use every service while they are torn down, so the tree goes first.
+  if (world_) world_->Clear();
+  screens_.reset();
+  world_.reset();
+  display_.reset();
+  text_.reset();
+  renderer_.reset();
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdl_started_) SDL_Quit();
+}
+
+void Engine::SetTextRasterizer(std::unique_ptr<TextRasterizer> text) {
+  text_ = std::move(text);
+  display_->set_text_rasterizer(text_.get());
+}
+
+void Engine::SetTextInput(bool on) {
+  if (on) {
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+  }
+}
+
+void Engine::SetVSync(bool vsync) {
+  config_.vsync = vsync;
+  renderer_->SetVSync(vsync);
+}
+
+void Engine::PollInput() {
+  input_.BeginFrame();
+  float sx = 1, sy = 1;
+  if (window_) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (ww > 0 && wh > 0) {
+      sx = static_cast<float>(output_width()) / ww;
+      sy = static_cast<float>(output_height()) / wh;
+    }
+  }
+  std::vector<InputEvent> events;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (auto translated = SdlEventAdapter::Translate(e, sx, sy, output_width(), output_height())) {
+      events.push_back(std::move(*translated));
+    }
+  }
+  for (auto& injected : injected_) events.push_back(std::move(injected));
+  injected_.clear();
+  for (const InputEvent& event : events) {
+    input_.Feed(event);
+    if (const auto* pointer = std::get_if<PointerEvent>(&event)) {
+      pointers_.Dispatch(*world_, *pointer, output_width(), output_height());
+    } else if (const auto* resize = std::get_if<ResizeEvent>(&event)) {
+      if (config_.headless) (void)renderer_->ResizeHeadless(resize->width, resize->height);
+    } else if (std::holds_alternative<QuitEvent>(event)) {
+      quit_ = true;
+    }
+  }
+}
+
+void Engine::RunFrame() {
+  time_.Advance(clock_.Tick());
+  PollInput();
+  main_thread_.Drain();
+  screens_->Step();
+  world_->UpdateBehaviours();
+  tasks_.Step(time_.delta(), time_.unscaled_delta());
+  tweens_.Step(time_.delta(), time_.unscaled_delta());
+  if (trigger_step_) trigger_step_();
+  display_->RenderFrame(*world_);
+  renderer_->Present();
+  tasks_.StepEndOfFrame();
+  world_->FlushDestroys();
+  screens_->EndOfFrame();
+  renderer_->Collect();
+  // Vsync alone is not trusted to pace the loop (some drivers ignore it).
+  clock_.WaitForNextFrame(config_.target_frame_rate);
+}
+
+int Engine::Run() {
+  while (!quit_) RunFrame();
+  return 0;
+}
+
+Result<Bitmap> Engine::RenderAndRead(PixelFormat format, RowOrder rows) {
+  display_->RenderFrame(*world_);
+  return renderer_->ReadPixels(format, rows);
+}
+
+}  // namespace pw

@@ -1,0 +1,32 @@
+#include "platform/engine/FrameClock.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace pw {
+
+FrameClock::FrameClock(double fixed_step) : fixed_step_(fixed_step) {}
+
+double FrameClock::Tick() {
+  const std::uint64_t now = SDL_GetPerformanceCounter();
+  frame_start_ = now;
+  if (fixed_step_ > 0) return fixed_step_;
+  if (last_ == 0) {
+    last_ = now;
+    return 1.0 / 60;
+  }
+  double dt = static_cast<double>(now - last_) / static_cast<double>(SDL_GetPerformanceFrequency());
+  last_ = now;
+  return std::clamp(dt, 0.0, kMaxDelta);
+}
+
+void FrameClock::WaitForNextFrame(int frames_per_second) {
+  if (frames_per_second <= 0 || fixed_step_ > 0) return;
+  const double frame = 1.0 / frames_per_second;
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  double spent = static_cast<double>(SDL_GetPerformanceCounter() - frame_start_) / freq;
+  if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000));
+}
+
+}  // namespace pw

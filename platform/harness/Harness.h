@@ -1,0 +1,80 @@
+#pragma once
+// Drives the engine headless for tests: starts it on a screen with a temporary data directory
+// (PENNYWHIM_DATA_DIR and the XDG folders point into it) and a given resource root, runs frames of
+// a fixed step, taps and drags named nodes as a finger would, presses back, and reads the pixels.
+//
+//   auto h = Harness::Start({.screen = "Demo", .resource_root = dir, .setup = RegisterDemoScreen});
+//   ASSERT_TRUE(h.ok()) << h.error().message;
+//   (*h)->RunFrames(3);
+//   ASSERT_TRUE((*h)->Tap("Button_Mirror").ok());
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/base/Result.h"
+#include "platform/engine/Engine.h"
+#include "platform/harness/TempDirectory.h"
+
+namespace pw {
+
+struct HarnessOptions {
+  std::string screen;  // empty: start with no screen
+  std::filesystem::path resource_root;
+  int width = 540;
+  int height = 960;
+  double step = 1.0 / 60;
+  // Registers screens and component types before the first screen loads.
+  std::function<void(Engine&)> setup;
+};
+
+class Harness {
+ public:
+  static Result<std::unique_ptr<Harness>> Start(const HarnessOptions& options);
+  ~Harness();
+
+  Engine& engine() { return *engine_; }
+  World& world() { return engine_->world(); }
+  const std::filesystem::path& data_dir() const { return data_dir_; }
+
+  void RunFrames(int frames);
+  // Frames until `done` holds (at most `max_frames`); whether it came true.
+  bool RunUntil(const std::function<bool()>& done, int max_frames = 600);
+
+  Node* Find(std::string_view name) { return engine_->world().Find(name); }
+  template <typename T>
+  T* Find(std::string_view name) {
+    Node* node = Find(name);
+    return node ? node->GetComponent<T>() : nullptr;
+  }
+
+  // Press in one frame, release in the next, at the centre of the node's rectangle. Fails when
+  // the node is missing or inactive, or when something else on top would take the touch.
+  Status Tap(std::string_view name);
+  Status TapAt(Vec2 window_position);
+  // Press on the node, move by `canvas_delta` (canvas units) over `steps` frames, release.
+  Status Drag(std::string_view name, Vec2 canvas_delta, int steps = 5);
+  // Back key down in one frame, up in the next.
+  void PressBack();
+
+  // Window pixel of a node's centre, and canvas units per window pixel.
+  Result<Vec2> WindowPositionOf(std::string_view name);
+  float canvas_proportion() const;
+
+  Result<Bitmap> ReadPixels(PixelFormat format = PixelFormat::Rgba8,
+                            RowOrder rows = RowOrder::TopFirst);
+  Status SaveScreenshot(const std::filesystem::path& file);
+
+ private:
+  Harness(TempDirectory data, std::unique_ptr<Engine> engine);
+  Result<Vec2> TouchPoint(std::string_view name);
+
+  TempDirectory data_;
+  std::filesystem::path data_dir_;
+  std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace pw

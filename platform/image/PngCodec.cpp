@@ -1,0 +1,99 @@
+#include "platform/image/PngCodec.h"
+
+#include <spng.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace pw {
+namespace {
+
+struct ContextDeleter {
+  void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
+};
+using Context = std::unique_ptr<spng_ctx, ContextDeleter>;
+
+Error SpngError(const char* what, int code) {
+  return MakeError(std::string("PNG ") + what + ": " + spng_strerror(code));
+}
+
+}  // namespace
+
+Result<Bitmap> PngCodec::Decode(std::span<const std::uint8_t> bytes) {
+  Context ctx(spng_ctx_new(0));
+  if (!ctx) return MakeError("PNG: out of memory");
+  spng_set_image_limits(ctx.get(), kMaxDimension, kMaxDimension);
+  spng_set_chunk_limits(ctx.get(), 1 << 24, 1 << 26);
+  spng_set_crc_action(ctx.get(), SPNG_CRC_ERROR, SPNG_CRC_ERROR);
+  if (int rc = spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size())) {
+    return SpngError("buffer", rc);
+  }
+  spng_ihdr header{};
+  if (int rc = spng_get_ihdr(ctx.get(), &header)) return SpngError("header", rc);
+  if (header.width == 0 || header.height == 0 || header.width > kMaxDimension ||
+      header.height > kMaxDimension) {
+    return MakeError("PNG: image size out of range");
+  }
+  std::size_t size = 0;
+  if (int rc = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size)) {
+    return SpngError("size", rc);
+  }
+  Bitmap bitmap(static_cast<int>(header.width), static_cast<int>(header.height));
+  if (size != bitmap.data().size()) return MakeError("PNG: unexpected decoded size");
+  if (int rc = spng_decode_image(ctx.get(), bitmap.data().data(), size, SPNG_FMT_RGBA8,
+                                 SPNG_DECODE_TRNS)) {
+    return SpngError("decode", rc);
+  }
+  return bitmap;
+}
+
+Result<Bitmap> PngCodec::DecodeFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return MakeError("cannot open " + file.string());
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+  auto decoded = Decode(bytes);
+  if (!decoded) return MakeError(file.string() + ": " + decoded.error().message);
+  return decoded;
+}
+
+Result<std::vector<std::uint8_t>> PngCodec::Encode(const Bitmap& source) {
+  if (source.empty()) return MakeError("PNG: cannot encode an empty image");
+  const Bitmap upright = source.WithRowOrder(RowOrder::TopFirst);
+  Context ctx(spng_ctx_new(SPNG_CTX_ENCODER));
+  if (!ctx) return MakeError("PNG: out of memory");
+  spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
+  spng_ihdr header{};
+  header.width = static_cast<std::uint32_t>(upright.width());
+  header.height = static_cast<std::uint32_t>(upright.height());
+  header.bit_depth = 8;
+  header.color_type = upright.format() == PixelFormat::Rgba8 ? SPNG_COLOR_TYPE_TRUECOLOR_ALPHA
+                                                             : SPNG_COLOR_TYPE_TRUECOLOR;
+  if (int rc = spng_set_ihdr(ctx.get(), &header)) return SpngError("header", rc);
+  if (int rc = spng_encode_image(ctx.get(), upright.data().data(), upright.data().size(),
+                                 SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE)) {
+    return SpngError("encode", rc);
+  }
+  std::size_t length = 0;
+  int rc = 0;
+  void* buffer = spng_get_png_buffer(ctx.get(), &length, &rc);
+  if (!buffer) return SpngError("buffer", rc);
+  std::vector<std::uint8_t> out(static_cast<std::uint8_t*>(buffer),
+                                static_cast<std::uint8_t*>(buffer) + length);
+  free(buffer);  // NOLINT: libspng hands the buffer over with malloc ownership
+  return out;
+}
+
+Status PngCodec::EncodeFile(const Bitmap& bitmap, const std::filesystem::path& file) {
+  auto bytes = Encode(bitmap);
+  if (!bytes) return bytes.error();
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) return MakeError("cannot write " + file.string());
+  out.write(reinterpret_cast<const char*>(bytes->data()),
+            static_cast<std::streamsize>(bytes->size()));
+  if (!out) return MakeError("cannot write " + file.string());
+  return Status::Ok();
+}
+
+}  // namespace pw

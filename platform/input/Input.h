@@ -1,0 +1,38 @@
+#pragma once
+// What happened this frame, for behaviours that poll: keys that went down or up, text typed,
+// pointer positions. The loop calls BeginFrame, then Feed for each event.
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/input/InputEvent.h"
+
+namespace pw {
+
+class Input {
+ public:
+  void BeginFrame();
+  void Feed(const InputEvent& event);
+
+  bool KeyDown(Key key) const { return went_down_.count(key) != 0; }
+  bool KeyUp(Key key) const { return went_up_.count(key) != 0; }
+  bool KeyHeld(Key key) const { return held_.count(key) != 0; }
+  const std::string& text_typed() const { return text_; }
+  bool quit_requested() const { return quit_; }
+  // Whether pointer `id` is pressed, and where it last was.
+  bool PointerPressed(int id) const { return pressed_.count(id) != 0; }
+  Vec2 PointerPosition(int id) const;
+  const std::vector<InputEvent>& events() const { return events_; }
+
+ private:
+  std::set<Key> went_down_, went_up_, held_;
+  std::set<int> pressed_;
+  std::map<int, Vec2> positions_;
+  std::string text_;
+  std::vector<InputEvent> events_;
+  bool quit_ = false;
+};
+
+}  // namespace pw

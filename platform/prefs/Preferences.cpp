@@ -1,0 +1,122 @@
+#include "platform/prefs/Preferences.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace pw {
+
+Preferences::Preferences(Storage& storage, std::string file)
+    : storage_(storage), file_(std::move(file)) {
+  if (!storage_.FileExists(file_)) {
+    // Nothing stored yet: write a file at the first flush even if nothing is set.
+    dirty_ = true;
+    return;
+  }
+  auto bytes = storage_.ReadFile(file_);
+  if (!bytes) {
+    load_problem_ = bytes.error().message;
+    dirty_ = true;
+    return;
+  }
+  nlohmann::json parsed = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr,
+                                                /*allow_exceptions=*/false);
+  if (parsed.is_discarded() || !parsed.is_object()) {
+    load_problem_ = "'" + file_ + "' is damaged; starting from defaults";
+    dirty_ = true;
+    return;
+  }
+  values_ = std::move(parsed);
+}
+
+const nlohmann::json* Preferences::Find(std::string_view key) const {
+  auto found = values_.find(key);
+  return found == values_.end() ? nullptr : &*found;
+}
+
+void Preferences::Put(std::string_view key, nlohmann::json value) {
+  auto found = values_.find(key);
+  if (found != values_.end() && *found == value) return;
+  values_[std::string(key)] = std::move(value);
+  dirty_ = true;
+}
+
+int Preferences::GetInt(std::string_view key, int fallback) const {
+  const nlohmann::json* value = Find(key);
+  if (value == nullptr || !value->is_number_integer()) return fallback;
+  if (value->is_number_unsigned()) {
+    auto number = value->get<std::uint64_t>();
+    return number <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+               ? static_cast<int>(number)
+               : fallback;
+  }
+  auto number = value->get<std::int64_t>();
+  if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
+    return fallback;
+  }
+  return static_cast<int>(number);
+}
+
+float Preferences::GetFloat(std::string_view key, float fallback) const {
+  const nlohmann::json* value = Find(key);
+  if (value == nullptr || !value->is_number()) return fallback;
+  double number = value->get<double>();
+  return std::isfinite(number) ? static_cast<float>(number) : fallback;
+}
+
+bool Preferences::GetBool(std::string_view key, bool fallback) const {
+  const nlohmann::json* value = Find(key);
+  return value != nullptr && value->is_boolean() ? value->get<bool>() : fallback;
+}
+
+std::string Preferences::GetString(std::string_view key, std::string_view fallback) const {
+  const nlohmann::json* value = Find(key);
+  return value != nullptr && value->is_string() ? value->get<std::string>() : std::string(fallback);
+}
+
+void Preferences::SetInt(std::string_view key, int value) { Put(key, value); }
+
+void Preferences::SetFloat(std::string_view key, float value) {
+  if (!std::isfinite(value)) {
+    DeleteKey(key);
+    return;
+  }
+  // Stored as the shortest decimal that reads back as the same float ("0.7", not
+  // 0.699999988079071), so the file stays readable.
+  char text[32];
+  auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  double stored = static_cast<double>(value);
+  if (error == std::errc()) std::from_chars(text, end, stored);
+  Put(key, stored);
+}
+
+void Preferences::SetBool(std::string_view key, bool value) { Put(key, value); }
+
+void Preferences::SetString(std::string_view key, std::string_view value) {
+  Put(key, std::string(value));
+}
+
+bool Preferences::HasKey(std::string_view key) const { return Find(key) != nullptr; }
+
+void Preferences::DeleteKey(std::string_view key) {
+  auto found = values_.find(key);
+  if (found == values_.end()) return;
+  values_.erase(found);
+  dirty_ = true;
+}
+
+Status Preferences::Flush() {
+  if (!dirty_) return Status::Ok();
+  // Text from the user may hold bytes that are not UTF-8; replace them rather than fail.
+  std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+  text.push_back('\n');
+  Status written = storage_.WriteFile(file_, text);
+  if (written) dirty_ = false;
+  return written;
+}
+
+Status Preferences::OnLifecycle(LifecycleEvent event) {
+  return ShouldPersistOn(event) ? Flush() : Status::Ok();
+}
+
+}  // namespace pw

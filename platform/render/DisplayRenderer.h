@@ -1,0 +1,57 @@
+#pragma once
+// Draws the world: every enabled camera in depth order (the default camera when none draws to the
+// window), each over its own draw list. Images, sprite renderers and texts become renderer draws;
+// texts are rasterised when their request changes.
+
+#include <memory>
+
+#include "platform/base/Result.h"
+#include "platform/core/CameraView.h"
+#include "platform/core/DrawList.h"
+#include "platform/core/TextRasterizer.h"
+#include "platform/image/Bitmap.h"
+#include "platform/render/Renderer.h"
+
+namespace pw {
+
+class World;
+class Camera;
+class Image;
+class SpriteRenderer;
+class Text;
+
+class DisplayRenderer {
+ public:
+  DisplayRenderer(Renderer& renderer, TextRasterizer* text);
+
+  // One frame into the window (or the headless surface); does not present.
+  void RenderFrame(const World& world);
+  // One camera into `target` (nullptr: the window) right now, as a capture does; with no camera,
+  // the default view (all layers, cleared to `clear`).
+  Status RenderCamera(const World& world, const Camera* camera,
+                      const std::shared_ptr<RenderTexture>& target);
+  // Renders `camera` into a fresh target of the given size and reads its pixels back.
+  Result<Bitmap> Capture(const World& world, const Camera* camera, int width, int height,
+                         PixelFormat format, RowOrder rows);
+
+  Renderer& renderer() { return renderer_; }
+  void set_text_rasterizer(TextRasterizer* text) { text_ = text; }
+  // The view the default camera uses in the window (the hit test's mapping too).
+  CameraView WindowView(const Camera* camera) const;
+
+ private:
+  void DrawItems(const DrawList& list, const CameraView& view);
+  void DrawImage(const DrawItem& item, const Image& image, const Affine2& to_px);
+  void DrawSprite(const DrawItem& item, const SpriteRenderer& sprite, const Affine2& to_px);
+  void DrawText(const DrawItem& item, const Text& text, const Affine2& to_px);
+  void DrawPart(const Sprite& sprite, float u0, float v0, float u1, float v1, const RectF& local,
+                const Affine2& to_px, Color tint, bool extra_flip_x = false,
+                bool extra_flip_y = false);
+
+  Renderer& renderer_;
+  TextRasterizer* text_;
+  DrawList list_;
+  Sprite plain_;  // one white pixel: an Image without a sprite is a plain rectangle of its colour
+};
+
+}  // namespace pw

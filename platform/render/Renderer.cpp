@@ -1,0 +1,228 @@
+#include "platform/render/Renderer.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+namespace pw {
+namespace {
+
+Error SdlError(const std::string& what) { return MakeError(what + ": " + SDL_GetError()); }
+
+}  // namespace
+
+Result<std::unique_ptr<Renderer>> Renderer::CreateForWindow(SDL_Window* window, bool vsync) {
+  std::unique_ptr<Renderer> r(new Renderer());
+  r->window_ = window;
+  Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+  if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+  r->renderer_ = SDL_CreateRenderer(window, -1, flags);
+  if (!r->renderer_) {
+    r->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r->renderer_) return SdlError("no renderer for the window");
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(r->renderer_, &info);
+  r->software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
+  return r;
+}
+
+Result<std::unique_ptr<Renderer>> Renderer::CreateHeadless(int width, int height) {
+  std::unique_ptr<Renderer> r(new Renderer());
+  r->software_ = true;
+  r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!r->surface_) return SdlError("no headless surface");
+  r->renderer_ = SDL_CreateSoftwareRenderer(r->surface_);
+  if (!r->renderer_) return SdlError("no software renderer");
+  SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
+  return r;
+}
+
+Renderer::~Renderer() {
+  for (auto& [id, e] : textures_) SDL_DestroyTexture(e.device);
+  for (auto& [id, e] : targets_) SDL_DestroyTexture(e.device);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+Status Renderer::ResizeHeadless(int width, int height) {
+  if (!surface_) return MakeError("not a headless renderer");
+  if (width == surface_->w && height == surface_->h) return Status::Ok();
+  // Device textures belong to the renderer; they are rebuilt on next use.
+  for (auto& [id, e] : textures_) SDL_DestroyTexture(e.device);
+  for (auto& [id, e] : targets_) SDL_DestroyTexture(e.device);
+  textures_.clear();
+  targets_.clear();
+  SDL_DestroyRenderer(renderer_);
+  SDL_FreeSurface(surface_);
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surface_) return SdlError("no headless surface");
+  renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!renderer_) return SdlError("no software renderer");
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  return Status::Ok();
+}
+
+int Renderer::output_width() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return w;
+}
+
+int Renderer::output_height() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return h;
+}
+
+void Renderer::SetVSync(bool vsync) {
+  if (!surface_) SDL_RenderSetVSync(renderer_, vsync ? 1 : 0);
+}
+
+int Renderer::target_width() const { return target_ ? target_->width() : output_width(); }
+int Renderer::target_height() const { return target_ ? target_->height() : output_height(); }
+
+SDL_Texture* Renderer::DeviceTarget(const std::shared_ptr<RenderTexture>& target) {
+  auto& e = targets_[target->id()];
+  if (!e.device) {
+    e.owner = target;
+    e.device = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                 target->width(), target->height());
+    if (e.device) SDL_SetTextureBlendMode(e.device, SDL_BLENDMODE_BLEND);
+  }
+  return e.device;
+}
+
+Status Renderer::SetTarget(const std::shared_ptr<RenderTexture>& target) {
+  SDL_Texture* device = nullptr;
+  if (target) {
+    if (target->width() <= 0 || target->height() <= 0) return MakeError("empty render target");
+    device = DeviceTarget(target);
+    if (!device) return SdlError("cannot create render target");
+  }
+  if (SDL_SetRenderTarget(renderer_, device) != 0) return SdlError("cannot select render target");
+  target_ = target;
+  return Status::Ok();
+}
+
+void Renderer::SetClip(const PixelViewport* viewport) {
+  if (!viewport) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  SDL_Rect r{viewport->x, viewport->y, viewport->w, viewport->h};
+  SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void Renderer::Clear(Color c) {
+  SDL_SetRenderDrawColor(renderer_, Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b),
+                         Color::ToByte(c.a));
+  SDL_Rect clip;
+  SDL_RenderGetClipRect(renderer_, &clip);
+  if (SDL_RenderIsClipEnabled(renderer_)) {
+    // RenderClear ignores the clip; a letterboxed camera clears only its own viewport.
+    SDL_BlendMode mode;
+    SDL_GetRenderDrawBlendMode(renderer_, &mode);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer_, &clip);
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+  } else {
+    SDL_RenderClear(renderer_);
+  }
+}
+
+void Renderer::Fill(const PixelViewport& area, Color c) {
+  if (area.w <= 0 || area.h <= 0) return;
+  SDL_SetRenderDrawColor(renderer_, Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b),
+                         Color::ToByte(c.a));
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_Rect r{area.x, area.y, area.w, area.h};
+  SDL_RenderFillRect(renderer_, &r);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SDL_Texture* Renderer::DeviceTexture(const std::shared_ptr<Texture>& texture) {
+  auto& e = textures_[texture->id()];
+  if (e.device && e.version == texture->version()) return e.device;
+  const Bitmap& px = texture->pixels();
+  if (px.empty()) return nullptr;
+  Bitmap rgba = px.format() == PixelFormat::Rgba8 && px.rows() == RowOrder::TopFirst
+                    ? Bitmap()
+                    : px.Converted(PixelFormat::Rgba8).WithRowOrder(RowOrder::TopFirst);
+  const Bitmap& upload = rgba.empty() ? px : rgba;
+  if (e.device) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(e.device, nullptr, nullptr, &w, &h);
+    if (w != upload.width() || h != upload.height()) {
+      SDL_DestroyTexture(e.device);
+      e.device = nullptr;
+    }
+  }
+  if (!e.device) {
+    e.device = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                 upload.width(), upload.height());
+    if (!e.device) return nullptr;
+    SDL_SetTextureBlendMode(e.device, SDL_BLENDMODE_BLEND);
+    if (!software_) SDL_SetTextureScaleMode(e.device, SDL_ScaleModeLinear);
+  }
+  SDL_UpdateTexture(e.device, nullptr, upload.data().data(), upload.stride());
+  e.owner = texture;
+  e.version = texture->version();
+  return e.device;
+}
+
+void Renderer::Draw(const std::shared_ptr<Texture>& texture, const PixelRect& src,
+                    const PixelRectF& dst, Color tint, bool flip_x, bool flip_y) {
+  if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || tint.a <= 0) return;
+  SDL_Texture* device = DeviceTexture(texture);
+  if (!device) return;
+  SDL_SetTextureColorMod(device, Color::ToByte(tint.r), Color::ToByte(tint.g),
+                         Color::ToByte(tint.b));
+  SDL_SetTextureAlphaMod(device, Color::ToByte(tint.a));
+  SDL_Rect s{src.x, src.y, src.w, src.h};
+  SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
+  int flip = (flip_x ? SDL_FLIP_HORIZONTAL : 0) | (flip_y ? SDL_FLIP_VERTICAL : 0);
+  if (flip == 0) {
+    SDL_RenderCopyF(renderer_, device, &s, &d);
+  } else {
+    SDL_RenderCopyExF(renderer_, device, &s, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  }
+}
+
+Result<Bitmap> Renderer::ReadPixels(PixelFormat format, RowOrder rows) {
+  int w = target_width(), h = target_height();
+  Bitmap out(w, h, PixelFormat::Rgba8, RowOrder::TopFirst);
+  SDL_RenderFlush(renderer_);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.data().data(),
+                           out.stride()) != 0) {
+    return SdlError("cannot read pixels back");
+  }
+  if (format != PixelFormat::Rgba8) out = out.Converted(format);
+  return out.WithRowOrder(rows);
+}
+
+void Renderer::Present() {
+  if (!surface_) SDL_RenderPresent(renderer_);
+}
+
+void Renderer::Collect() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.owner.expired()) {
+      SDL_DestroyTexture(it->second.device);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = targets_.begin(); it != targets_.end();) {
+    if (it->second.owner.expired()) {
+      SDL_DestroyTexture(it->second.device);
+      it = targets_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace pw

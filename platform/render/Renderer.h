@@ -1,0 +1,94 @@
+#pragma once
+// The drawing device: an SDL_Renderer on a window (GPU when available) or, headless, the software
+// renderer on a memory surface. It uploads textures on first use (again when their version
+// changes), keeps a device texture per off-screen target, and frees device textures once their
+// owners are gone.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/base/Result.h"
+#include "platform/core/CanvasScaler.h"
+#include "platform/core/Color.h"
+#include "platform/core/Geometry.h"
+#include "platform/core/RenderTexture.h"
+#include "platform/core/Sprite.h"
+#include "platform/core/Texture.h"
+#include "platform/image/Bitmap.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace pw {
+
+// Destination in target pixels, top-left origin.
+struct PixelRectF {
+  float x = 0, y = 0, w = 0, h = 0;
+};
+
+class Renderer {
+ public:
+  static Result<std::unique_ptr<Renderer>> CreateForWindow(SDL_Window* window, bool vsync);
+  static Result<std::unique_ptr<Renderer>> CreateHeadless(int width, int height);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  bool software() const { return software_; }
+  // Pixel size of the window's drawable (or the headless surface).
+  int output_width() const;
+  int output_height() const;
+  // Headless only: a new surface size (as a window resize would).
+  Status ResizeHeadless(int width, int height);
+  void SetVSync(bool vsync);
+
+  // Where drawing goes: an off-screen target, or the window (nullptr).
+  Status SetTarget(const std::shared_ptr<RenderTexture>& target);
+  const std::shared_ptr<RenderTexture>& target() const { return target_; }
+  int target_width() const;
+  int target_height() const;
+  void SetClip(const PixelViewport* viewport);
+  void Clear(Color colour);
+  // Fills a rectangle of the current target, replacing what is there (alpha included).
+  void Fill(const PixelViewport& area, Color colour);
+
+  // Draws `src` (texture pixels, top-left origin) of `texture` over `dst`, tinted by `tint`.
+  void Draw(const std::shared_ptr<Texture>& texture, const PixelRect& src, const PixelRectF& dst,
+            Color tint, bool flip_x, bool flip_y);
+
+  // The current target's pixels.
+  Result<Bitmap> ReadPixels(PixelFormat format, RowOrder rows);
+  void Present();
+  // Frees device textures whose owners are gone (once a frame).
+  void Collect();
+
+  SDL_Renderer* sdl() const { return renderer_; }
+  SDL_Texture* DeviceTexture(const std::shared_ptr<Texture>& texture);
+
+ private:
+  Renderer() = default;
+  SDL_Texture* DeviceTarget(const std::shared_ptr<RenderTexture>& target);
+
+  struct TextureEntry {
+    std::weak_ptr<Texture> owner;
+    SDL_Texture* device = nullptr;
+    std::uint64_t version = 0;
+  };
+  struct TargetEntry {
+    std::weak_ptr<RenderTexture> owner;
+    SDL_Texture* device = nullptr;
+  };
+
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // headless output
+  bool software_ = false;
+  std::shared_ptr<RenderTexture> target_;
+  std::unordered_map<std::uint64_t, TextureEntry> textures_;
+  std::unordered_map<std::uint64_t, TargetEntry> targets_;
+};
+
+}  // namespace pw

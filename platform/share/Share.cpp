@@ -1,0 +1,94 @@
+#include "platform/share/Share.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "platform/device/Device.h"
+#include "platform/device/Process.h"
+#include "platform/share/FileName.h"
+#include "platform/storage/Storage.h"
+
+namespace pw {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMaxNameAttempts = 10000;
+
+}  // namespace
+
+fs::path Share::DefaultFolder() { return Storage::DefaultRoot() / "Share"; }
+
+std::vector<std::string> Share::DefaultOpener() {
+#if defined(__APPLE__)
+  const char* program = "open";
+#else
+  const char* program = "xdg-open";
+#endif
+  if (FindProgram(program)) return {program};
+  return {};
+}
+
+Share::Share() : Share(DefaultFolder(), DefaultOpener()) {}
+
+Share::Share(fs::path folder, std::vector<std::string> opener)
+    : folder_(std::move(folder)), opener_(std::move(opener)) {}
+
+int Share::AddScreenshotListener(ScreenshotListener listener) {
+  int id = next_listener_id_++;
+  listeners_.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void Share::RemoveScreenshotListener(int id) {
+  std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+Status Share::TakeScreenshot() {
+  if (!capture_) return MakeError("no screen to capture");
+  auto shot = capture_();
+  if (!shot) return shot.error();
+  // Copy first: the listener this is meant for unsubscribes itself while handling the shot.
+  std::vector<std::pair<int, ScreenshotListener>> listeners = listeners_;
+  for (auto& [id, listener] : listeners) {
+    bool still_listening = std::any_of(listeners_.begin(), listeners_.end(),
+                                       [id = id](const auto& entry) { return entry.first == id; });
+    if (still_listening) listener(*shot);
+  }
+  return Status::Ok();
+}
+
+Result<Share::Shared> Share::ShareImage(const Screenshot& png, std::string_view text) {
+  Storage storage(folder_);
+  if (!storage.DirectoryExists("")) {
+    return MakeError("cannot create the share folder '" + folder_.string() + "'");
+  }
+  const std::string stem = FormatTimestamp(ToLocalDateTime(std::time(nullptr)));
+  const std::vector<std::uint8_t> text_bytes(text.begin(), text.end());
+  for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+    const std::string image_name = NumberedName(stem, ".png", attempt);
+    const std::string text_name = NumberedName(stem, ".txt", attempt);
+    if (storage.FileExists(image_name) || storage.FileExists(text_name)) continue;
+    if (Status written = storage.WriteNewFile(image_name, png); !written) {
+      if (storage.FileExists(image_name)) continue;
+      return written.error();
+    }
+    if (Status written = storage.WriteNewFile(text_name, text_bytes); !written) {
+      (void)storage.DeleteFile(image_name);
+      if (storage.FileExists(text_name)) continue;
+      return written.error();
+    }
+    Shared shared{folder_ / image_name, folder_ / text_name, false};
+    if (!opener_.empty()) {
+      std::vector<std::string> argv = opener_;
+      // Absolute, so the argument can never be read as one of the opener's options.
+      std::error_code ec;
+      argv.push_back(fs::absolute(folder_, ec).string());
+      shared.opened = Launch(argv).ok();
+    }
+    return shared;
+  }
+  return MakeError("no free file name in the share folder");
+}
+
+}  // namespace pw

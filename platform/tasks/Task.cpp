@@ -1,0 +1,95 @@
+#include "platform/tasks/Task.h"
+
+namespace pw {
+namespace {
+// Waits end when what is left is below this: sums of fixed steps like 0.1 s are not exact.
+constexpr double kTimeEpsilon = 1e-9;
+}  // namespace
+
+Task& Task::operator=(Task&& other) noexcept {
+  if (this != &other) {
+    if (handle_) handle_.destroy();
+    handle_ = other.handle_;
+    other.handle_ = nullptr;
+  }
+  return *this;
+}
+
+Task::~Task() {
+  if (handle_) handle_.destroy();
+}
+
+void Task::Start() {
+  if (handle_ && !handle_.done() && handle_.promise().wait == Wait::None) handle_.resume();
+}
+
+Task::Handle Task::Innermost() const {
+  Handle h = handle_;
+  while (h && h.promise().wait == Wait::Child && h.promise().child) h = h.promise().child;
+  return h;
+}
+
+void Task::ResumeInnermost(Handle h) {
+  h.promise().wait = Wait::None;
+  h.resume();
+}
+
+void Task::Step(double delta, double unscaled_delta) {
+  if (done()) return;
+  Handle h = Innermost();
+  auto& p = h.promise();
+  switch (p.wait) {
+    case Wait::NextFrame:
+      ResumeInnermost(h);
+      break;
+    case Wait::Seconds:
+      p.remaining -= delta;
+      if (p.remaining <= kTimeEpsilon) ResumeInnermost(h);
+      break;
+    case Wait::RealSeconds:
+      p.remaining -= unscaled_delta;
+      if (p.remaining <= kTimeEpsilon) ResumeInnermost(h);
+      break;
+    case Wait::None:
+      Start();
+      break;
+    default:
+      break;
+  }
+}
+
+void Task::StepEndOfFrame() {
+  if (done()) return;
+  Handle h = Innermost();
+  if (h.promise().wait == Wait::EndOfFrame) ResumeInnermost(h);
+}
+
+std::coroutine_handle<> Task::ChildAwaiter::await_suspend(Handle awaiting) noexcept {
+  parent = awaiting;
+  awaiting.promise().wait = Wait::Child;
+  awaiting.promise().child = child;
+  child.promise().parent = awaiting;
+  return child;  // run the child now, up to its first wait
+}
+
+void Task::ChildAwaiter::await_resume() {
+  if (parent) {
+    parent.promise().wait = Wait::None;
+    parent.promise().child = nullptr;
+  }
+  if (child && child.promise().error) {
+    std::exception_ptr error = child.promise().error;
+    child.destroy();
+    child = nullptr;
+    std::rethrow_exception(error);
+  }
+}
+
+Task::ChildAwaiter::~ChildAwaiter() {
+  if (child) {
+    // The parent's frame is going away or moving on; the child goes with it.
+    child.destroy();
+  }
+}
+
+}  // namespace pw

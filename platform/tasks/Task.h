@@ -1,0 +1,108 @@
+#pragma once
+// A stepped task: a C++20 coroutine that waits for frames or seconds.
+//
+//   Task Blink(Node& n) {
+//     co_await Seconds(0.5);      // scaled time
+//     co_await RealSeconds(0.4);  // unscaled time
+//     co_await NextFrame();
+//     co_await EndOfFrame();      // after this frame's rendering
+//     co_await Other(n);          // runs another task to its end
+//   }
+//
+// The scheduler (or a test, by hand) starts it, then calls Step once per frame after the
+// behaviours' updates and StepEndOfFrame after rendering. A task runs until its first wait at
+// Start.
+
+#include <coroutine>
+#include <exception>
+#include <string>
+
+namespace pw {
+
+class [[nodiscard]] Task {
+ public:
+  enum class Wait { None, NextFrame, EndOfFrame, Seconds, RealSeconds, Child };
+
+  struct promise_type {
+    Task get_return_object() {
+      return Task(std::coroutine_handle<promise_type>::from_promise(*this));
+    }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    struct FinalAwaiter {
+      bool await_ready() noexcept { return false; }
+      std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+        auto parent = h.promise().parent;
+        if (parent) return parent;
+        return std::noop_coroutine();
+      }
+      void await_resume() noexcept {}
+    };
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { error = std::current_exception(); }
+
+    Wait wait = Wait::None;
+    double remaining = 0;
+    std::coroutine_handle<promise_type> child;
+    std::coroutine_handle<promise_type> parent;
+    std::exception_ptr error;
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Task() = default;
+  explicit Task(Handle handle) : handle_(handle) {}
+  Task(Task&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+  Task& operator=(Task&& other) noexcept;
+  Task(const Task&) = delete;
+  Task& operator=(const Task&) = delete;
+  ~Task();
+
+  bool valid() const { return static_cast<bool>(handle_); }
+  bool done() const { return !handle_ || handle_.done(); }
+  // Runs the body up to its first wait.
+  void Start();
+  // One frame's step with the frame's scaled and unscaled durations.
+  void Step(double delta, double unscaled_delta);
+  void StepEndOfFrame();
+  // The error that ended the task, if its body threw.
+  std::exception_ptr error() const { return handle_ ? handle_.promise().error : nullptr; }
+
+  // Awaiting a task runs it as a child of the awaiting one.
+  struct ChildAwaiter {
+    Handle child;
+    Handle parent{};
+    bool await_ready() const noexcept { return !child || child.done(); }
+    std::coroutine_handle<> await_suspend(Handle awaiting) noexcept;
+    // Rethrows what ended the child, so the parent fails with it.
+    void await_resume();
+    ~ChildAwaiter();
+  };
+  ChildAwaiter operator co_await() && {
+    Handle h = handle_;
+    handle_ = nullptr;
+    return ChildAwaiter{h};
+  }
+
+ private:
+  Handle Innermost() const;
+  void ResumeInnermost(Handle h);
+  Handle handle_;
+};
+
+struct WaitAwaiter {
+  Task::Wait wait;
+  double seconds = 0;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Task::Handle h) const noexcept {
+    h.promise().wait = wait;
+    h.promise().remaining = seconds;
+  }
+  void await_resume() const noexcept {}
+};
+
+inline WaitAwaiter NextFrame() { return {Task::Wait::NextFrame}; }
+inline WaitAwaiter EndOfFrame() { return {Task::Wait::EndOfFrame}; }
+inline WaitAwaiter Seconds(double s) { return {Task::Wait::Seconds, s}; }
+inline WaitAwaiter RealSeconds(double s) { return {Task::Wait::RealSeconds, s}; }
+
+}  // namespace pw

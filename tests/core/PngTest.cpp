@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "platform/image/PngCodec.h"
+
+namespace pw {
+namespace {
+
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t crc = 0xffffffffu;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+Bitmap Gradient(PixelFormat format) {
+  Bitmap b(7, 5, format);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x)
+      b.SetPixel(x, y,
+                 {static_cast<std::uint8_t>(x * 30), static_cast<std::uint8_t>(y * 50),
+                  static_cast<std::uint8_t>(x * y), static_cast<std::uint8_t>(255 - x * 20)});
+  return b;
+}
+
+TEST(PngTest, RoundTripsRgbaAndRgbAndWritesBottomFirstUpright) {
+  for (PixelFormat format : {PixelFormat::Rgba8, PixelFormat::Rgb8}) {
+    Bitmap original = Gradient(format);
+    for (RowOrder rows : {RowOrder::TopFirst, RowOrder::BottomFirst}) {
+      Bitmap source = original.WithRowOrder(rows);
+      auto bytes = PngCodec::Encode(source);
+      ASSERT_TRUE(bytes.ok()) << bytes.error().message;
+      auto decoded = PngCodec::Decode(*bytes);
+      ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+      ASSERT_EQ(decoded->width(), 7);
+      ASSERT_EQ(decoded->height(), 5);
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+          ASSERT_EQ(decoded->Pixel(x, y), original.Pixel(x, y)) << x << "," << y;
+    }
+  }
+}
+
+TEST(PngTest, BrokenFilesAreErrors) {
+  auto good = PngCodec::Encode(Gradient(PixelFormat::Rgba8));
+  ASSERT_TRUE(good.ok());
+  const std::vector<std::uint8_t>& g = *good;
+  std::vector<std::vector<std::uint8_t>> corpus;
+  corpus.push_back({});                                                        // empty
+  corpus.push_back({g.begin(), g.begin() + 8});                                // signature only
+  corpus.push_back({g.begin(), g.begin() + static_cast<long>(g.size() / 2)});  // truncated
+  auto bad_crc = g;
+  bad_crc[29] ^= 0xff;  // inside the IHDR's CRC
+  corpus.push_back(bad_crc);
+  auto huge = g;
+  // IHDR width = 0x7fffffff, with a correct CRC so only the size check can refuse it.
+  huge[16] = 0x7f;
+  huge[17] = huge[18] = huge[19] = 0xff;
+  std::uint32_t crc = Crc32(huge.data() + 12, 17);
+  for (int i = 0; i < 4; ++i) huge[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+  corpus.push_back(huge);
+  corpus.push_back(std::vector<std::uint8_t>(100, 0x42));  // not a PNG at all
+  for (std::size_t i = 0; i < corpus.size(); ++i) {
+    auto decoded = PngCodec::Decode(corpus[i]);
+    EXPECT_FALSE(decoded.ok()) << "case " << i;
+    if (!decoded.ok()) {
+      EXPECT_FALSE(decoded.error().message.empty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pw

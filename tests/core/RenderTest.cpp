@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/core/Camera.h"
+#include "platform/core/Image.h"
+#include "platform/core/SpriteRenderer.h"
+#include "platform/core/World.h"
+#include "platform/render/BasicTextRasterizer.h"
+#include "platform/render/DisplayRenderer.h"
+
+namespace pw {
+namespace {
+
+// 540 x 960 pixels: the reference canvas at half size, canvas (0,0) at pixel (270, 480).
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto r = Renderer::CreateHeadless(540, 960);
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    renderer_ = std::move(r).value();
+    display_ = std::make_unique<DisplayRenderer>(*renderer_, nullptr);
+    root_ = world_.AddRoot(std::make_unique<Node>("Root"));
+  }
+
+  static std::shared_ptr<const Sprite> Solid(Rgba8 c, int w = 4, int h = 4) {
+    Bitmap b(w, h);
+    b.Fill(c);
+    return std::make_shared<Sprite>(std::make_shared<Texture>(std::move(b)));
+  }
+  // Left half `left`, right half `right`.
+  static std::shared_ptr<const Sprite> Halves(Rgba8 left, Rgba8 right, int w, int h) {
+    Bitmap b(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) b.SetPixel(x, y, x < w / 2 ? left : right);
+    return std::make_shared<Sprite>(std::make_shared<Texture>(std::move(b)));
+  }
+
+  Node* AddImage(Node* parent, const char* name, std::shared_ptr<const Sprite> sprite, Vec2 pos,
+                 Vec2 size) {
+    Node* n = parent->CreateChild(name);
+    n->set_position({pos.x, pos.y, 0});
+    n->set_size(size);
+    n->AddComponent<Image>(std::move(sprite));
+    return n;
+  }
+
+  Rgba8 At(float canvas_x, float canvas_y) {
+    display_->RenderFrame(world_);
+    auto px = renderer_->ReadPixels(PixelFormat::Rgba8, RowOrder::TopFirst);
+    EXPECT_TRUE(px.ok());
+    return px->Pixel(static_cast<int>(270 + canvas_x / 2), static_cast<int>(480 - canvas_y / 2));
+  }
+
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<DisplayRenderer> display_;
+  World world_;
+  Node* root_ = nullptr;
+};
+
+constexpr Rgba8 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kYellow{255, 255, 0, 255}, kBlack{0, 0, 0, 255};
+
+TEST_F(RenderTest, UiDrawsInHierarchyOrderAndSpritesByDrawOrder) {
+  AddImage(root_, "Under", Solid(kRed), {0, 0}, {200, 200});
+  Node* over = AddImage(root_, "Over", Solid(kBlue), {0, 0}, {200, 200});
+  EXPECT_EQ(At(0, 0), kBlue);
+  ASSERT_TRUE(over->SetSiblingIndex(0).ok());
+  EXPECT_EQ(At(0, 0), kRed);
+
+  // Sprite renderers at (0, 500): higher order wins over later hierarchy; ties keep hierarchy.
+  auto add_sprite = [&](const char* name, Rgba8 c, int order, float x) {
+    Node* n = root_->CreateChild(name);
+    n->set_position({x, 500, 0});
+    n->set_scale({100, 100, 1});  // one sprite pixel per canvas unit
+    n->AddComponent<SpriteRenderer>(Solid(c, 100, 100)).order = order;
+  };
+  add_sprite("High", kGreen, 5, 0);
+  add_sprite("Low", kYellow, 0, 0);
+  EXPECT_EQ(At(0, 500), kGreen);
+  add_sprite("TieFirst", kRed, 1, -300);
+  add_sprite("TieSecond", kBlue, 1, -300);
+  EXPECT_EQ(At(-300, 500), kBlue);
+}
+
+TEST_F(RenderTest, TintMultipliesAndOpacityCarriesDownTheTree) {
+  struct Case {
+    Color tint;
+    float parent_opacity;
+    Rgba8 expected;
+  };
+  const Case cases[] = {
+      {{1, 1, 1, 1}, 1, {200, 100, 50, 255}},   {{0.5f, 1, 0.2f, 1}, 1, {100, 100, 10, 255}},
+      {{1, 1, 1, 0.5f}, 1, {100, 50, 25, 255}},  // over black
+      {{1, 1, 1, 1}, 0.5f, {100, 50, 25, 255}}, {{0, 0, 0, 1}, 1, {0, 0, 0, 255}},
+  };
+  for (const auto& c : cases) {
+    Node* group = root_->CreateChild("Group");
+    group->set_opacity(c.parent_opacity);
+    Node* n = AddImage(group, "Tinted", Solid({200, 100, 50, 255}), {0, 0}, {200, 200});
+    n->GetComponent<Image>()->color = c.tint;
+    Rgba8 got = At(0, 0);
+    EXPECT_NEAR(got.r, c.expected.r, 2);
+    EXPECT_NEAR(got.g, c.expected.g, 2);
+    EXPECT_NEAR(got.b, c.expected.b, 2);
+    group->Destroy();
+    world_.FlushDestroys();
+  }
+}
+
+TEST_F(RenderTest, NegativeXScaleAndFlipMirror) {
+  struct Case {
+    float scale_x;
+    bool flip_x;
+    Rgba8 left;
+  };
+  const Case cases[] = {{1, false, kRed}, {-1, false, kBlue}, {1, true, kBlue}, {-1, true, kRed}};
+  for (const auto& c : cases) {
+    Node* image = AddImage(root_, "Image", Halves(kRed, kBlue, 8, 4), {0, 300}, {400, 200});
+    image->set_scale({c.scale_x, 1, 1});
+    Node* sprite = root_->CreateChild("Sprite");
+    sprite->set_position({0, -300, 0});
+    sprite->set_scale({c.scale_x * 100, 100, 1});
+    sprite->AddComponent<SpriteRenderer>(Halves(kRed, kBlue, 400, 200)).flip_x = c.flip_x;
+    EXPECT_EQ(At(-150, -300), c.left) << c.scale_x << " " << c.flip_x;
+    EXPECT_EQ(At(150, -300), c.left == kRed ? kBlue : kRed);
+    if (!c.flip_x) {
+      EXPECT_EQ(At(-150, 300), c.left);  // images mirror by scale only
+    }
+    image->Destroy();
+    sprite->Destroy();
+    world_.FlushDestroys();
+  }
+}
+
+TEST_F(RenderTest, TiledRepeatsAtNativeSizeAndCutsTheLastTile) {
+  // Tiles of 200 x 200 units from the left edge at -250: [-250,-50], [-50,150], [150,250] (cut).
+  Node* n = AddImage(root_, "Tiled", Halves(kRed, kBlue, 200, 200), {0, 0}, {500, 200});
+  n->GetComponent<Image>()->mode = ImageMode::Tiled;
+  EXPECT_EQ(At(-200, 0), kRed);
+  EXPECT_EQ(At(-100, 0), kBlue);
+  EXPECT_EQ(At(0, 0), kRed);
+  EXPECT_EQ(At(100, 0), kBlue);
+  EXPECT_EQ(At(230, 0), kRed);  // the cut tile shows the sprite's left part, not a squeezed whole
+}
+
+TEST_F(RenderTest, FilledShowsThePartGivenByTheAmountFromItsOrigin) {
+  struct Case {
+    FillMethod method;
+    int origin;
+    Vec2 inside, outside;  // canvas points in a 400 x 400 image at the centre, 30% filled
+  };
+  const Case cases[] = {
+      {FillMethod::Horizontal, 0, {-150, 0}, {0, 0}},
+      {FillMethod::Horizontal, 1, {150, 0}, {0, 0}},
+      {FillMethod::Vertical, 0, {-100, -150}, {-100, 0}},
+      {FillMethod::Vertical, 1, {-100, 150}, {-100, 0}},
+  };
+  for (const auto& c : cases) {
+    Node* n = AddImage(root_, "Filled", Halves(kRed, kBlue, 8, 8), {0, 0}, {400, 400});
+    Image* image = n->GetComponent<Image>();
+    image->mode = ImageMode::Filled;
+    image->fill_method = c.method;
+    image->fill_origin = c.origin;
+    image->fill_amount = 0.3f;
+    Rgba8 expected = c.inside.x > 0 ? kBlue : kRed;  // the part keeps its place in the sprite
+    EXPECT_EQ(At(c.inside.x, c.inside.y), expected) << static_cast<int>(c.method) << c.origin;
+    EXPECT_EQ(At(c.outside.x, c.outside.y), kBlack) << static_cast<int>(c.method) << c.origin;
+    n->Destroy();
+    world_.FlushDestroys();
+  }
+}
+
+TEST_F(RenderTest, SlicedKeepsCornersAtNativeSize) {
+  // 60 x 60 sprite, border 20: red corners, green edges, blue middle.
+  Bitmap b(60, 60);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 60; ++x) {
+      bool ex = x < 20 || x >= 40, ey = y < 20 || y >= 40;
+      b.SetPixel(x, y, ex && ey ? kRed : (ex || ey) ? kGreen : kBlue);
+    }
+  auto sprite = std::make_shared<Sprite>(std::make_shared<Texture>(std::move(b)));
+  sprite->border = {20, 20, 20, 20};
+  Node* n = AddImage(root_, "Sliced", sprite, {0, 0}, {600, 400});
+  n->GetComponent<Image>()->mode = ImageMode::Sliced;
+  // Rectangle [-300, 300] x [-200, 200]; corners are 20 units.
+  EXPECT_EQ(At(-292, 192), kRed);
+  EXPECT_EQ(At(292, -192), kRed);
+  EXPECT_EQ(At(-292, 0), kGreen);
+  EXPECT_EQ(At(0, 192), kGreen);
+  EXPECT_EQ(At(-270, 170), kBlue);  // just past the corner: a stretched corner would still be red
+  EXPECT_EQ(At(0, 0), kBlue);
+}
+
+TEST_F(RenderTest, ReadBackGivesTheChosenRowOrderAndFormat) {
+  AddImage(root_, "Top", Solid(kRed), {0, 480}, {1080, 960});
+  AddImage(root_, "Bottom", Solid(kBlue), {0, -480}, {1080, 960});
+  display_->RenderFrame(world_);
+  struct Case {
+    PixelFormat format;
+    RowOrder rows;
+    Rgba8 first_stored;
+    int channels;
+  };
+  const Case cases[] = {{PixelFormat::Rgba8, RowOrder::TopFirst, kRed, 4},
+                        {PixelFormat::Rgba8, RowOrder::BottomFirst, kBlue, 4},
+                        {PixelFormat::Rgb8, RowOrder::TopFirst, kRed, 3},
+                        {PixelFormat::Rgb8, RowOrder::BottomFirst, kBlue, 3}};
+  for (const auto& c : cases) {
+    auto px = renderer_->ReadPixels(c.format, c.rows);
+    ASSERT_TRUE(px.ok());
+    ASSERT_EQ(px->data().size(), static_cast<std::size_t>(540 * 960 * c.channels));
+    const auto* first = px->data().data();
+    EXPECT_EQ((Rgba8{first[0], first[1], first[2], 255}), c.first_stored);
+    EXPECT_EQ(px->Pixel(0, 0), kRed);  // Pixel counts from the top whatever the storage
+  }
+}
+
+TEST_F(RenderTest, CameraCapturesItsLayersIntoATargetWithItsClearColour) {
+  Node* hidden = AddImage(root_, "OtherLayer", Solid(kRed), {0, 0}, {1080, 1920});
+  hidden->set_layer(0);
+  Node* rig = AddImage(root_, "Rig", Solid(kGreen), {-100, 0}, {200, 200});
+  rig->set_layer(8);
+  Node* cam_node = root_->CreateChild("Camera");
+  cam_node->set_position({-100, 0, 0});
+  Camera& cam = cam_node->AddComponent<Camera>();
+  cam.layer_mask = 1u << 8;
+  cam.clear_color = Color::Clear();
+  cam.ortho_size = 200;  // 400 units tall into 100 pixels: 4 units per pixel
+  cam.target = std::make_shared<RenderTexture>(100, 100);  // drawn each frame, not on the window
+  auto px = display_->Capture(world_, &cam, 100, 100, PixelFormat::Rgba8, RowOrder::TopFirst);
+  ASSERT_TRUE(px.ok()) << px.error().message;
+  EXPECT_EQ(px->Pixel(50, 50), kGreen);             // the camera looks at the rig's centre
+  EXPECT_EQ(px->Pixel(5, 5), (Rgba8{0, 0, 0, 0}));  // cleared transparent, red layer unseen
+  // The only camera draws into its target, so the window keeps the default view of every layer.
+  EXPECT_EQ(At(400, 800), kRed);
+}
+
+TEST(TextRasterizerTest, PlacesInkByAlignment) {
+  BasicTextRasterizer text;
+  auto ink_columns = [&](HAlign align) {
+    TextRequest r;
+    r.utf8 = "Hello";
+    r.font_size = 32;
+    r.box_width = 300;
+    r.box_height = 60;
+    r.h_align = align;
+    auto bitmap = text.Rasterize(r);
+    EXPECT_TRUE(bitmap.ok()) << bitmap.error().message;
+    int min_x = 1000, max_x = -1;
+    for (int y = 0; y < bitmap->height(); ++y)
+      for (int x = 0; x < bitmap->width(); ++x)
+        if (bitmap->Pixel(x, y).a > 128) {
+          min_x = std::min(min_x, x);
+          max_x = std::max(max_x, x);
+        }
+    return std::pair{min_x, max_x};
+  };
+  auto [left_min, left_max] = ink_columns(HAlign::Left);
+  auto [right_min, right_max] = ink_columns(HAlign::Right);
+  auto [mid_min, mid_max] = ink_columns(HAlign::Center);
+  ASSERT_LT(left_min, left_max);  // some ink
+  EXPECT_LT(left_min, 10);
+  EXPECT_GT(right_max, 290);
+  EXPECT_NEAR((mid_min + mid_max) / 2.0, 150, 10);
+}
+
+}  // namespace
+}  // namespace pw
+
+namespace pw {
+namespace {
+
+TEST(CanvasTest, FitsTheReferenceCanvasWithBars) {
+  struct Case {
+    int w, h;
+    float scale;
+    PixelViewport viewport;
+  };
+  const Case cases[] = {
+      {540, 960, 0.5f, {0, 0, 540, 960}},
+      {1080, 1920, 1, {0, 0, 1080, 1920}},
+      {600, 960, 0.5f, {30, 0, 540, 960}},    // wider: bars left and right
+      {540, 1200, 0.5f, {0, 120, 540, 960}},  // taller: bars above and below
+  };
+  for (const auto& c : cases) {
+    CanvasScaler s(c.w, c.h);
+    EXPECT_FLOAT_EQ(s.scale(), c.scale) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(s.proportion(), 1 / c.scale);
+    EXPECT_EQ(s.viewport().x, c.viewport.x);
+    EXPECT_EQ(s.viewport().y, c.viewport.y);
+    EXPECT_EQ(s.viewport().w, c.viewport.w);
+    EXPECT_EQ(s.viewport().h, c.viewport.h);
+  }
+  // Drawn: a stretched full-canvas image stops at the bars.
+  auto r = Renderer::CreateHeadless(600, 960);
+  ASSERT_TRUE(r.ok());
+  DisplayRenderer display(**r, nullptr);
+  World world;
+  Node* bg = world.AddRoot(std::make_unique<Node>("Background"));
+  bg->SetAnchors({0, 0}, {1, 1});
+  bg->set_size({0, 0});
+  Bitmap white(2, 2);
+  white.Fill({255, 255, 255, 255});
+  bg->AddComponent<Image>(std::make_shared<Sprite>(std::make_shared<Texture>(std::move(white))));
+  display.RenderFrame(world);
+  auto px = (*r)->ReadPixels(PixelFormat::Rgba8, RowOrder::TopFirst);
+  ASSERT_TRUE(px.ok());
+  EXPECT_EQ(px->Pixel(10, 480), (Rgba8{0, 0, 0, 255}));
+  EXPECT_EQ(px->Pixel(40, 480), (Rgba8{255, 255, 255, 255}));
+  EXPECT_EQ(px->Pixel(590, 10), (Rgba8{0, 0, 0, 255}));
+}
+
+}  // namespace
+}  // namespace pw

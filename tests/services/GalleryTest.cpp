@@ -1,0 +1,141 @@
+#include "platform/share/Gallery.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+
+#include "platform/device/Process.h"
+#include "platform/share/AndroidPlugin.h"
+#include "tests/services/TempDir.h"
+
+namespace pw {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+class GalleryTest : public ::testing::Test {
+ protected:
+  testing::TempDir dir_;
+  fs::path pictures_ = dir_.path() / "Pictures";
+  Gallery gallery_{pictures_};
+};
+
+TEST_F(GalleryTest, SavesNeverOverwrite) {
+  const fs::path folder = pictures_ / "Pennywhim";
+  fs::create_directories(folder);
+  std::ofstream(folder / "20250301140509-1.png") << "older picture";
+
+  std::vector<fs::path> saved;
+  for (const char* content : {"first", "second", "third"}) {
+    auto path = gallery_.Save("Pennywhim", "20250301140509", ".png", Bytes(content));
+    ASSERT_TRUE(path.ok()) << path.error().message;
+    saved.push_back(*path);
+  }
+  EXPECT_EQ(saved,
+            (std::vector<fs::path>{folder / "20250301140509.png", folder / "20250301140509-2.png",
+                                   folder / "20250301140509-3.png"}));
+  EXPECT_EQ(Contents(saved[0]), "first");
+  EXPECT_EQ(Contents(saved[1]), "second");
+  EXPECT_EQ(Contents(saved[2]), "third");
+  EXPECT_EQ(Contents(folder / "20250301140509-1.png"), "older picture");
+
+  // Another extension is another name.
+  auto gif = gallery_.Save("", "20250301140509", "gif", Bytes("GIF89a"));
+  ASSERT_TRUE(gif.ok());
+  EXPECT_EQ(*gif, folder / "20250301140509.gif");
+}
+
+TEST_F(GalleryTest, AlbumsAreFoldersInsideTheAppFolder) {
+  EXPECT_EQ(gallery_.AlbumFolder(""), pictures_ / "Pennywhim");
+  EXPECT_EQ(gallery_.AlbumFolder("Pennywhim"), pictures_ / "Pennywhim");
+  auto movie = gallery_.Save("Movies", "m", ".gif", Bytes("x"));
+  ASSERT_TRUE(movie.ok());
+  EXPECT_EQ(*movie, pictures_ / "Pennywhim" / "Movies" / "m.gif");
+}
+
+TEST_F(GalleryTest, NamesThatAreNotPlainAreRefused) {
+  const std::vector<std::string> bad_names = {
+      "../escape", "a/b", "..", ".", "", "a\\b", "line\nbreak", std::string("nul\0x", 5), "/abs"};
+  for (const std::string& bad : bad_names) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(gallery_.Save("", bad, ".png", Bytes("x")).ok());
+    if (!bad.empty()) {
+      EXPECT_FALSE(gallery_.Save(bad, "name", ".png", Bytes("x")).ok());
+    }
+  }
+  for (const char* bad_extension : {"", ".", "./x", ".png/..", ". png", ".p/g"}) {
+    SCOPED_TRACE(bad_extension);
+    EXPECT_FALSE(gallery_.Save("", "name", bad_extension, Bytes("x")).ok());
+  }
+  // Nothing landed anywhere, inside or outside the Pictures folder.
+  std::vector<fs::path> written;
+  for (const auto& entry : fs::recursive_directory_iterator(dir_.path())) {
+    if (entry.is_regular_file()) written.push_back(entry.path());
+  }
+  EXPECT_TRUE(written.empty()) << written.front();
+}
+
+TEST_F(GalleryTest, DeniedPermissionStopsSavesUntilGranted) {
+  EXPECT_TRUE(gallery_.HasPermission());
+  gallery_.SetPermissionForTesting(false, /*grant_on_request=*/false);
+  EXPECT_FALSE(gallery_.Save("", "x", ".png", Bytes("x")).ok());
+  gallery_.RequestPermission();
+  EXPECT_FALSE(gallery_.HasPermission());
+  gallery_.SetPermissionForTesting(false, /*grant_on_request=*/true);
+  gallery_.RequestPermission();
+  EXPECT_TRUE(gallery_.HasPermission());
+  EXPECT_TRUE(gallery_.Save("", "x", ".png", Bytes("x")).ok());
+}
+
+class EnvironmentGuard {
+ public:
+  explicit EnvironmentGuard(std::vector<std::string> names) {
+    for (auto& name : names) {
+      const char* value = std::getenv(name.c_str());
+      saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+    }
+  }
+  ~EnvironmentGuard() {
+    for (auto& [name, value] : saved_) {
+      if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(GalleryFolderTest, PicturesFolderFollowsTheUserDirectories) {
+  testing::TempDir home;
+  EnvironmentGuard guard({"HOME", "XDG_CONFIG_HOME"});
+  ::setenv("HOME", home.path().c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
+
+  // Nothing configured: the tool answers with home, which is not a Pictures folder.
+  EXPECT_EQ(Gallery::DefaultPicturesFolder(), home.path() / "Pictures");
+
+  fs::create_directories(home.path() / "config");
+  std::ofstream(home.path() / "config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+  const fs::path expected =
+      FindProgram("xdg-user-dir") ? home.path() / "Bilder" : home.path() / "Pictures";
+  EXPECT_EQ(Gallery::DefaultPicturesFolder(), expected);
+}
+
+TEST(AndroidPluginTest, DesktopHasNoPlugin) {
+  EXPECT_EQ(AndroidPlugin::Instance("com.tovarinlab.plugin.PermissionCheck"), nullptr);
+}
+
+}  // namespace
+}  // namespace pw

@@ -1,0 +1,91 @@
+#include "platform/share/Share.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/services/ProgramRecorder.h"
+#include "tests/services/TempDir.h"
+
+namespace pw {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(ShareTest, WritesImageAndTextAndOpensTheFolderSafely) {
+  testing::TempDir dir;
+  testing::ProgramRecorder opener(dir.path());
+  // A folder name a shell would run as commands.
+  const fs::path folder = dir.path() / "share $(touch pwned); `touch pwned2` -x";
+  Share share(folder, {opener.program().string(), "--flag"});
+
+  const Share::Screenshot png = {0x89, 'P', 'N', 'G', 0, 1, 2};
+  auto shared = share.ShareImage(png, "#Pennywhim\nhttps://example.invalid/app");
+  ASSERT_TRUE(shared.ok()) << shared.error().message;
+  EXPECT_TRUE(shared->opened);
+  EXPECT_EQ(shared->image.parent_path(), folder);
+  EXPECT_EQ(shared->image.extension(), ".png");
+  EXPECT_EQ(shared->text.stem(), shared->image.stem());
+  EXPECT_EQ(Contents(shared->image), std::string("\x89PNG\0\1\2", 7));
+  EXPECT_EQ(Contents(shared->text), "#Pennywhim\nhttps://example.invalid/app");
+
+  EXPECT_EQ(opener.WaitForArguments(), (std::vector<std::string>{"--flag", folder.string()}));
+  EXPECT_FALSE(fs::exists("pwned"));
+  EXPECT_FALSE(fs::exists(dir.path() / "pwned"));
+  EXPECT_FALSE(fs::exists(dir.path() / "pwned2"));
+
+  // A second share in the same second keeps the first one.
+  Share quiet(folder, {});
+  auto again = quiet.ShareImage({1, 2, 3}, "second");
+  ASSERT_TRUE(again.ok());
+  EXPECT_NE(again->image, shared->image);
+  EXPECT_EQ(Contents(shared->text), "#Pennywhim\nhttps://example.invalid/app");
+  EXPECT_EQ(Contents(again->text), "second");
+}
+
+TEST(ShareTest, WithoutAnOpenerTheFilesAreStillWritten) {
+  testing::TempDir dir;
+  Share share(dir.path() / "Share", {});
+  auto shared = share.ShareImage({1}, "text");
+  ASSERT_TRUE(shared.ok()) << shared.error().message;
+  EXPECT_FALSE(shared->opened);
+  EXPECT_TRUE(fs::exists(shared->image));
+  EXPECT_TRUE(fs::exists(shared->text));
+}
+
+TEST(ShareTest, ScreenshotReachesListenersThatMayUnsubscribeWhileNotified) {
+  testing::TempDir dir;
+  Share share(dir.path(), {});
+  EXPECT_FALSE(share.TakeScreenshot().ok()) << "no capture function yet";
+
+  int captures = 0;
+  share.SetCaptureFunction([&]() -> Result<Share::Screenshot> {
+    ++captures;
+    return Share::Screenshot{static_cast<std::uint8_t>(captures)};
+  });
+  std::vector<int> once_saw, always_saw;
+  int once = 0;
+  once = share.AddScreenshotListener([&](const Share::Screenshot& shot) {
+    once_saw.push_back(shot[0]);
+    share.RemoveScreenshotListener(once);
+  });
+  share.AddScreenshotListener(
+      [&](const Share::Screenshot& shot) { always_saw.push_back(shot[0]); });
+
+  ASSERT_TRUE(share.TakeScreenshot());
+  ASSERT_TRUE(share.TakeScreenshot());
+  EXPECT_EQ(once_saw, std::vector<int>{1});
+  EXPECT_EQ(always_saw, (std::vector<int>{1, 2}));
+
+  share.SetCaptureFunction([]() -> Result<Share::Screenshot> { return MakeError("no frame"); });
+  EXPECT_FALSE(share.TakeScreenshot().ok());
+  EXPECT_EQ(always_saw.size(), 2u);
+}
+
+}  // namespace
+}  // namespace pw
