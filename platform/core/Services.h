@@ -13,6 +13,8 @@ class ScreenManager;
 class MainThreadQueue;
 class TemplateInstantiator;
 class World;
+class PointerDispatcher;
+class TextRasterizer;
 
 struct Services {
   Resources* resources = nullptr;
@@ -24,6 +26,8 @@ struct Services {
   MainThreadQueue* main_thread = nullptr;
   TemplateInstantiator* templates = nullptr;
   World* world = nullptr;
+  PointerDispatcher* pointers = nullptr;  // pressed and selected controls, drag threshold
+  TextRasterizer* text = nullptr;         // for measuring (carets in text fields)
 };
 
 }  // namespace pw

@@ -21,6 +21,7 @@ class Text : public Graphic {
   HAlign h_align = HAlign::Center;
   VAlign v_align = VAlign::Middle;
   bool wrap = true;
+  int language = -1;  // language index for font choice; -1: the app's (Engine::SetTextLanguage)
 
   // Renderer cache: the bitmap of the last request.
   struct Cache {

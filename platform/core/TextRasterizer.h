@@ -2,7 +2,10 @@
 // Turns a string into pixels. The Text component asks for one bitmap per change of its request;
 // a fuller text engine can replace the basic one behind this interface.
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/base/Result.h"
 #include "platform/core/Color.h"
@@ -22,6 +25,7 @@ struct TextRequest {
   int box_width = 0;  // pixels; the bitmap has this size
   int box_height = 0;
   bool wrap = true;
+  int language = 0;  // the app's language index: chooses fonts (the CJK face) for this text
   bool operator==(const TextRequest&) const = default;
 };
 
@@ -30,6 +34,17 @@ class TextRasterizer {
   virtual ~TextRasterizer() = default;
   // An RGBA bitmap of box_width x box_height with the text placed by the alignment, straight alpha.
   virtual Result<Bitmap> Rasterize(const TextRequest& request) = 0;
+
+  // Where a caret stands at each cluster boundary of the request's text, in the bitmap's pixels
+  // (top-left origin, y down), for text fields. None when the rasteriser cannot tell.
+  struct CaretStop {
+    std::size_t offset = 0;  // byte offset into the text
+    float x = 0, top = 0, bottom = 0;
+    int line = 0;
+  };
+  virtual std::optional<std::vector<CaretStop>> Carets(const TextRequest& request) {
+    return std::nullopt;
+  }
 };
 
 }  // namespace pw

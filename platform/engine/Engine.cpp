@@ -4,8 +4,13 @@
 
 #include <cstdlib>
 
+#include "platform/animation/Animator.h"
+#include "platform/collision/Collision.h"
+#include "platform/collision/TriggerSystem.h"
+#include "platform/device/Device.h"
 #include "platform/input/SdlEventAdapter.h"
-#include "platform/render/BasicTextRasterizer.h"
+#include "platform/render/EngineTextRasterizer.h"
+#include "platform/widgets/WidgetComponents.h"
 
 namespace pw {
 
@@ -37,7 +42,7 @@ Result<std::unique_ptr<Engine>> Engine::Create(const EngineConfig& config) {
     if (!renderer) return renderer.error();
     e->renderer_ = std::move(renderer).value();
   }
-  e->text_ = std::make_unique<BasicTextRasterizer>();
+  e->text_ = MakeDefaultTextRasterizer((config.resource_root / "Fonts").string());
   e->display_ = std::make_unique<DisplayRenderer>(*e->renderer_, e->text_.get());
   e->resources_ = std::make_unique<Resources>(config.resource_root);
   e->templates_ = std::make_unique<TemplateInstantiator>(*e->resources_, e->factory_);
@@ -54,6 +59,14 @@ Result<std::unique_ptr<Engine>> Engine::Create(const EngineConfig& config) {
   s.main_thread = &e->main_thread_;
   s.templates = e->templates_.get();
   s.world = e->world_.get();
+  s.pointers = &e->pointers_;
+  s.text = e->text_.get();
+  e->pointers_.set_drag_threshold(PointerDispatcher::DragThresholdForDpi(Device().Dpi()));
+  RegisterWidgetComponents(e->factory_);
+  RegisterAnimationComponents(e->factory_);
+  RegisterCollisionComponents(e->factory_);
+  auto triggers = std::make_shared<TriggerSystem>();
+  e->SetTriggerStep([triggers, world = e->world_.get()] { triggers->Step(*world); });
   return e;
 }
 
@@ -72,9 +85,14 @@ Engine::~Engine() {
 void Engine::SetTextRasterizer(std::unique_ptr<TextRasterizer> text) {
   text_ = std::move(text);
   display_->set_text_rasterizer(text_.get());
+  services_.text = text_.get();
 }
 
+void Engine::SetTextLanguage(int language) { display_->set_text_language(language); }
+
 void Engine::SetTextInput(bool on) {
+  input_.RequestTextInput(on);
+  text_input_on_ = on;
   if (on) {
     SDL_StartTextInput();
   } else {
@@ -111,6 +129,8 @@ void Engine::PollInput() {
     input_.Feed(event);
     if (const auto* pointer = std::get_if<PointerEvent>(&event)) {
       pointers_.Dispatch(*world_, *pointer, output_width(), output_height());
+    } else if (const auto* wheel = std::get_if<WheelEvent>(&event)) {
+      pointers_.DispatchWheel(*world_, *wheel, output_width(), output_height());
     } else if (const auto* resize = std::get_if<ResizeEvent>(&event)) {
       if (config_.headless) (void)renderer_->ResizeHeadless(resize->width, resize->height);
     } else if (std::holds_alternative<QuitEvent>(event)) {
@@ -128,6 +148,8 @@ void Engine::RunFrame() {
   tasks_.Step(time_.delta(), time_.unscaled_delta());
   tweens_.Step(time_.delta(), time_.unscaled_delta());
   if (trigger_step_) trigger_step_();
+  // Text fields ask for typed text (and the on-screen keyboard) through Input.
+  if (input_.text_input_wanted() != text_input_on_) SetTextInput(input_.text_input_wanted());
   display_->RenderFrame(*world_);
   renderer_->Present();
   tasks_.StepEndOfFrame();

@@ -69,6 +69,10 @@ class Engine {
   // Collider triggers (and other per-frame engine steps) run between tweens and rendering.
   void SetTriggerStep(std::function<void()> step) { trigger_step_ = std::move(step); }
   void SetTextRasterizer(std::unique_ptr<TextRasterizer> text);
+  TextRasterizer& text_rasterizer() { return *text_; }
+  // The app's language index, for texts that do not name their own (fonts depend on it).
+  void SetTextLanguage(int language);
+  PointerDispatcher& pointers() { return pointers_; }
 
   // Text typed on the keyboard (or an on-screen one) arrives as TextInputEvents while on.
   void SetTextInput(bool on);
@@ -109,6 +113,7 @@ class Engine {
   std::vector<InputEvent> injected_;
   std::function<void()> trigger_step_;
   bool quit_ = false;
+  bool text_input_on_ = false;
 };
 
 }  // namespace pw

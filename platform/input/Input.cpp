@@ -21,6 +21,9 @@ void Input::Feed(const InputEvent& event) {
     }
   } else if (const auto* text = std::get_if<TextInputEvent>(&event)) {
     text_ += text->utf8;
+    composition_.clear();
+  } else if (const auto* editing = std::get_if<TextEditingEvent>(&event)) {
+    composition_ = editing->utf8;
   } else if (const auto* pointer = std::get_if<PointerEvent>(&event)) {
     positions_[pointer->pointer_id] = pointer->position;
     if (pointer->phase == PointerPhase::Down) pressed_.insert(pointer->pointer_id);

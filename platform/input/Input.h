@@ -20,6 +20,12 @@ class Input {
   bool KeyUp(Key key) const { return went_up_.count(key) != 0; }
   bool KeyHeld(Key key) const { return held_.count(key) != 0; }
   const std::string& text_typed() const { return text_; }
+  // The input method's text being composed now (empty when none), kept across frames.
+  const std::string& composition() const { return composition_; }
+  // Whether a text field wants typed text (and, on a phone, the keyboard shown); the loop turns
+  // the platform's text input on and off to match at the end of the frame.
+  void RequestTextInput(bool on) { text_input_wanted_ = on; }
+  bool text_input_wanted() const { return text_input_wanted_; }
   bool quit_requested() const { return quit_; }
   // Whether pointer `id` is pressed, and where it last was.
   bool PointerPressed(int id) const { return pressed_.count(id) != 0; }
@@ -31,6 +37,8 @@ class Input {
   std::set<int> pressed_;
   std::map<int, Vec2> positions_;
   std::string text_;
+  std::string composition_;
+  bool text_input_wanted_ = false;
   std::vector<InputEvent> events_;
   bool quit_ = false;
 };

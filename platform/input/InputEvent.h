@@ -37,11 +37,23 @@ struct KeyEvent {
   bool down = true;
   Key key = Key::Other;
   bool repeat = false;
-  int code = 0;  // platform key code, for Key::Other
+  bool shift = false;  // extends a text selection with the arrows
+  int code = 0;        // platform key code, for Key::Other
 };
 
 struct TextInputEvent {
   std::string utf8;
+};
+
+// The text an input method is composing (shown in the field until committed as TextInputEvent).
+struct TextEditingEvent {
+  std::string utf8;
+  int cursor = 0;  // in code points of utf8
+};
+
+// Wheel or two-finger scroll; positive y scrolls up (content moves down), at the mouse pointer.
+struct WheelEvent {
+  Vec2 delta;
 };
 
 struct QuitEvent {};
@@ -49,6 +61,7 @@ struct ResizeEvent {
   int width = 0, height = 0;
 };
 
-using InputEvent = std::variant<PointerEvent, KeyEvent, TextInputEvent, QuitEvent, ResizeEvent>;
+using InputEvent = std::variant<PointerEvent, KeyEvent, TextInputEvent, QuitEvent, ResizeEvent,
+                                TextEditingEvent, WheelEvent>;
 
 }  // namespace pw

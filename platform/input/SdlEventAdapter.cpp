@@ -73,9 +73,19 @@ std::optional<InputEvent> SdlEventAdapter::Translate(const SDL_Event& e, float s
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       return KeyEvent{e.type == SDL_KEYDOWN, MapKey(e.key.keysym.sym), e.key.repeat != 0,
-                      static_cast<int>(e.key.keysym.sym)};
+                      static_cast<int>(e.key.keysym.sym), (e.key.keysym.mod & KMOD_SHIFT) != 0};
     case SDL_TEXTINPUT:
       return TextInputEvent{e.text.text};
+    case SDL_TEXTEDITING:
+      return TextEditingEvent{e.edit.text, e.edit.start};
+    case SDL_MOUSEWHEEL: {
+      float dx = e.wheel.preciseX, dy = e.wheel.preciseY;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+        dx = -dx;
+        dy = -dy;
+      }
+      return WheelEvent{{dx, dy}};
+    }
     default:
       return std::nullopt;
   }

@@ -216,6 +216,7 @@ void DisplayRenderer::DrawText(const DrawItem& item, const Text& text, const Aff
   request.box_width = static_cast<int>(std::lround(item.local_rect.w * sx));
   request.box_height = static_cast<int>(std::lround(item.local_rect.h * sy));
   request.wrap = text.wrap;
+  request.language = text.language >= 0 ? text.language : text_language_;
   if (request.box_width <= 0 || request.box_height <= 0 || request.font_size < 1) return;
   Text::Cache& cache = text.cache();
   if (!(cache.request == request) || (!cache.texture && !cache.failed)) {

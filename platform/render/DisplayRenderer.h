@@ -36,6 +36,8 @@ class DisplayRenderer {
 
   Renderer& renderer() { return renderer_; }
   void set_text_rasterizer(TextRasterizer* text) { text_ = text; }
+  // The language of texts that do not name their own.
+  void set_text_language(int language) { text_language_ = language; }
   // The view the default camera uses in the window (the hit test's mapping too).
   CameraView WindowView(const Camera* camera) const;
 
@@ -50,6 +52,7 @@ class DisplayRenderer {
 
   Renderer& renderer_;
   TextRasterizer* text_;
+  int text_language_ = 0;
   DrawList list_;
   Sprite plain_;  // one white pixel: an Image without a sprite is a plain rectangle of its colour
 };

@@ -1,0 +1,74 @@
+#include "platform/widgets/Button.h"
+
+#include "platform/core/Image.h"
+#include "platform/core/Node.h"
+#include "platform/screen/FieldReader.h"
+#include "platform/widgets/WidgetUtil.h"
+
+namespace pw {
+
+Image* Button::image() const { return node() ? node()->GetComponent<Image>() : nullptr; }
+
+void Button::SetOnClick(const Trackable& listener, std::function<void()> callback) {
+  on_click = widgets::Bind<>(listener, std::move(callback));
+}
+
+void Button::Start() { ApplyLook(); }
+
+void Button::SetInteractable(bool on) {
+  interactable_ = on;
+  if (!on) pressed_ = false;
+  ApplyLook();
+}
+
+void Button::OnDisable() {
+  pressed_ = false;
+  ApplyLook();
+}
+
+void Button::ApplyLook() {
+  Image* img = image();
+  if (!img) return;
+  if (!captured_) {
+    normal_sprite_ = img->sprite;
+    normal_color_ = img->color;
+    captured_ = true;
+  }
+  img->sprite = pressed_ && pressed_sprite ? pressed_sprite : normal_sprite_;
+  img->color = !interactable_ ? normal_color_ * disabled_color
+               : pressed_     ? normal_color_ * pressed_color
+                              : normal_color_;
+}
+
+void Button::OnPointerDown(const PointerEventData&) {
+  pressed_ = true;
+  ApplyLook();
+}
+
+void Button::OnPointerUp(const PointerEventData&) {
+  pressed_ = false;
+  ApplyLook();
+}
+
+void Button::OnPointerClick(const PointerEventData&) {
+  if (AcceptsPointer()) Click();
+}
+
+void Button::Click() {
+  OnClick();
+  widgets::Fire(on_click);
+}
+
+Status Button::Configure(FieldReader& r) {
+  if (Status st = r.OnlyKnown(
+          {"onClick", "interactable", "pressedSprite", "pressedColor", "disabledColor"});
+      !st)
+    return st;
+  if (Status st = r.Callback("onClick", on_click); !st) return st;
+  if (Status st = r.Bool("interactable", interactable_); !st) return st;
+  if (Status st = r.Sprite("pressedSprite", pressed_sprite); !st) return st;
+  if (Status st = r.Colour("pressedColor", pressed_color); !st) return st;
+  return r.Colour("disabledColor", disabled_color);
+}
+
+}  // namespace pw

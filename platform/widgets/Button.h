@@ -1,0 +1,59 @@
+#pragma once
+// A push button: the node's Image shows the pressed look while a finger holds it, a click calls
+// `on_click` (public listeners) and OnClick (subclasses). Not interactable: it takes no touches and
+// shows the disabled tint.
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/base/Result.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Color.h"
+#include "platform/core/Sprite.h"
+#include "platform/input/PointerTarget.h"
+
+namespace pw {
+
+class Image;
+class FieldReader;
+
+class Button : public Behaviour, public PointerTarget {
+ public:
+  std::function<void()> on_click;
+  std::shared_ptr<const Sprite> pressed_sprite;  // none: keep the sprite
+  Color pressed_color{0.78f, 0.78f, 0.78f, 1};   // multiplied into the normal colour
+  Color disabled_color{0.78f, 0.78f, 0.78f, 0.5f};
+
+  void SetOnClick(const Trackable& listener, std::function<void()> callback);
+  bool interactable() const { return interactable_; }
+  void SetInteractable(bool on);
+  bool pressed() const { return pressed_; }
+  // What a click does, callable without a pointer.
+  void Click();
+
+  void OnPointerDown(const PointerEventData& e) override;
+  void OnPointerUp(const PointerEventData& e) override;
+  void OnPointerClick(const PointerEventData& e) override;
+  bool AcceptsPointer() const override { return interactable_ && is_active_and_enabled(); }
+
+  Status Configure(FieldReader& r);
+  const char* TypeName() const override { return "Button"; }
+
+ protected:
+  virtual void OnClick() {}
+  void Start() override;
+  void OnDisable() override;
+
+ private:
+  void ApplyLook();
+  Image* image() const;
+
+  bool interactable_ = true;
+  bool pressed_ = false;
+  bool captured_ = false;
+  std::shared_ptr<const Sprite> normal_sprite_;
+  Color normal_color_;
+};
+
+}  // namespace pw

@@ -1,0 +1,160 @@
+#include "platform/widgets/Dropdown.h"
+
+#include <algorithm>
+
+#include "platform/core/Image.h"
+#include "platform/core/Node.h"
+#include "platform/core/Text.h"
+#include "platform/screen/FieldReader.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/ScrollView.h"
+#include "platform/widgets/WidgetUtil.h"
+
+namespace pw {
+namespace {
+
+Text* FirstText(Node& node) {
+  for (const auto& child : node.children()) {
+    if (Text* t = child->GetComponent<Text>()) return t;
+    if (Text* t = FirstText(*child)) return t;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Text* Dropdown::caption_text() const {
+  if (Node* n = caption.get()) return n->GetComponent<Text>();
+  return node() ? FirstText(*node()) : nullptr;
+}
+
+void Dropdown::RefreshCaption() {
+  if (Text* t = caption_text()) {
+    t->text = value_ >= 0 && value_ < static_cast<int>(options.size()) ? options[value_] : "";
+  }
+}
+
+void Dropdown::SetOptions(std::vector<std::string> captions) {
+  options = std::move(captions);
+  value_ = std::clamp(value_, 0, std::max(0, static_cast<int>(options.size()) - 1));
+  RefreshCaption();
+}
+
+void Dropdown::SetValueWithoutNotify(int index) {
+  value_ = std::clamp(index, 0, std::max(0, static_cast<int>(options.size()) - 1));
+  RefreshCaption();
+}
+
+void Dropdown::SetValue(int index) {
+  const int before = value_;
+  SetValueWithoutNotify(index);
+  if (value_ != before) {
+    widgets::Fire(on_value_changed, value_);
+    widgets::Fire(template_on_value_changed_);
+  }
+}
+
+void Dropdown::OnPointerClick(const PointerEventData&) {
+  if (!AcceptsPointer()) return;
+  if (shown())
+    Hide();
+  else
+    Show();
+}
+
+void Dropdown::Hide() {
+  if (Node* l = list_.get()) l->Destroy();
+  list_.reset();
+}
+
+void Dropdown::Show() {
+  if (shown() || !node() || options.empty()) return;
+  Node* root = node();
+  while (root->parent()) root = root->parent();
+
+  // Where the control is, in the screen root's space.
+  RectF r = node()->LocalRect();
+  Affine2 to_root = node()->WorldTransform().Then(root->WorldTransform().Inverse());
+  RectF box = to_root.ApplyRect(r);
+  RectF screen = root->LocalRect();
+  const float row_h = std::max(box.h, 1.0f);
+  const int n = static_cast<int>(options.size());
+  const int visible = std::clamp(max_visible_rows, 1, n);
+  const float list_h = visible * row_h;
+  float top = box.y;  // under the control
+  if (top - list_h < screen.y) top = std::min(box.top() + list_h, screen.top());
+
+  Node* overlay = root->CreateChild("Dropdown List");
+  if (!overlay) return;
+  list_ = overlay;
+  overlay->SetAnchors({0, 0}, {1, 1});
+  overlay->set_size({0, 0});
+  // The blocker: a tap beside the list closes it.
+  auto& blocker = overlay->AddComponent<Image>();
+  blocker.color = Color::Clear();
+  auto& close = overlay->AddComponent<Button>();
+  close.SetOnClick(*this, [this] { Hide(); });
+  Vec2 origin = root->LocalRect().center();  // the overlay's pivot in the root's space
+
+  Node* panel = overlay->CreateChild("Viewport");
+  panel->set_size({box.w, list_h});
+  panel->SetLocalPosition({box.center().x - origin.x, top - list_h / 2 - origin.y, 0});
+  panel->AddComponent<Image>().color = list_color;
+  auto& scroll = panel->AddComponent<ScrollView>();
+  scroll.movement = ScrollMovement::Clamped;
+  Node* content = panel->CreateChild("Content");
+  content->SetAnchors({0, 1}, {1, 1});
+  content->set_pivot({0.5f, 1});
+  content->set_size({0, n * row_h});
+  scroll.content = content;
+  for (int i = 0; i < n; ++i) {
+    Node* row = content->CreateChild("Item " + std::to_string(i));
+    row->SetAnchors({0, 1}, {1, 1});
+    row->set_pivot({0.5f, 1});
+    row->set_size({0, row_h});
+    row->set_position({0, -i * row_h, 0});
+    row->AddComponent<Image>().color = i == value_ ? current_color : list_color;
+    auto& button = row->AddComponent<Button>();
+    button.SetOnClick(*this, [this, i] {
+      SetValue(i);
+      Hide();
+    });
+    Node* label = row->CreateChild("Label");
+    label->SetAnchors({0, 0}, {1, 1});
+    label->set_size({-24, 0});
+    auto& text = label->AddComponent<Text>(options[i]);
+    text.color = text_color;
+    text.font_size = std::min(40.0f, row_h * 0.6f);
+    if (Text* own = caption_text()) {
+      text.font_size = own->font_size;
+      text.h_align = own->h_align;
+    }
+  }
+  // Open on the current entry: it heads the list unless the list ends first.
+  const float offset = std::clamp(value_ * row_h, 0.0f, std::max(0.0f, n * row_h - list_h));
+  content->set_position({0, offset, 0});
+}
+
+Status Dropdown::Configure(FieldReader& r) {
+  if (Status st = r.OnlyKnown(
+          {"options", "value", "caption", "maxVisibleRows", "interactable", "onValueChanged"});
+      !st)
+    return st;
+  if (r.Has("options")) {
+    const auto& list = r.json()["options"];
+    if (!list.is_array()) return MakeError(r.where() + ".options: expected an array of texts");
+    options.clear();
+    for (const auto& o : list) {
+      if (!o.is_string()) return MakeError(r.where() + ".options: expected an array of texts");
+      options.push_back(o.get<std::string>());
+    }
+  }
+  for (Status st : {r.Int("value", value_), r.NodeReference("caption", caption),
+                    r.Int("maxVisibleRows", max_visible_rows), r.Bool("interactable", interactable),
+                    r.Callback("onValueChanged", template_on_value_changed_)}) {
+    if (!st) return st;
+  }
+  return Status::Ok();
+}
+
+}  // namespace pw
