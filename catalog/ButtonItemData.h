@@ -11,9 +11,17 @@ namespace pennywhim {
 class ButtonItemData {
  public:
   using SelectedChanged = std::function<void(bool selected)>;
+  using Gone = std::function<void()>;
 
   ButtonItemData(std::int32_t index, std::string buttonImage)
       : iIndex(index), sButtonImage(std::move(buttonImage)) {}
+  // A cell holds the address of the data it shows, so data that moves or dies tells its
+  // listener to let go; the listener does not follow the move.
+  ButtonItemData(ButtonItemData&& other) noexcept;
+  ButtonItemData& operator=(ButtonItemData&& other) noexcept;
+  ButtonItemData(const ButtonItemData&) = delete;
+  ButtonItemData& operator=(const ButtonItemData&) = delete;
+  ~ButtonItemData();
 
   std::int32_t iIndex;
   std::string sButtonImage;
@@ -23,15 +31,20 @@ class ButtonItemData {
   void SetSelected(bool selected);
 
   // One listener at a time: the cell currently showing this data. Listening again with the same
-  // owner replaces the callback instead of adding a second one.
-  void Listen(const void* owner, SelectedChanged callback);
+  // owner replaces the callbacks instead of adding a second one. `gone` runs when this data is
+  // destroyed or moved from while still listened to.
+  void Listen(const void* owner, SelectedChanged changed, Gone gone = {});
   void StopListening(const void* owner);
   bool HasListener() const { return listener_owner_ != nullptr; }
+  bool IsListenedToBy(const void* owner) const { return owner && listener_owner_ == owner; }
 
  private:
+  void LetListenerGo();
+
   bool bSelected = false;
   const void* listener_owner_ = nullptr;
   SelectedChanged selectedChanged;
+  Gone gone_;
 };
 
 }  // namespace pennywhim

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "catalog/ArtPaths.h"
+#include "platform/resources/Resources.h"
 
 namespace pennywhim {
 
@@ -19,6 +20,15 @@ TableSource FolderTableSource(std::filesystem::path root) {
       return pw::MakeError("table \"" + std::string(path) + "\": not valid JSON");
     }
     return json;
+  };
+}
+
+TableSource ResourceTableSource(pw::Resources& resources) {
+  return [&resources](std::string_view path) -> pw::Result<nlohmann::json> {
+    auto table = resources.LoadTable(path);
+    if (!table)
+      return pw::MakeError("table \"" + std::string(path) + "\": " + table.error().message);
+    return (*table)->json();
   };
 }
 

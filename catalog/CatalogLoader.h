@@ -13,12 +13,20 @@
 #include "catalog/CatalogTables.h"
 #include "catalog/ItemCodes.h"
 
+namespace pw {
+class Resources;
+}
+
 namespace pennywhim {
 
 using TableSource = std::function<pw::Result<nlohmann::json>(std::string_view path)>;
 
 // Reads `<root>/<path>.json`, the cooked layout of tables.
 TableSource FolderTableSource(std::filesystem::path root);
+
+// The packaged tables, through the engine's resources (cached there while the screen holds
+// them). `resources` must outlive the source.
+TableSource ResourceTableSource(pw::Resources& resources);
 
 struct AvatarCatalogues {
   std::array<AvatarData, kAvatarCategoryCount> avatar;  // by category, A..U

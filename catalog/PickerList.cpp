@@ -48,7 +48,7 @@ bool PickerList::KeepsSelection() const {
 }
 
 std::int32_t PickerList::Press(int position) {
-  if (position < 0 || static_cast<std::size_t>(position) >= L_BID.size()) return -2;
+  if (position < 0 || static_cast<std::size_t>(position) >= L_BID.size()) return kNoPress;
   if (KeepsSelection()) {
     for (std::size_t i = 0; i < L_BID.size(); ++i) {
       L_BID[i].SetSelected(static_cast<int>(i) == position);

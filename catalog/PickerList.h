@@ -39,8 +39,10 @@ class PickerList {
   // every press and mark nothing.
   bool KeepsSelection() const;
 
+  // What Press answers for a position outside the list (-1 is the none button's index).
+  static constexpr std::int32_t kNoPress = -2;
   // A press on the button at data position `position`: moves the mark when the list keeps one
-  // and returns the item index to report, or -2 when the position is outside the list.
+  // and returns the item index to report, or kNoPress when the position is outside the list.
   std::int32_t Press(int position);
 
   // Marks the first button of item index `index`, or the first button when none has it.
