@@ -9,6 +9,7 @@
 #include "catalog/ArtPaths.h"
 #include "catalog/CatalogLoader.h"
 #include "catalog/ItemCodes.h"
+#include "platform/resources/Resources.h"
 
 namespace pennywhim {
 namespace {
@@ -122,15 +123,31 @@ TEST_F(CatalogLoaderTest, LoadsTablesInCategoryOrder) {
 }
 
 TEST_F(CatalogLoaderTest, MissingOrBrokenTableIsReportedByName) {
-  std::filesystem::remove(root_ / "Data/ColorD.json");
-  auto missing = LoadAvatarCatalogues(FolderTableSource(root_));
-  ASSERT_FALSE(missing.ok());
-  EXPECT_NE(missing.error().message.find("Data/ColorD"), std::string::npos);
+  // The folder source of the tests and the engine's resources of the app answer alike.
+  for (bool engine : {false, true}) {
+    SCOPED_TRACE(engine ? "resources" : "folder");
+    Write("Data/ColorD", R"({"Llist":[{"iNumber":0,"sCode":"#ffffff"}]})");
+    std::filesystem::remove(root_ / "Data/ColorD.json");
+    pw::Resources resources(root_);
+    auto source = [&] {
+      return engine ? ResourceTableSource(resources) : FolderTableSource(root_);
+    };
+    auto missing = LoadAvatarCatalogues(source());
+    ASSERT_FALSE(missing.ok());
+    EXPECT_NE(missing.error().message.find("Data/ColorD"), std::string::npos);
 
-  Write("Data/ColorD", "{\"Llist\": [");
-  auto broken = LoadAvatarCatalogues(FolderTableSource(root_));
-  ASSERT_FALSE(broken.ok());
-  EXPECT_NE(broken.error().message.find("Data/ColorD"), std::string::npos);
+    Write("Data/ColorD", "{\"Llist\": [");
+    auto broken = LoadAvatarCatalogues(source());
+    ASSERT_FALSE(broken.ok());
+    EXPECT_NE(broken.error().message.find("Data/ColorD"), std::string::npos);
+
+    Write("Data/ColorD", R"({"Llist":[{"iNumber":0,"sCode":"#ffffff"},{"iNumber":1}]})");
+    auto bad_row = LoadAvatarCatalogues(source());
+    ASSERT_FALSE(bad_row.ok());
+    EXPECT_NE(bad_row.error().message.find("Data/ColorD\", row 1, field \"sCode\""),
+              std::string::npos)
+        << bad_row.error().message;
+  }
 }
 
 }  // namespace
