@@ -163,27 +163,61 @@ TEST(PickerView, SelectionRequestsBeforeTheBuildTakeEffectOnceBuiltInOrder) {
        },
        {2}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto screen = StartOrFail({.avatarCounts = Counts(21, 9),
-                               .pickers = {{"List_Hidden", 1, 'C', 0, 0, 240, 600, false}}});
-    ASSERT_TRUE(screen);
-    ScrollerController& list = screen->list("List_Hidden");
-    c.requests(list);
-    screen->harness().RunFrames(3);
-    EXPECT_FALSE(list.GetInit());  // hidden lists are not built
-
-    list.node()->SetActive(true);
-    // The screen asks again right as it shows the list, before the list's first frame.
-    c.requests(list);
-    screen->harness().RunFrames(2);
-    ASSERT_TRUE(list.GetInit());
-    EXPECT_EQ(MarkedPositions(list), c.marked);
-    for (const auto& [position, mark] : screen->VisibleMarks("List_Hidden")) {
-      const bool expected = std::find(c.marked.begin(), c.marked.end(), position) != c.marked.end();
-      EXPECT_EQ(mark, expected) << position;
+  // Asked while the list is still hidden, or right as the screen shows it (before its first
+  // frame, so before its build).
+  for (bool while_hidden : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (while_hidden ? ", while hidden" : ", as shown"));
+      auto screen = StartOrFail({.avatarCounts = Counts(21, 9),
+                                 .pickers = {{"List_Hidden", 1, 'C', 0, 0, 240, 600, false}}});
+      ASSERT_TRUE(screen);
+      ScrollerController& list = screen->list("List_Hidden");
+      if (while_hidden) {
+        c.requests(list);
+        screen->harness().RunFrames(3);
+        EXPECT_FALSE(list.GetInit());  // hidden lists are not built
+      }
+      list.node()->SetActive(true);
+      if (!while_hidden) c.requests(list);
+      screen->harness().RunFrames(2);
+      ASSERT_TRUE(list.GetInit());
+      EXPECT_EQ(MarkedPositions(list), c.marked);
+      for (const auto& [position, mark] : screen->VisibleMarks("List_Hidden")) {
+        const bool expected =
+            std::find(c.marked.begin(), c.marked.end(), position) != c.marked.end();
+        EXPECT_EQ(mark, expected) << position;
+      }
     }
   }
+}
+
+// Runs a function in its first update after it is set; sits after the lists, so it runs after
+// their build in the same frame.
+class RunOnce : public pw::Behaviour {
+ public:
+  std::function<void()> run;
+
+ protected:
+  void Update() override {
+    if (auto fn = std::move(run)) fn();
+    run = nullptr;
+  }
+};
+
+TEST(PickerView, ARequestMadeAfterTheBuildIsNotOvertakenByAnOlderWaitingOne) {
+  auto screen = StartOrFail(
+      {.avatarCounts = Counts(21, 9), .pickers = {{"List_Hidden", 1, 'C', 0, 0, 240, 600, false}}});
+  ASSERT_TRUE(screen);
+  ScrollerController& list = screen->list("List_Hidden");
+  list.OnCheckSelected(4);  // waits for the build
+  pw::Node* late = screen->harness().Find("Canvas")->CreateChild("Late");
+  auto& runner = late->AddComponent<RunOnce>();
+  screen->harness().RunFrames(1);
+  // In one frame: the list builds, then the screen asks for 2, then the waiting request wakes.
+  list.node()->SetActive(true);
+  runner.run = [&list] { list.OnCheckSelected(2); };
+  screen->harness().RunFrames(2);
+  EXPECT_EQ(MarkedPositions(list), (std::vector<int>{2}));
 }
 
 TEST(PickerView, ABadListFieldFailsTheScreenNamingTheField) {
