@@ -95,5 +95,39 @@ TEST(ButtonItemData, NotifiesOnlyTheCurrentCellAndOnlyOnChange) {
   EXPECT_TRUE(data.HasListener());
 }
 
+TEST(ButtonItemData, DataThatMovesOrDiesLetsItsCellGo) {
+  // A cell keeps the data's address; data that moves (a list rebuilt) or dies (the list's owner
+  // destroyed before its rows) must tell it, or the cell would later touch freed memory.
+  int gone = 0;
+  std::vector<ButtonItemData> list;
+  list.emplace_back(0, "a");
+  list.front().Listen(
+      &gone, [](bool) {}, [&] { ++gone; });
+  ButtonItemData moved = std::move(list.front());
+  EXPECT_EQ(gone, 1);
+  EXPECT_FALSE(moved.HasListener());
+
+  moved.Listen(
+      &gone, [](bool) {}, [&] { ++gone; });
+  list.clear();  // the moved-from shell has nobody to tell
+  EXPECT_EQ(gone, 1);
+  {
+    ButtonItemData dying = std::move(moved);
+    dying.Listen(
+        &gone, [](bool) {}, [&] { ++gone; });
+  }
+  EXPECT_EQ(gone, 3);  // once for the move, once for the death
+
+  // A second cell taking the data makes the first one let go.
+  int first = 0, second = 0;
+  ButtonItemData shared(1, "b");
+  shared.Listen(
+      &first, [](bool) {}, [&] { ++first; });
+  shared.Listen(
+      &second, [](bool) {}, [&] { ++second; });
+  EXPECT_EQ(first, 1);
+  EXPECT_TRUE(shared.IsListenedToBy(&second));
+}
+
 }  // namespace
 }  // namespace pennywhim
