@@ -34,7 +34,8 @@ bool Overlaps(const RectF& a, const RectF& b) {
 }
 
 void RegisterCollisionComponents(ComponentFactory& factory) {
-  factory.Register({"BoxCollider", [](FieldReader& r) -> Result<std::unique_ptr<Component>> {
+  factory.Register({"BoxCollider",
+                    [](FieldReader& r) -> Result<std::unique_ptr<Component>> {
                       auto box = std::make_unique<BoxCollider>();
                       bool enabled = true;
                       for (Status st :
@@ -45,7 +46,8 @@ void RegisterCollisionComponents(ComponentFactory& factory) {
                       }
                       box->SetEnabled(enabled);
                       return std::unique_ptr<Component>(std::move(box));
-                    }});
+                    },
+                    {}});
 }
 
 }  // namespace pw

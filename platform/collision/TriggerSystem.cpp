@@ -4,6 +4,7 @@
 
 #include "platform/collision/BoxCollider.h"
 #include "platform/collision/Collision.h"
+#include "platform/core/Behaviour.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
 
@@ -13,6 +14,8 @@ namespace {
 void Tell(BoxCollider* listener_side, BoxCollider& other, bool enter) {
   if (!listener_side || !listener_side->node()) return;
   for (const auto& c : listener_side->node()->components()) {
+    // Switched-off behaviours hear nothing, as with every other event.
+    if (Behaviour* b = c->AsBehaviour(); b && !b->is_active_and_enabled()) continue;
     if (auto* l = dynamic_cast<TriggerListener*>(c.get())) {
       if (enter)
         l->OnTriggerEnter(other);

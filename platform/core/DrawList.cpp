@@ -6,6 +6,7 @@
 #include "platform/core/Canvas.h"
 #include "platform/core/CanvasScaler.h"
 #include "platform/core/Graphic.h"
+#include "platform/core/RectMask.h"
 #include "platform/core/SpriteRenderer.h"
 #include "platform/core/World.h"
 
@@ -15,7 +16,7 @@ void DrawList::Build(const World& world, std::uint32_t layer_mask) {
   items_.clear();
   const Vec2 canvas{CanvasScaler::kReferenceWidth, CanvasScaler::kReferenceHeight};
   for (const auto& root : world.roots()) {
-    Visit(*root, Affine2{}, canvas, {0.5f, 0.5f}, 1, 0, layer_mask);
+    Visit(*root, Affine2{}, canvas, {0.5f, 0.5f}, 1, 0, layer_mask, nullptr);
   }
   auto by_order = [](const DrawItem& a, const DrawItem& b) { return a.order < b.order; };
   // Usually everything shares one order; then hierarchy order already is drawing order.
@@ -25,7 +26,8 @@ void DrawList::Build(const World& world, std::uint32_t layer_mask) {
 }
 
 void DrawList::Visit(Node& node, const Affine2& parent_world, Vec2 parent_size, Vec2 parent_pivot,
-                     float parent_opacity, int canvas_order, std::uint32_t layer_mask) {
+                     float parent_opacity, int canvas_order, std::uint32_t layer_mask,
+                     const RectF* clip) {
   if (!node.active_in_hierarchy()) return;
   const Vec2 size = Node::ComputeRectSize(node, parent_size);
   const Vec2 offset = Node::ComputeLocalOffset(node, parent_size, parent_pivot);
@@ -36,8 +38,20 @@ void DrawList::Visit(Node& node, const Affine2& parent_world, Vec2 parent_size, 
   const bool visible_layer =
       node.layer() >= 0 && node.layer() < 32 && (layer_mask & (1u << node.layer())) != 0;
 
+  RectF own_clip;
   for (const auto& component : node.components()) {
     if (auto* canvas = dynamic_cast<Canvas*>(component.get())) canvas_order = canvas->order;
+    if (dynamic_cast<RectMask*>(component.get())) {
+      RectF r =
+          world.ApplyRect({-node.pivot().x * size.x, -node.pivot().y * size.y, size.x, size.y});
+      if (clip) {
+        const float x0 = std::max(r.x, clip->x), y0 = std::max(r.y, clip->y);
+        const float x1 = std::min(r.right(), clip->right()), y1 = std::min(r.top(), clip->top());
+        r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+      }
+      own_clip = r;
+      clip = &own_clip;
+    }
   }
   if (visible_layer && opacity > 0) {
     for (const auto& component : node.components()) {
@@ -53,11 +67,15 @@ void DrawList::Visit(Node& node, const Affine2& parent_world, Vec2 parent_size, 
                        ? static_cast<SpriteRenderer*>(graphic)->order
                        : canvas_order;
       item.sequence = static_cast<int>(items_.size());
+      if (clip) {
+        item.clipped = true;
+        item.clip = *clip;
+      }
       items_.push_back(item);
     }
   }
   for (const auto& child : node.children()) {
-    Visit(*child, world, size, node.pivot(), opacity, canvas_order, layer_mask);
+    Visit(*child, world, size, node.pivot(), opacity, canvas_order, layer_mask, clip);
   }
 }
 

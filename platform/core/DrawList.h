@@ -23,7 +23,9 @@ struct DrawItem {
   RectF local_rect;   // the node's rectangle in its own space
   float opacity = 1;  // product of the node opacities down to this node
   int order = 0;
-  int sequence = 0;  // hierarchy order
+  int sequence = 0;      // hierarchy order
+  bool clipped = false;  // under a RectMask: only `clip` (world units) shows and takes touches
+  RectF clip;
 };
 
 class DrawList {
@@ -35,7 +37,7 @@ class DrawList {
 
  private:
   void Visit(Node& node, const Affine2& parent_world, Vec2 parent_size, Vec2 parent_pivot,
-             float parent_opacity, int canvas_order, std::uint32_t layer_mask);
+             float parent_opacity, int canvas_order, std::uint32_t layer_mask, const RectF* clip);
   std::vector<DrawItem> items_;
 };
 

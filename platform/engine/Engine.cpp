@@ -29,6 +29,8 @@ Result<std::unique_ptr<Engine>> Engine::Create(const EngineConfig& config) {
     return MakeError(std::string("SDL did not start: ") + SDL_GetError());
   }
   e->sdl_started_ = true;
+  // Desktop SDL starts with text input on; typed text (and a phone's keyboard) waits for a field.
+  SDL_StopTextInput();
   if (config.headless) {
     auto renderer = Renderer::CreateHeadless(config.width, config.height);
     if (!renderer) return renderer.error();
@@ -66,7 +68,7 @@ Result<std::unique_ptr<Engine>> Engine::Create(const EngineConfig& config) {
   RegisterAnimationComponents(e->factory_);
   RegisterCollisionComponents(e->factory_);
   auto triggers = std::make_shared<TriggerSystem>();
-  e->SetTriggerStep([triggers, world = e->world_.get()] { triggers->Step(*world); });
+  e->collider_step_ = [triggers, world = e->world_.get()] { triggers->Step(*world); };
   return e;
 }
 
@@ -147,6 +149,7 @@ void Engine::RunFrame() {
   world_->UpdateBehaviours();
   tasks_.Step(time_.delta(), time_.unscaled_delta());
   tweens_.Step(time_.delta(), time_.unscaled_delta());
+  if (collider_step_) collider_step_();
   if (trigger_step_) trigger_step_();
   // Text fields ask for typed text (and the on-screen keyboard) through Input.
   if (input_.text_input_wanted() != text_input_on_) SetTextInput(input_.text_input_wanted());

@@ -66,7 +66,7 @@ class Engine {
 
   // Events for the next frame, as if the platform had sent them (tests, automation).
   void Inject(InputEvent event) { injected_.push_back(std::move(event)); }
-  // Collider triggers (and other per-frame engine steps) run between tweens and rendering.
+  // Collider triggers (built in) and this extra per-frame step run between tweens and rendering.
   void SetTriggerStep(std::function<void()> step) { trigger_step_ = std::move(step); }
   void SetTextRasterizer(std::unique_ptr<TextRasterizer> text);
   TextRasterizer& text_rasterizer() { return *text_; }
@@ -112,6 +112,7 @@ class Engine {
   FrameClock clock_;
   std::vector<InputEvent> injected_;
   std::function<void()> trigger_step_;
+  std::function<void()> collider_step_;  // BoxCollider trigger enter/exit, always on
   bool quit_ = false;
   bool text_input_on_ = false;
 };

@@ -38,6 +38,7 @@ HitResult PointerDispatcher::HitTest(const World& world, Vec2 window_position, i
     const auto& items = list.items();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
       if (!it->graphic->raycast_target || !it->world.Invertible()) continue;
+      if (it->clipped && !it->clip.Contains(world_point)) continue;
       Vec2 local = it->world.Inverse().Apply(world_point);
       RectF rect = it->graphic->kind() == GraphicKind::Sprite
                        ? static_cast<const SpriteRenderer*>(it->graphic)->LocalBounds()

@@ -77,7 +77,27 @@ Result<Bitmap> DisplayRenderer::Capture(const World& world, const Camera* camera
 }
 
 void DisplayRenderer::DrawItems(const DrawList& list, const CameraView& view) {
+  bool clipping = false;
+  RectF current;
   for (const DrawItem& item : list.items()) {
+    if (item.clipped != clipping || (item.clipped && !(item.clip == current))) {
+      clipping = item.clipped;
+      current = item.clip;
+      if (clipping) {
+        RectF px = view.world_to_pixels.ApplyRect(item.clip);
+        const PixelViewport& v = view.viewport;
+        const int x0 = std::max(v.x, static_cast<int>(std::lround(px.x)));
+        const int y0 = std::max(v.y, static_cast<int>(std::lround(px.y)));
+        const int x1 = std::min(v.x + v.w, static_cast<int>(std::lround(px.right())));
+        const int y1 = std::min(v.y + v.h, static_cast<int>(std::lround(px.top())));
+        PixelViewport c{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        if (c.w == 0 || c.h == 0) c = {v.x, v.y, 0, 0};
+        renderer_.SetClip(&c);
+      } else {
+        renderer_.SetClip(&view.viewport);
+      }
+    }
+    if (clipping && (item.clip.w <= 0 || item.clip.h <= 0)) continue;
     const Affine2 to_px = item.world.Then(view.world_to_pixels);
     switch (item.graphic->kind()) {
       case GraphicKind::Image:
@@ -91,6 +111,7 @@ void DisplayRenderer::DrawItems(const DrawList& list, const CameraView& view) {
         break;
     }
   }
+  if (clipping) renderer_.SetClip(&view.viewport);
 }
 
 // Draws the part [u0,u1] x [v0,v1] of the sprite (fractions of the untrimmed sprite, v from the

@@ -51,7 +51,8 @@ Made MakeSpriteRenderer(FieldReader& r) {
 
 Made MakeText(FieldReader& r) {
   auto text = std::make_unique<Text>();
-  PW_TRY(r.OnlyKnown({"text", "fontSize", "color", "align", "wrap", "raycastTarget"}));
+  PW_TRY(r.OnlyKnown({"text", "fontSize", "color", "align", "wrap", "raycastTarget", "language"}));
+  PW_TRY(r.Int("language", text->language));
   PW_TRY(r.String("text", text->text));
   PW_TRY(r.Float("fontSize", text->font_size));
   PW_TRY(r.Colour("color", text->color));

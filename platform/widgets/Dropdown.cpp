@@ -4,6 +4,7 @@
 
 #include "platform/core/Image.h"
 #include "platform/core/Node.h"
+#include "platform/core/RectMask.h"
 #include "platform/core/Text.h"
 #include "platform/screen/FieldReader.h"
 #include "platform/widgets/Button.h"
@@ -100,6 +101,7 @@ void Dropdown::Show() {
   panel->set_size({box.w, list_h});
   panel->SetLocalPosition({box.center().x - origin.x, top - list_h / 2 - origin.y, 0});
   panel->AddComponent<Image>().color = list_color;
+  panel->AddComponent<RectMask>();
   auto& scroll = panel->AddComponent<ScrollView>();
   scroll.movement = ScrollMovement::Clamped;
   Node* content = panel->CreateChild("Content");

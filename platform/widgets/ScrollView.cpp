@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/core/Node.h"
+#include "platform/core/RectMask.h"
 #include "platform/core/Services.h"
 #include "platform/core/Time.h"
 #include "platform/screen/FieldReader.h"
@@ -183,6 +184,7 @@ void ScrollView::OnScroll(const PointerEventData& e) {
 }
 
 void ScrollView::Start() {
+  if (clip && !node()->GetComponent<RectMask>()) node()->AddComponent<RectMask>();
   if (Node* n = horizontal_bar_node_.get()) horizontal_scrollbar = n->GetComponent<Scrollbar>();
   if (Node* n = vertical_bar_node_.get()) vertical_scrollbar = n->GetComponent<Scrollbar>();
   HookScrollbars();
@@ -267,19 +269,21 @@ void ScrollView::ReportIfMoved() {
 }
 
 Status ScrollView::Configure(FieldReader& r) {
-  if (Status st = r.OnlyKnown({"content", "horizontal", "vertical", "movement", "elasticity",
-                               "inertia", "decelerationRate", "scrollSensitivity",
-                               "horizontalScrollbar", "verticalScrollbar", "onValueChanged"});
+  if (Status st =
+          r.OnlyKnown({"content", "horizontal", "vertical", "movement", "elasticity", "inertia",
+                       "decelerationRate", "scrollSensitivity", "horizontalScrollbar",
+                       "verticalScrollbar", "onValueChanged", "clip"});
       !st)
     return st;
   int kind = 0;
-  for (Status st : {r.NodeReference("content", content), r.Bool("horizontal", horizontal),
-                    r.Bool("vertical", vertical),
-                    r.Choice("movement", {"elastic", "clamped", "unrestricted"}, kind),
-                    r.Float("elasticity", elasticity), r.Bool("inertia", inertia),
-                    r.Float("decelerationRate", deceleration_rate),
-                    r.Float("scrollSensitivity", scroll_sensitivity),
-                    r.Callback("onValueChanged", template_on_value_changed_)}) {
+  for (Status st :
+       {r.NodeReference("content", content), r.Bool("horizontal", horizontal),
+        r.Bool("vertical", vertical),
+        r.Choice("movement", {"elastic", "clamped", "unrestricted"}, kind),
+        r.Float("elasticity", elasticity), r.Bool("inertia", inertia),
+        r.Float("decelerationRate", deceleration_rate),
+        r.Float("scrollSensitivity", scroll_sensitivity),
+        r.Callback("onValueChanged", template_on_value_changed_), r.Bool("clip", clip)}) {
     if (!st) return st;
   }
   movement = static_cast<ScrollMovement>(kind);

@@ -35,6 +35,8 @@ class ScrollView : public Behaviour, public PointerTarget {
   float scroll_sensitivity = 60;     // canvas units per wheel step
   Ref<Scrollbar> horizontal_scrollbar, vertical_scrollbar;
   std::function<void(Vec2)> on_value_changed;
+  // Clip the content to the viewport (drawing and touches); adds a RectMask at start.
+  bool clip = true;
 
   Vec2 normalized_position() const;
   void SetNormalizedPosition(Vec2 position);

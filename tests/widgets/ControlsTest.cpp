@@ -1,0 +1,119 @@
+// Button, slider and drop-down on the demo screen; the widget types from templates.
+#include <gtest/gtest.h>
+
+#include "platform/core/Image.h"
+#include "platform/core/Text.h"
+#include "platform/harness/WidgetDemoScreen.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Dropdown.h"
+#include "platform/widgets/ScrollView.h"
+#include "platform/widgets/Slider.h"
+#include "tests/widgets/WidgetTestSupport.h"
+
+namespace pw::testing {
+namespace {
+
+// Whether `node` lies wholly inside the open list's viewport.
+bool InListView(Harness& h, const std::string& name) {
+  Node* item = h.Find(name);
+  Node* viewport = h.Find("Viewport");
+  if (!item || !viewport) return false;
+  RectF r = item->WorldTransform().ApplyRect(item->LocalRect());
+  RectF v = viewport->WorldTransform().ApplyRect(viewport->LocalRect());
+  return r.x >= v.x - 0.01f && r.right() <= v.right() + 0.01f && r.y >= v.y - 0.01f &&
+         r.top() <= v.top() + 0.01f;
+}
+
+WidgetDemoController* Demo(Harness& h) {
+  return h.world().roots().front()->GetComponent<WidgetDemoController>();
+}
+
+TEST(Button, ClickCallsBackShowsThePressedLookAndNotInteractableBlocks) {
+  auto h = StartDemo();
+  auto* button = h->Find<Button>("Button_Hello");
+  auto* image = h->Find<Image>("Button_Hello");
+  const Color normal = image->color;
+  const Vec2 at = *h->WindowPositionOf("Button_Hello");
+  Press(*h, at);
+  EXPECT_TRUE(button->pressed());
+  EXPECT_NE(image->color, normal);
+  Release(*h, at);
+  EXPECT_EQ(image->color, normal);
+  EXPECT_EQ(Demo(*h)->clicks(), 1);
+  EXPECT_EQ(h->Find<Text>("Txt_Status")->text, "Clicks: 1");
+  button->SetInteractable(false);
+  ASSERT_TRUE(h->TapAt(at).ok());
+  EXPECT_EQ(Demo(*h)->clicks(), 1);
+  // Pressed, then slid off before the release: no click.
+  button->SetInteractable(true);
+  Press(*h, at);
+  Release(*h, at + WindowDelta(*h, {0, 300}));
+  EXPECT_EQ(Demo(*h)->clicks(), 1);
+}
+
+TEST(Slider, TapAndDragSetTheValueAndReportIt) {
+  auto h = StartDemo();
+  auto* slider = h->Find<Slider>("S_Volume");
+  std::vector<float> values;
+  slider->on_value_changed = [&](float v) { values.push_back(v); };
+  const Vec2 centre = *h->WindowPositionOf("S_Volume");
+  // The track is 800 units wide: 200 units right of the centre is three quarters.
+  ASSERT_TRUE(h->TapAt(centre + WindowDelta(*h, {200, 0})).ok());
+  EXPECT_NEAR(slider->value(), 0.75f, 0.01f);
+  ASSERT_EQ(values.size(), 1u);
+  DragBy(*h, centre, {-600, 0}, 6);  // past the left end
+  EXPECT_FLOAT_EQ(slider->value(), 0);
+  EXPECT_GT(values.size(), 3u);  // reported while dragging, not only at the end
+  // The fill follows the value.
+  EXPECT_FLOAT_EQ(h->Find("Fill")->anchor_max().x, 0);
+  slider->SetValue(0.3f);
+  EXPECT_FLOAT_EQ(h->Find("Handle")->anchor_min().x, 0.3f);
+}
+
+TEST(Dropdown, OpensOnTheCurrentEntryAndReportsAChoice) {
+  auto h = StartDemo();
+  auto* dropdown = h->Find<Dropdown>("D_Language");
+  std::vector<int> chosen;
+  dropdown->on_value_changed = [&](int v) { chosen.push_back(v); };
+  dropdown->SetValueWithoutNotify(10);
+  h->RunFrames(1);
+  EXPECT_EQ(h->Find<Text>("Txt_Caption")->text, "ไทย");
+  ASSERT_TRUE(h->Tap("D_Language").ok());
+  ASSERT_TRUE(dropdown->shown());
+  // The current entry is in view (touchable) and marked.
+  EXPECT_TRUE(InListView(*h, "Item 10"));
+  ASSERT_TRUE(h->Tap("Item 10").ok());
+  EXPECT_EQ(chosen, std::vector<int>{});  // choosing the current entry changes nothing
+  ASSERT_TRUE(h->Tap("D_Language").ok());
+  EXPECT_EQ(h->Find<Image>("Item 10")->color, dropdown->current_color);
+  EXPECT_NE(h->Find<Image>("Item 11")->color, dropdown->current_color);
+  ASSERT_TRUE(h->Tap("Item 12").ok());
+  EXPECT_FALSE(dropdown->shown());
+  EXPECT_EQ(chosen, std::vector<int>{12});
+  EXPECT_EQ(dropdown->value(), 12);
+  EXPECT_EQ(h->Find<Text>("Txt_Caption")->text, "Italiano");
+  // A tap beside the open list closes it unchanged.
+  ASSERT_TRUE(h->Tap("D_Language").ok());
+  h->RunFrames(1);
+  ASSERT_TRUE(h->TapAt({5, 5}).ok());
+  EXPECT_FALSE(dropdown->shown());
+  EXPECT_EQ(chosen, std::vector<int>{12});
+}
+
+TEST(Dropdown, AnEntryNearTheEndOpensWithTheListEndInView) {
+  auto h = StartDemo();
+  auto* dropdown = h->Find<Dropdown>("D_Language");
+  for (int value : {0, 5, 13}) {
+    dropdown->SetValueWithoutNotify(value);
+    ASSERT_TRUE(h->Tap("D_Language").ok());
+    SCOPED_TRACE(value);
+    EXPECT_TRUE(InListView(*h, "Item " + std::to_string(value)));
+    EXPECT_TRUE(InListView(*h, value < 8 ? "Item " + std::to_string(value + 5) : "Item 13"));
+    ASSERT_TRUE(h->Tap("Item " + std::to_string(value)).ok());
+    EXPECT_EQ(dropdown->value(), value);
+    h->RunFrames(1);
+  }
+}
+
+}  // namespace
+}  // namespace pw::testing
