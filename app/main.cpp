@@ -1,25 +1,30 @@
-// The pennywhim executable: options, the engine, the first screen.
-//   pennywhim [--screen NAME] [--resources DIR] [--headless --frames N --screenshot out.png]
-
+// The pennywhim executable: options, the engine, the app shell, the first screen.
+//   pennywhim [--screen NAME] [--resources DIR] [--locale ll_RR] [--language N]
+//             [--headless] [--frames N] [--screenshot out.png] [--mute]
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "app/AppShell.h"
+#include "app/Singleton.h"
 #include "platform/engine/Engine.h"
-#include "platform/harness/DemoScreen.h"
 #include "platform/image/PngCodec.h"
 
 namespace {
 
 struct Options {
-  std::string screen = "Demo";
+  std::string screen = pennywhim::AppShell::kFirstScreen;
   std::filesystem::path resources;
   bool headless = false;
   int frames = -1;
   std::filesystem::path screenshot;
+  std::string locale;
+  std::optional<int> language;
+  bool mute = false;
 };
 
 std::filesystem::path ExecutableDir() {
@@ -27,6 +32,14 @@ std::filesystem::path ExecutableDir() {
   std::filesystem::path dir = base ? base : ".";
   SDL_free(base);
   return dir;
+}
+
+bool ParseInt(const char* text, int& out) {
+  char* end = nullptr;
+  long n = std::strtol(text, &end, 10);
+  if (!end || *end || n < 0 || n > 1000000) return false;
+  out = static_cast<int>(n);
+  return true;
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -39,34 +52,42 @@ bool Parse(int argc, char** argv, Options& o) {
       }
       return argv[++i];
     };
+    const char* v = nullptr;
+    int n = 0;
     if (arg == "--screen") {
-      const char* v = next("a screen name");
-      if (!v) return false;
+      if (!(v = next("a screen name"))) return false;
       o.screen = v;
     } else if (arg == "--resources") {
-      const char* v = next("a directory");
-      if (!v) return false;
+      if (!(v = next("a directory"))) return false;
       o.resources = v;
     } else if (arg == "--headless") {
       o.headless = true;
+    } else if (arg == "--mute") {
+      o.mute = true;
     } else if (arg == "--frames") {
-      const char* v = next("a number");
-      if (!v) return false;
-      char* end = nullptr;
-      long n = std::strtol(v, &end, 10);
-      if (!end || *end || n < 0) {
+      if (!(v = next("a number"))) return false;
+      if (!ParseInt(v, n)) {
         std::fprintf(stderr, "pennywhim: --frames needs a number\n");
         return false;
       }
-      o.frames = static_cast<int>(n);
+      o.frames = n;
     } else if (arg == "--screenshot") {
-      const char* v = next("a file name");
-      if (!v) return false;
+      if (!(v = next("a file name"))) return false;
       o.screenshot = v;
+    } else if (arg == "--locale") {
+      if (!(v = next("a locale such as th_TH"))) return false;
+      o.locale = v;
+    } else if (arg == "--language") {
+      if (!(v = next("a language index 0..13"))) return false;
+      if (!ParseInt(v, n)) {
+        std::fprintf(stderr, "pennywhim: --language needs a number\n");
+        return false;
+      }
+      o.language = n;
     } else {
       std::fprintf(stderr,
-                   "usage: pennywhim [--screen NAME] [--resources DIR] "
-                   "[--headless] [--frames N] [--screenshot out.png]\n");
+                   "usage: pennywhim [--screen NAME] [--resources DIR] [--locale ll_RR] "
+                   "[--language N] [--headless] [--frames N] [--screenshot out.png] [--mute]\n");
       return false;
     }
   }
@@ -96,7 +117,20 @@ int main(int argc, char** argv) {
     return 1;
   }
   pw::Engine& e = **engine;
-  pw::RegisterDemoScreen(e);
+
+  pennywhim::AppShellOptions shell_options;
+  shell_options.open_audio_device = !options.mute;
+  if (!options.locale.empty()) {
+    pw::Device::Facts facts = pw::Device::Detect();
+    facts.locale = options.locale;
+    shell_options.device_facts = facts;
+  }
+  auto shell = pennywhim::AppShell::Install(e, shell_options);
+  if (!shell) {
+    std::fprintf(stderr, "pennywhim: %s\n", shell.error().message.c_str());
+    return 1;
+  }
+  if (options.language) (*shell)->singleton()->SetLanguage(*options.language);
 
   if (auto st = e.screens().LoadNow(options.screen); !st) {
     std::fprintf(stderr, "pennywhim: %s\n", st.error().message.c_str());
@@ -105,7 +139,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pennywhim: screens:%s\n", names.c_str());
     return 1;
   }
-
   if (options.frames >= 0) {
     for (int i = 0; i < options.frames && !e.quit_requested(); ++i) e.RunFrame();
   } else if (options.headless) {
@@ -113,7 +146,6 @@ int main(int argc, char** argv) {
   } else {
     e.Run();
   }
-
   if (!options.screenshot.empty()) {
     auto pixels = e.RenderAndRead();
     if (!pixels) {
@@ -125,5 +157,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  // The world goes before the shell's services it uses.
+  e.world().Clear();
+  (void)(*shell)->preferences().Flush();
   return 0;
 }

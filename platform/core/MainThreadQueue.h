@@ -15,6 +15,11 @@ class MainThreadQueue {
   // Runs what was posted before the call; returns how many ran.
   std::size_t Drain();
   std::size_t pending() const;
+  // A thread-safe poster bound to this queue, for workers that take a post function (the GIF
+  // recorder); the queue must outlive whoever holds it.
+  std::function<void(std::function<void()>)> Poster() {
+    return [this](std::function<void()> work) { Post(std::move(work)); };
+  }
 
  private:
   mutable std::mutex mutex_;

@@ -1,0 +1,96 @@
+#include "app/IntroController.h"
+
+#include "app/Localization.h"
+#include "app/Singleton.h"
+#include "app/TextRef.h"
+#include "platform/core/Node.h"
+#include "platform/core/Services.h"
+#include "platform/screen/FieldReader.h"
+#include "platform/screen/ScreenManager.h"
+#include "platform/tasks/TaskScheduler.h"
+#include "platform/tasks/TweenRunner.h"
+
+namespace pennywhim {
+
+pw::Status IntroController::Configure(pw::FieldReader& reader) {
+  if (pw::Status st = reader.OnlyKnown({"GO_LoadingText"}); !st) return st;
+  return reader.NodeReference("GO_LoadingText", GO_LoadingText);
+}
+
+void IntroController::PublishCallbacks(pw::CallbackTable& table) {
+  table.Add("CallbackShowLoading", [this] { CallbackShowLoading(); });
+}
+
+void IntroController::Start() {
+  if (Singleton* s = Singleton::Get()) s->PlayMusic();
+  if (pw::Node* text = GO_LoadingText.get(); text && text->active_self()) text->SetActive(false);
+}
+
+void IntroController::CallbackShowLoading() {
+  if (load_) return;  // the hand-over starts once
+  if (pw::Node* text = GO_LoadingText.get()) {
+    Singleton* s = Singleton::Get();
+    if (s && s->services_of_app().texts) {
+      SetText(text, s->services_of_app().texts->Get(s->GetLanguage(), "loading"));
+    }
+    text->SetActive(true);
+  }
+  if (services() && services()->screens) {
+    load_ = services()->screens->LoadInBackground("02.Main", /*allow_activation=*/true);
+  }
+}
+
+pw::Status IntroAnimation::Configure(pw::FieldReader& reader) {
+  if (pw::Status st = reader.OnlyKnown({"icon", "title", "sparkles", "onEnd"}); !st) return st;
+  for (pw::Status st :
+       {reader.NodeReference("icon", icon_), reader.NodeReference("title", title_),
+        reader.NodeReference("sparkles", sparkles_), reader.Callback("onEnd", on_end_)}) {
+    if (!st) return st;
+  }
+  return pw::Status::Ok();
+}
+
+namespace {
+
+pw::Task Play(pw::TweenRunner& tweens, pw::NodeRef icon, pw::NodeRef title, pw::NodeRef sparkles,
+              std::function<void()> on_end) {
+  auto scale_in = [&](pw::NodeRef n, pw::Vec3 to, float seconds, pw::Ease ease) {
+    if (n) tweens.Scale(n, to, seconds).SetEase(ease).SetUnscaledTime();
+  };
+  pw::Vec3 icon_scale = icon ? icon->scale() : pw::Vec3{1, 1, 1};
+  pw::Vec3 title_position = title ? title->LocalPosition() : pw::Vec3{};
+  if (icon) icon->set_scale({0, 0, 0});
+  if (title) {
+    title->set_opacity(0);
+    title->SetLocalPosition(title_position + pw::Vec3{0, -160, 0});
+  }
+  if (sparkles) sparkles->set_opacity(0);
+
+  co_await pw::RealSeconds(0.2);
+  scale_in(icon, icon_scale, 0.6f, pw::Ease::OutBack);
+  co_await pw::RealSeconds(0.5);
+  if (title) {
+    tweens.Opacity(title, 1, 0.4f).SetEase(pw::Ease::OutQuad).SetUnscaledTime();
+    tweens.MoveLocal(title, title_position, 0.6f).SetEase(pw::Ease::OutBack).SetUnscaledTime();
+  }
+  co_await pw::RealSeconds(0.6);
+  if (sparkles) tweens.Opacity(sparkles, 1, 0.3f).SetUnscaledTime();
+  scale_in(icon, icon_scale * 1.08f, 0.25f, pw::Ease::OutQuad);
+  co_await pw::RealSeconds(0.25);
+  scale_in(icon, icon_scale, 0.25f, pw::Ease::InOutQuad);
+  co_await pw::RealSeconds(IntroAnimation::kLength - 1.55);
+  if (on_end) on_end();
+}
+
+}  // namespace
+
+void IntroAnimation::Start() {
+  if (!services() || !services()->tasks || !services()->tweens) {
+    if (on_end_) on_end_();
+    return;
+  }
+  services()->tasks->Start(*this, "IntroAnimation",
+                           Play(*services()->tweens, icon_, title_, sparkles_, on_end_));
+}
+
+}  // namespace pennywhim

@@ -1,0 +1,53 @@
+#pragma once
+// The opening screen: starts the music, plays the opening animation and, when the animation
+// calls CallbackShowLoading, shows the loading caption and loads the main menu in the background;
+// the menu replaces the intro as soon as it is ready (no progress bar here).
+
+#include <memory>
+
+#include "platform/base/Result.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Trackable.h"
+
+namespace pw {
+class FieldReader;
+class ScreenLoad;
+}  // namespace pw
+
+namespace pennywhim {
+
+class IntroController : public pw::Behaviour {
+ public:
+  const char* TypeName() const override { return "IntroController"; }
+  void PublishCallbacks(pw::CallbackTable& table) override;
+  pw::Status Configure(pw::FieldReader& reader);
+
+  void CallbackShowLoading();
+  const std::shared_ptr<pw::ScreenLoad>& menu_load() const { return load_; }
+
+ protected:
+  void Start() override;
+
+ private:
+  pw::NodeRef GO_LoadingText;
+  std::shared_ptr<pw::ScreenLoad> load_;
+};
+
+// The opening animation: the icon pops in, the title rises and settles, the sparkles twinkle;
+// at its end it calls "onEnd" (the intro binds CallbackShowLoading). Runs on unscaled time.
+class IntroAnimation : public pw::Behaviour {
+ public:
+  static constexpr double kLength = 2.4;
+
+  const char* TypeName() const override { return "IntroAnimation"; }
+  pw::Status Configure(pw::FieldReader& reader);
+
+ protected:
+  void Start() override;
+
+ private:
+  pw::NodeRef icon_, title_, sparkles_;
+  std::function<void()> on_end_;
+};
+
+}  // namespace pennywhim

@@ -1,0 +1,54 @@
+#include "app/Localization.h"
+
+#include "platform/resources/Resources.h"
+
+namespace pennywhim {
+namespace {
+
+bool ReadStrings(const nlohmann::json& table, std::map<std::string, std::string, std::less<>>& out,
+                 std::string& code) {
+  if (!table.is_object() || !table.contains("strings") || !table["strings"].is_object()) {
+    return false;
+  }
+  for (const auto& [key, value] : table["strings"].items()) {
+    if (value.is_string()) out[key] = value.get<std::string>();
+  }
+  if (table.contains("code") && table["code"].is_string()) code = table["code"].get<std::string>();
+  return true;
+}
+
+}  // namespace
+
+pw::Result<Localization> Localization::FromTables(
+    const std::array<nlohmann::json, kLanguageCount>& tables) {
+  Localization texts;
+  for (int i = 0; i < kLanguageCount; ++i) {
+    bool ok = ReadStrings(tables[i], texts.strings_[i], texts.codes_[i]);
+    if (!ok && i == 0) return pw::MakeError("the English text table is missing or malformed");
+  }
+  return texts;
+}
+
+pw::Result<Localization> Localization::Load(pw::Resources& resources) {
+  std::array<nlohmann::json, kLanguageCount> tables;
+  for (int i = 0; i < kLanguageCount; ++i) {
+    auto table = resources.LoadTable("Text/Language_" + std::to_string(i));
+    if (table) tables[i] = (*table)->json();
+  }
+  return FromTables(tables);
+}
+
+bool Localization::Has(int language, std::string_view key) const {
+  const Strings& s = strings_[Effective(language)];
+  return s.find(key) != s.end();
+}
+
+const std::string& Localization::Get(int language, std::string_view key) const {
+  const Strings& s = strings_[Effective(language)];
+  if (auto it = s.find(key); it != s.end()) return it->second;
+  if (auto it = strings_[0].find(key); it != strings_[0].end()) return it->second;
+  auto [it, inserted] = missing_.emplace(std::string(key), std::string(key));
+  return it->second;
+}
+
+}  // namespace pennywhim

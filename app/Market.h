@@ -1,0 +1,13 @@
+#pragma once
+// The store edition a build is made for: 0 Google Play, 1 ONE store, 2 the Apple App Store.
+// Chosen when the app is configured (PW_MARKET) and fixed for the whole run.
+
+namespace pennywhim {
+
+#ifndef PW_MARKET
+#define PW_MARKET 0
+#endif
+
+inline constexpr int kMarket = PW_MARKET;
+
+}  // namespace pennywhim

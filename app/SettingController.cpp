@@ -1,0 +1,138 @@
+#include "app/SettingController.h"
+
+#include <string>
+#include <vector>
+
+#include "app/Localization.h"
+#include "app/Singleton.h"
+#include "app/SoundsController.h"
+#include "app/TextRef.h"
+#include "app/widgets/SimpleDropdown.h"
+#include "app/widgets/SimpleSlider.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/screen/FieldReader.h"
+
+namespace pennywhim {
+
+pw::Status SettingController::Configure(pw::FieldReader& reader) {
+  if (pw::Status st = reader.OnlyKnown({"GO_Panel", "S_MusicVolume", "S_SoundVolume", "D_Language",
+                                        "Txt_Title", "Txt_Music", "Txt_Sound", "Txt_Language"});
+      !st) {
+    return st;
+  }
+  for (pw::Status st :
+       {ConfigureWindow(reader), reader.NodeReference("S_MusicVolume", music_node_),
+        reader.NodeReference("S_SoundVolume", sound_node_),
+        reader.NodeReference("D_Language", language_node_),
+        reader.NodeReference("Txt_Title", Txt_Title), reader.NodeReference("Txt_Music", Txt_Music),
+        reader.NodeReference("Txt_Sound", Txt_Sound),
+        reader.NodeReference("Txt_Language", Txt_Language)}) {
+    if (!st) return st;
+  }
+  return pw::Status::Ok();
+}
+
+void SettingController::PublishCallbacks(pw::CallbackTable& table) {
+  WindowController::PublishCallbacks(table);
+  table.AddFloat("Slider_MusicVolume", [this](float v) { Slider_MusicVolume(v); });
+  table.AddFloat("Slider_SoundVolume", [this](float v) { Slider_SoundVolume(v); });
+  table.AddInt("OnChangeLanguage", [this](int i) { OnChangeLanguage(i); });
+}
+
+SimpleSlider* SettingController::S_MusicVolume() const {
+  return music_node_ ? music_node_->GetComponent<SimpleSlider>() : nullptr;
+}
+SimpleSlider* SettingController::S_SoundVolume() const {
+  return sound_node_ ? sound_node_->GetComponent<SimpleSlider>() : nullptr;
+}
+SimpleDropdown* SettingController::D_Language() const {
+  return language_node_ ? language_node_->GetComponent<SimpleDropdown>() : nullptr;
+}
+
+bool SettingController::GetFlag() const {
+  return S_Singleton() && S_Singleton()->GetShowSettingPopup();
+}
+
+void SettingController::SetFlag(bool up) {
+  if (S_Singleton()) S_Singleton()->SetShowSettingPopup(up);
+}
+
+bool SettingController::BackKeyCloses() const {
+  return !(S_Singleton() && S_Singleton()->GetShowInfoPopup());
+}
+
+void SettingController::Wire() {
+  pw::Ref<SettingController> self(this);
+  if (SimpleSlider* music = S_MusicVolume()) {
+    music->on_value_changed = [self](float v) {
+      if (self) self->Slider_MusicVolume(v);
+    };
+  }
+  if (SimpleSlider* sound = S_SoundVolume()) {
+    sound->on_value_changed = [self](float v) {
+      if (self) self->Slider_SoundVolume(v);
+    };
+  }
+  if (SimpleDropdown* language = D_Language()) {
+    const Localization* texts = S_Singleton() ? S_Singleton()->services_of_app().texts : nullptr;
+    std::vector<std::string> names;
+    for (int i = 0; i < Localization::kLanguageCount; ++i) {
+      names.push_back(texts ? texts->Get(i, "language_name") : std::to_string(i));
+    }
+    language->SetOptions(std::move(names));
+    language->on_value_changed = [self](int i) {
+      if (self) self->OnChangeLanguage(i);
+    };
+  }
+}
+
+void SettingController::LoadConfig() {
+  Singleton* s = S_Singleton();
+  if (!s) return;
+  fMusicVolume_ = s->GetMusicVolume();
+  fSoundVolume_ = s->GetSoundVolume();
+  if (SimpleSlider* music = S_MusicVolume()) music->SetValueWithoutNotify(fMusicVolume_);
+  if (SimpleSlider* sound = S_SoundVolume()) sound->SetValueWithoutNotify(fSoundVolume_);
+  if (SimpleDropdown* language = D_Language()) language->SetValueWithoutNotify(s->GetLanguage());
+}
+
+void SettingController::OnShow() {
+  if (!config_loaded_) {
+    config_loaded_ = true;
+    Wire();
+    LoadConfig();
+  }
+  if (SimpleDropdown* language = D_Language()) language->Hide();
+  Singleton* s = S_Singleton();
+  if (!s || !s->services_of_app().texts) return;
+  const Localization& texts = *s->services_of_app().texts;
+  const int language = s->GetLanguage();
+  SetText(Txt_Title, texts.Get(language, "settings_title"));
+  SetText(Txt_Music, texts.Get(language, "music"));
+  SetText(Txt_Sound, texts.Get(language, "sound"));
+  SetText(Txt_Language, texts.Get(language, "language"));
+}
+
+void SettingController::Slider_MusicVolume(float value) {
+  fMusicVolume_ = value;
+  if (Singleton* s = S_Singleton()) s->SetMusicVolume(value);
+}
+
+void SettingController::Slider_SoundVolume(float value) {
+  fSoundVolume_ = value;
+  if (Singleton* s = S_Singleton()) s->SetSoundVolume(value);
+}
+
+void SettingController::OnChangeLanguage(int index) {
+  if (Singleton* s = S_Singleton()) s->SetLanguage(index);
+}
+
+void SettingController::OnClickClose() {
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
+  if (Singleton* s = S_Singleton(); s && s->services_of_app().preferences) {
+    (void)s->services_of_app().preferences->Flush();
+  }
+  StartClose();
+}
+
+}  // namespace pennywhim

@@ -1,0 +1,274 @@
+#include "platform/gif/GifEncoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/gif/GifFileWriter.h"
+#include "platform/gif/GifLzw.h"
+
+namespace pw {
+namespace {
+
+// Bands of about this many pixels: small enough to keep four threads busy on one full frame,
+// large enough that restarting the LZW table and the error diffusion costs nothing visible.
+constexpr std::size_t kBandPixels = 96 * 1024;
+// Error carried per channel is capped so a hard edge does not smear noise into flat fills.
+constexpr int kErrorLimit = 24;
+// Errors of a level or less are not carried: they only scatter noise over near-flat areas,
+// which costs bytes and buys nothing visible.
+constexpr int kErrorDeadZone = 1;
+// The left neighbour's entry is kept when it is within this squared distance of the best one:
+// longer runs of one index compress far better, and the diffusion makes up the difference.
+constexpr int kStickyDistance = 10;
+
+struct Band {
+  int frame;
+  int row_begin, row_end;  // rows of the frame's changed rectangle
+  bool first, last;
+};
+
+// Maps one band to palette indices (255 where the pixel did not change) with serpentine
+// Floyd-Steinberg diffusion that runs through changed pixels only.
+void MapBand(const GifFrameStore::Frame& frame, const Band& band, const GifPalette& palette,
+             int strength, std::vector<std::uint8_t>& indices) {
+  const int width = frame.width;
+  const std::size_t rows = static_cast<std::size_t>(band.row_end - band.row_begin);
+  indices.assign(rows * width, static_cast<std::uint8_t>(GifPalette::kTransparentIndex));
+  // Errors in sixteenths, one pixel of margin on each side.
+  std::vector<int> current((width + 2) * 3, 0), next((width + 2) * 3, 0);
+  const std::vector<Rgb>& colours = palette.colours();
+  for (int row = band.row_begin; row < band.row_end; ++row) {
+    std::uint8_t* out = indices.data() + static_cast<std::size_t>(row - band.row_begin) * width;
+    const std::uint32_t run_begin = frame.row_runs[row], run_end = frame.row_runs[row + 1];
+    const std::uint8_t* rgb =
+        frame.rgb.data() + static_cast<std::size_t>(frame.row_pixels[row]) * 3;
+    const bool reverse = (row & 1) != 0;
+    const int step = reverse ? -1 : 1;
+    int previous = -1;     // entry of the pixel visited just before, in this row
+    int last_target = -1;  // and the colour it was chosen for
+    auto visit = [&](int x, const std::uint8_t* p) {
+      int* e = &current[(x + 1) * 3];
+      const int r = p[0] + ((e[0] + 8) >> 4);
+      const int g = p[1] + ((e[1] + 8) >> 4);
+      const int b = p[2] + ((e[2] + 8) >> 4);
+      const int cr = std::clamp(r, 0, 255), cg = std::clamp(g, 0, 255), cb = std::clamp(b, 0, 255);
+      const int target = (cr << 16) | (cg << 8) | cb;
+      std::uint8_t index;
+      if (target == last_target) {
+        // Same colour as the pixel before: the choice below would only repeat itself.
+        index = static_cast<std::uint8_t>(previous);
+      } else {
+        index = palette.Nearest(cr, cg, cb);
+        if (previous >= 0 && previous != index && strength != 0) {
+          auto distance = [&](const Rgb& c) {
+            const int dr = cr - c.r, dg = cg - c.g, db = cb - c.b;
+            return dr * dr + dg * dg + db * db;
+          };
+          if (distance(colours[previous]) <= distance(colours[index]) + kStickyDistance)
+            index = static_cast<std::uint8_t>(previous);
+        }
+        last_target = target;
+      }
+      previous = index;
+      out[x] = index;
+      if (strength == 0) return;
+      const Rgb& c = colours[index];
+      int error[3] = {std::clamp(cr - c.r, -kErrorLimit, kErrorLimit),
+                      std::clamp(cg - c.g, -kErrorLimit, kErrorLimit),
+                      std::clamp(cb - c.b, -kErrorLimit, kErrorLimit)};
+      for (int& e : error)
+        if (e >= -kErrorDeadZone && e <= kErrorDeadZone) e = 0;
+      int* ahead = &current[(x + 1 + step) * 3];
+      int* below = &next[(x + 1) * 3];
+      for (int k = 0; k < 3; ++k) {
+        const int v = error[k] * strength;  // sixteenths scaled by strength/256
+        ahead[k] += (v * 7) >> 8;
+        below[k - step * 3] += (v * 3) >> 8;
+        below[k] += (v * 5) >> 8;
+        below[k + step * 3] += v >> 8;
+      }
+    };
+    if (!reverse) {
+      std::size_t offset = 0;
+      for (std::uint32_t r = run_begin; r < run_end; ++r) {
+        const GifFrameStore::Run& run = frame.runs[r];
+        for (int i = 0; i < run.length; ++i, offset += 3) visit(run.x + i, rgb + offset);
+      }
+    } else {
+      std::size_t offset =
+          static_cast<std::size_t>(frame.row_pixels[row + 1] - frame.row_pixels[row]) * 3;
+      for (std::uint32_t r = run_end; r-- > run_begin;) {
+        const GifFrameStore::Run& run = frame.runs[r];
+        for (int i = run.length - 1; i >= 0; --i) {
+          offset -= 3;
+          visit(run.x + i, rgb + offset);
+        }
+      }
+    }
+    // The buffer that becomes `next` holds errors only beside this row's and the previous
+    // row's changed pixels; clearing just those keeps sparse frames from paying for full rows.
+    auto clear_around = [&](int of_row) {
+      for (std::uint32_t r = frame.row_runs[of_row]; r < frame.row_runs[of_row + 1]; ++r) {
+        const GifFrameStore::Run& run = frame.runs[r];
+        std::fill(current.begin() + run.x * 3, current.begin() + (run.x + run.length + 2) * 3, 0);
+      }
+    };
+    clear_around(row);
+    if (row > band.row_begin) clear_around(row - 1);
+    std::swap(current, next);
+  }
+}
+
+void Put16(std::vector<std::uint8_t>& out, int value) {
+  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+  out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
+}
+
+}  // namespace
+
+int GifEncoder::PaletteRefinePasses(int quality) {
+  quality = std::clamp(quality, 1, 30);
+  return std::clamp(6 - (quality - 1) / 5, 1, 6);
+}
+
+GifPalette GifEncoder::BuildPalette(const GifFrameStore& store, int quality) {
+  return GifPalette::Build(store.histogram(), PaletteRefinePasses(quality));
+}
+
+int GifEncoder::FrameDelay(int index, double frames_per_second) {
+  if (frames_per_second <= 0) frames_per_second = 10;
+  const double per_frame = 100.0 / frames_per_second;
+  return static_cast<int>(std::lround((index + 1) * per_frame) - std::lround(index * per_frame));
+}
+
+Status GifEncoder::Write(const GifFrameStore& store, const GifPalette& palette,
+                         const GifEncodeOptions& options, GifFileWriter& writer,
+                         const std::atomic<bool>* cancel, const Progress& progress) {
+  const std::vector<GifFrameStore::Frame>& frames = store.frames();
+  if (frames.empty()) return MakeError("no frames were recorded");
+  if (store.width() <= 0 || store.height() <= 0 || store.width() > 65535 || store.height() > 65535)
+    return MakeError("frame size is out of range for GIF");
+
+  std::vector<Band> bands;
+  for (int f = 0; f < static_cast<int>(frames.size()); ++f) {
+    const GifFrameStore::Frame& frame = frames[f];
+    const int rows = std::max(frame.height, 1);
+    const int width = std::max(frame.width, 1);
+    const int band_rows =
+        std::max(1, static_cast<int>(kBandPixels / static_cast<std::size_t>(width)));
+    for (int row = 0; row < rows; row += band_rows) {
+      const int end = std::min(rows, row + band_rows);
+      bands.push_back(Band{f, row, end, row == 0, end == rows});
+    }
+  }
+
+  std::vector<LzwBits> chunks(bands.size());
+  std::atomic<std::size_t> next_band{0};
+  std::atomic<bool> failed{false};
+  std::mutex progress_mutex;
+  std::size_t finished = 0;
+  const int strength = static_cast<int>(std::lround(std::clamp(options.dither, 0.f, 1.f) * 256));
+  auto work = [&] {
+    std::vector<std::uint8_t> indices;
+    for (;;) {
+      if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+        failed = true;
+        return;
+      }
+      const std::size_t i = next_band.fetch_add(1);
+      if (i >= bands.size()) return;
+      const Band& band = bands[i];
+      const GifFrameStore::Frame& frame = frames[band.frame];
+      if (frame.width == 0) {
+        // Nothing changed: one transparent pixel keeps the frame and its delay.
+        indices.assign(1, static_cast<std::uint8_t>(GifPalette::kTransparentIndex));
+      } else {
+        MapBand(frame, band, palette, strength, indices);
+      }
+      GifLzw::EncodeChunk(indices.data(), indices.size(), band.first, band.last, chunks[i]);
+      if (progress) {
+        std::lock_guard<std::mutex> lock(progress_mutex);
+        ++finished;
+        progress(0.99 * static_cast<double>(finished) / static_cast<double>(bands.size()));
+      }
+    }
+  };
+  const int threads = std::clamp(options.threads, 1, 64);
+  std::vector<std::thread> helpers;
+  for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
+  work();
+  for (std::thread& helper : helpers) helper.join();
+  if (failed) return MakeError("cancelled");
+
+  std::vector<std::uint8_t> out;
+  out.reserve(1024);
+  const char* signature = "GIF89a";
+  out.insert(out.end(), signature, signature + 6);
+  Put16(out, store.width());
+  Put16(out, store.height());
+  out.push_back(0xF7);  // global table of 256 entries
+  out.push_back(0);     // background index
+  out.push_back(0);     // no aspect ratio
+  for (int i = 0; i < 256; ++i) {
+    const Rgb c = i < palette.size() ? palette.colours()[i] : Rgb{};
+    out.push_back(c.r);
+    out.push_back(c.g);
+    out.push_back(c.b);
+  }
+  if (options.repeat >= 1) {
+    const std::uint8_t loop[] = {0x21, 0xFF, 0x0B, 'N', 'E',  'T',  'S',  'C',  'A', 'P',
+                                 'E',  '2',  '.',  '0', 0x03, 0x01, 0x00, 0x00, 0x00};
+    out.insert(out.end(), loop, loop + sizeof(loop));
+  }
+  if (Status s = writer.Write(out.data(), out.size()); !s) return s;
+
+  std::size_t band = 0;
+  LzwBits stream;
+  for (int f = 0; f < static_cast<int>(frames.size()); ++f) {
+    const GifFrameStore::Frame& frame = frames[f];
+    out.clear();
+    // Graphic control: leave the frame in place, index 255 shows what was there.
+    out.insert(out.end(), {0x21, 0xF9, 0x04, 0x05});
+    Put16(out, FrameDelay(f, options.frames_per_second));
+    out.push_back(static_cast<std::uint8_t>(GifPalette::kTransparentIndex));
+    out.push_back(0);
+    out.push_back(0x2C);
+    Put16(out, frame.x);
+    Put16(out, frame.y);
+    Put16(out, std::max(frame.width, 1));
+    Put16(out, std::max(frame.height, 1));
+    out.push_back(0);  // no local table, not interlaced
+    out.push_back(8);  // LZW minimum code size
+    stream.bytes.clear();
+    stream.bit_count = 0;
+    for (; band < bands.size() && bands[band].frame == f; ++band) {
+      GifLzw::Append(stream, chunks[band]);
+      LzwBits().bytes.swap(chunks[band].bytes);
+    }
+    for (std::size_t at = 0; at < stream.bytes.size(); at += 255) {
+      const std::size_t n = std::min<std::size_t>(255, stream.bytes.size() - at);
+      out.push_back(static_cast<std::uint8_t>(n));
+      out.insert(out.end(), stream.bytes.begin() + at, stream.bytes.begin() + at + n);
+    }
+    out.push_back(0);
+    if (Status s = writer.Write(out.data(), out.size()); !s) return s;
+  }
+  const std::uint8_t trailer = 0x3B;
+  return writer.Write(&trailer, 1);
+}
+
+Status GifEncoder::EncodeFile(GifFrameStore& store, const GifEncodeOptions& options,
+                              const std::filesystem::path& path, const Progress& progress) {
+  store.Finish();
+  const GifPalette palette = BuildPalette(store, options.quality);
+  GifFileWriter writer;
+  if (Status s = writer.Open(path); !s) return s;
+  if (Status s = Write(store, palette, options, writer, nullptr, progress); !s) return s;
+  return writer.Commit();
+}
+
+}  // namespace pw

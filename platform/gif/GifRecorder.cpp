@@ -1,0 +1,279 @@
+#include "platform/gif/GifRecorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/gif/GifEncoder.h"
+#include "platform/gif/GifFileWriter.h"
+
+namespace pw {
+
+struct GifRecorder::Job {
+  int id = 0;
+  SaveCallbacks callbacks;
+  std::atomic<bool> cancelled{false};
+  std::atomic<bool> committed{false};  // the file is in place
+  bool delivered = false;              // its file-saved callback ran (main thread)
+  std::unique_ptr<GifFrameFeeder> feeder;
+  std::unique_ptr<GifFrameStore> store;
+  GifSettings settings;
+  std::filesystem::path path;
+  PostToMain post;
+  std::size_t space_limit = static_cast<std::size_t>(-1);
+  GifRecorder* owner = nullptr;  // used only by main-thread tasks, after checking `cancelled`
+};
+
+namespace {
+
+// Far above any screen; keeps a mistaken size from asking for gigabytes.
+constexpr std::int64_t kMaxPixels = 8192 * 8192;
+
+std::string LocalTimeStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof(text), "%Y%m%d%H%M%S", &local);
+  return text;
+}
+
+// A name that no earlier recording of the same second already took.
+std::filesystem::path FreePath(const std::filesystem::path& folder, const std::string& stem) {
+  std::error_code error;
+  std::filesystem::path path = folder / (stem + ".gif");
+  for (int n = 2; std::filesystem::exists(path, error) && n < 1000; ++n)
+    path = folder / (stem + "-" + std::to_string(n) + ".gif");
+  return path;
+}
+
+int EncoderThreads(int wanted) {
+  if (wanted > 0) return wanted;
+  const unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(cores, 1u, 4u));
+}
+
+}  // namespace
+
+GifRecorder::GifRecorder(PostToMain post) : post_(std::move(post)) {}
+
+GifRecorder::~GifRecorder() { Clear(); }
+
+Status GifRecorder::Setup(const GifSettings& settings) {
+  if (state_ == State::kRecording || state_ == State::kSaving)
+    return MakeError("the recorder is busy");
+  if (settings.frames_per_second <= 0 || settings.duration <= 0)
+    return MakeError("duration and frame rate must be positive");
+  if (settings.width < 0 || settings.height < 0 || settings.width > 65535 ||
+      settings.height > 65535)
+    return MakeError("GIF size out of range");
+  settings_ = settings;
+  return Status::Ok();
+}
+
+int GifRecorder::TargetFrames() const {
+  return std::max(1,
+                  static_cast<int>(std::lround(settings_.duration * settings_.frames_per_second)));
+}
+
+Status GifRecorder::Record(GifFrameSource& source, RecordCallbacks callbacks) {
+  if (state_ == State::kSaving) return MakeError("a GIF is still being saved");
+  Clear();
+  source_ = &source;
+  record_callbacks_ = std::move(callbacks);
+  recording_alive_ = std::make_shared<std::atomic<bool>>(true);
+  elapsed_ = 0;
+  captured_ = 0;
+  state_ = State::kRecording;
+  return Status::Ok();
+}
+
+void GifRecorder::Update(double seconds) {
+  if (state_ != State::kRecording && state_ != State::kFull) return;
+  if (captured_ > 0) elapsed_ += std::max(0.0, seconds);
+  const double rate = settings_.frames_per_second;
+  if (state_ == State::kRecording && elapsed_ + 1e-6 >= captured_ / rate) {
+    CaptureFrame();
+    return;
+  }
+  if (state_ == State::kFull && elapsed_ + 1e-6 >= TargetFrames() / rate) {
+    // Fire once: the recording stays full until it is saved or cleared.
+    auto callback = std::move(record_callbacks_.on_max_duration);
+    record_callbacks_.on_max_duration = nullptr;
+    if (callback) {
+      auto alive = recording_alive_;
+      post_([alive, callback] {
+        if (*alive) callback();
+      });
+    }
+  }
+}
+
+void GifRecorder::CaptureFrame() {
+  auto alive = recording_alive_;
+  auto fail = [&](std::string reason) {
+    auto callback = record_callbacks_.on_failure;
+    source_ = nullptr;
+    feeder_.reset();
+    captured_ = 0;
+    state_ = State::kIdle;
+    if (callback)
+      post_([alive, callback, reason] {
+        if (*alive) callback(reason);
+      });
+  };
+  Result<GifFrame> frame = source_->CaptureFrame();
+  if (!frame) return fail("the camera gave no frame: " + frame.error().message);
+  const GifFrame& f = *frame;
+  if (f.rgba == nullptr || f.width <= 0 || f.height <= 0 || f.stride < std::size_t(f.width) * 4)
+    return fail("the camera gave an empty frame");
+  if (!feeder_) {
+    // The first frame fixes the GIF's size; later frames of another size are scaled to it.
+    int width = settings_.width > 0 ? settings_.width : f.width;
+    int height = settings_.height > 0 ? settings_.height : f.height;
+    if (settings_.auto_aspect)
+      height = static_cast<int>(std::lround(static_cast<double>(width) * f.height / f.width));
+    width = std::clamp(width, 1, 65535);
+    height = std::clamp(height, 1, 65535);
+    if (static_cast<std::int64_t>(width) * height > kMaxPixels)
+      return fail("the GIF would be too large: " + std::to_string(width) + " x " +
+                  std::to_string(height));
+    feeder_ = std::make_unique<GifFrameFeeder>(std::make_unique<GifFrameStore>(width, height));
+  }
+  feeder_->Push(f);
+  ++captured_;
+  const float fraction = static_cast<float>(captured_) / TargetFrames();
+  if (record_callbacks_.on_progress) {
+    auto callback = record_callbacks_.on_progress;
+    post_([alive, callback, fraction] {
+      if (*alive) callback(fraction);
+    });
+  }
+  if (captured_ >= TargetFrames()) state_ = State::kFull;
+}
+
+Result<int> GifRecorder::Save(SaveCallbacks callbacks, std::string file_name) {
+  if (state_ == State::kSaving) return MakeError("a GIF is already being saved");
+  if (!feeder_ || captured_ == 0) return MakeError("nothing has been recorded");
+  auto job = std::make_shared<Job>();
+  job->id = next_job_id_++;
+  job->callbacks = std::move(callbacks);
+  job->feeder = std::move(feeder_);
+  captured_ = 0;
+  job->settings = settings_;
+  std::filesystem::path folder = settings_.folder;
+  if (folder.empty()) {
+    std::error_code error;
+    folder = std::filesystem::temp_directory_path(error);
+  }
+  job->path = file_name.empty() ? FreePath(folder, LocalTimeStamp()) : folder / file_name;
+  job->post = post_;
+  job->space_limit = space_limit_;
+  job->owner = this;
+  source_ = nullptr;
+  state_ = State::kSaving;
+  job_ = job;
+  worker_ = std::thread(RunJob, job);
+  return job->id;
+}
+
+void GifRecorder::RunJob(std::shared_ptr<Job> job) {
+  auto deliver = [&job](Task task) {
+    job->post([job, task = std::move(task)] {
+      if (!job->cancelled) task();
+    });
+  };
+  // The last callback also returns the recorder to idle, on the main thread.
+  auto deliver_last = [&job](Task task) {
+    job->post([job, task = std::move(task)] {
+      if (job->cancelled) return;
+      job->delivered = true;
+      job->owner->Finish(job);
+      task();
+    });
+  };
+  const int id = job->id;
+  const SaveCallbacks& callbacks = job->callbacks;
+
+  job->store = job->feeder->Finish();
+  job->feeder.reset();
+  job->store->Finish();
+  if (job->cancelled) return;
+  const GifPalette palette = GifEncoder::BuildPalette(*job->store, job->settings.quality);
+  if (job->cancelled) return;
+  if (callbacks.on_pre_processing_done) deliver(callbacks.on_pre_processing_done);
+
+  GifEncodeOptions options;
+  options.frames_per_second = job->settings.frames_per_second;
+  options.repeat = job->settings.repeat;
+  options.quality = job->settings.quality;
+  options.dither = job->settings.dither;
+  options.threads = EncoderThreads(job->settings.threads);
+  float reported = 0;
+  auto progress = [&](double value) {
+    const float p = static_cast<float>(value);
+    if (p < reported + 0.01f || !callbacks.on_save_progress) return;
+    reported = p;
+    auto callback = callbacks.on_save_progress;
+    deliver([callback, id, p] { callback(id, p); });
+  };
+
+  GifFileWriter writer;
+  writer.SetSpaceLimitForTesting(job->space_limit);
+  Status status = writer.Open(job->path);
+  if (status)
+    status = GifEncoder::Write(*job->store, palette, options, writer, &job->cancelled, progress);
+  if (status) status = writer.Commit();
+  if (status) job->committed = true;
+  job->store.reset();
+  if (job->cancelled) return;
+  if (!status) {
+    auto callback = callbacks.on_failure;
+    const std::string reason = status.error().message;
+    deliver_last([callback, id, reason] {
+      if (callback) callback(id, reason);
+    });
+    return;
+  }
+  if (callbacks.on_save_progress) {
+    auto callback = callbacks.on_save_progress;
+    deliver([callback, id] { callback(id, 1.0f); });
+  }
+  auto callback = callbacks.on_file_saved;
+  const std::string path = job->path.string();
+  deliver_last([callback, id, path] {
+    if (callback) callback(id, path);
+  });
+}
+
+void GifRecorder::Finish(const std::shared_ptr<Job>& job) {
+  if (job_ != job) return;
+  if (worker_.joinable()) worker_.join();
+  job_.reset();
+  state_ = State::kIdle;
+}
+
+void GifRecorder::Clear() {
+  if (recording_alive_) *recording_alive_ = false;
+  recording_alive_.reset();
+  if (job_) job_->cancelled = true;
+  if (worker_.joinable()) worker_.join();
+  // A file finished but never announced would be left with no one told of it.
+  if (job_ && job_->committed && !job_->delivered) {
+    std::error_code error;
+    std::filesystem::remove(job_->path, error);
+  }
+  job_.reset();
+  feeder_.reset();
+  source_ = nullptr;
+  record_callbacks_ = {};
+  elapsed_ = 0;
+  captured_ = 0;
+  state_ = State::kIdle;
+}
+
+std::size_t GifRecorder::MemoryBytes() const { return feeder_ ? feeder_->MemoryBytes() : 0; }
+
+}  // namespace pw

@@ -1,0 +1,72 @@
+#include "tests/app/AppFixture.h"
+
+#include "platform/input/PointerDispatcher.h"
+
+namespace pennywhim::testing {
+
+std::unique_ptr<AppRun> StartApp(const std::string& screen, const std::string& locale) {
+  pw::Device::Facts facts;
+  facts.locale = locale;
+  return StartApp(screen, facts);
+}
+
+std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts) {
+  auto run = std::make_unique<AppRun>();
+  AppRun* r = run.get();
+  pw::HarnessOptions options;
+  options.resource_root = PW_RESOURCE_DIR;
+  options.setup = [r, facts](pw::Engine& engine) {
+    AppShellOptions shell;
+    shell.device_facts = facts;
+    shell.open_url = [r](std::string_view url) { r->opened.emplace_back(url); };
+    shell.quit = [r] { ++r->quits; };
+    auto installed = AppShell::Install(engine, shell);
+    if (!installed) {
+      ADD_FAILURE() << installed.error().message;
+      return;
+    }
+    r->shell = std::move(installed).value();
+  };
+  auto harness = pw::Harness::Start(options);
+  if (!harness) {
+    ADD_FAILURE() << harness.error().message;
+    return nullptr;
+  }
+  run->harness = std::move(harness).value();
+  if (!run->shell) return nullptr;
+  if (auto st = run->harness->engine().screens().LoadNow(screen); !st) {
+    ADD_FAILURE() << st.error().message;
+    return nullptr;
+  }
+  return run;
+}
+
+pw::Node* AppRun::Node(const std::string& path) {
+  pw::Node* root = harness->engine().screens().current_root();
+  return root ? root->FindPath(path) : nullptr;
+}
+
+::testing::AssertionResult AppRun::Tap(const std::string& path) {
+  pw::Node* node = Node(path);
+  if (!node) return ::testing::AssertionFailure() << "no node " << path;
+  if (!node->active_in_hierarchy()) return ::testing::AssertionFailure() << path << " is hidden";
+  pw::Engine& e = harness->engine();
+  pw::Vec2 at = pw::PointerDispatcher::WindowPositionOf(e.world(), *node, e.output_width(),
+                                                        e.output_height());
+  pw::HitResult hit =
+      pw::PointerDispatcher::HitTest(e.world(), at, e.output_width(), e.output_height());
+  bool inside = false;
+  for (pw::Node* n = hit.node; n; n = n->parent()) inside = inside || n == node;
+  if (!inside) {
+    return ::testing::AssertionFailure()
+           << path << " is covered by " << (hit.node ? hit.node->Path() : "nothing");
+  }
+  (void)harness->TapAt(at);
+  return ::testing::AssertionSuccess();
+}
+
+bool AppRun::RunUntilScreen(const std::string& name, int max_frames) {
+  return harness->RunUntil([&] { return screen() == name; }, max_frames);
+}
+
+}  // namespace pennywhim::testing

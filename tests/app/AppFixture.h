@@ -1,0 +1,36 @@
+#pragma once
+// Runs the app headless on the cooked resources: the shell on a harness, addresses and quit
+// requests recorded instead of handed to the desktop.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/AppShell.h"
+#include "app/Singleton.h"
+#include "platform/harness/Harness.h"
+
+namespace pennywhim::testing {
+
+struct AppRun {
+  std::vector<std::string> opened;
+  int quits = 0;
+  std::unique_ptr<AppShell> shell;  // before the harness: the world goes first
+  std::unique_ptr<pw::Harness> harness;
+
+  pw::Harness& h() { return *harness; }
+  Singleton& state() { return *Singleton::Get(); }
+  std::string screen() { return harness->engine().screens().current_name(); }
+  // Taps a node found by a path from the current screen's root ("Settings/GO_Window/...").
+  ::testing::AssertionResult Tap(const std::string& path);
+  pw::Node* Node(const std::string& path);
+  // Frames until the named screen is current.
+  bool RunUntilScreen(const std::string& name, int max_frames = 900);
+};
+
+std::unique_ptr<AppRun> StartApp(const std::string& screen, const std::string& locale = "en_US");
+std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts);
+
+}  // namespace pennywhim::testing

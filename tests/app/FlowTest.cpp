@@ -1,0 +1,276 @@
+// The chain of screens as a user walks it: intro, menu, loading, work screens and back.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "app/AudioSourceComponent.h"
+#include "app/LoadingController.h"
+#include "app/MenuController.h"
+#include "app/SoundsController.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Image.h"
+#include "platform/core/Text.h"
+#include "platform/engine/Engine.h"
+#include "platform/resources/Resources.h"
+#include "platform/screen/ScreenManager.h"
+#include "tests/app/AppFixture.h"
+
+namespace pennywhim::testing {
+namespace {
+
+std::string MusicClip(AppRun& app) {
+  pw::AudioSource* player = app.state().music_player();
+  return player && player->clip() ? player->clip()->resource_path() : "";
+}
+
+// What the loading screen shows, frame by frame, until it hands over.
+struct LoadingWatch {
+  std::vector<float> bars;     // after each frame spent on the loading screen
+  int frames_after_ready = 0;  // of those, frames in which the load was already at 0.9
+};
+
+LoadingWatch WatchLoading(AppRun& app, const std::string& target) {
+  LoadingWatch w;
+  for (int frame = 0; frame < 600 && app.screen() != target; ++frame) {
+    app.h().RunFrames(1);
+    if (app.screen() != "03.Loading") continue;
+    auto* loading = app.Node("")->GetComponent<LoadingController>();
+    w.bars.push_back(loading->bar());
+    if (loading->load() && loading->load()->progress() >= 0.9f) ++w.frames_after_ready;
+  }
+  return w;
+}
+
+// The target may replace the loading screen only in the frame in which the bar reaches 1: every
+// frame seen on the loading screen has the bar below 1, the bar never goes back, and it was
+// nearly full just before the swap.
+void ExpectBarGlidedToTheEnd(const LoadingWatch& w) {
+  ASSERT_FALSE(w.bars.empty());
+  EXPECT_TRUE(std::is_sorted(w.bars.begin(), w.bars.end()));
+  EXPECT_LT(*std::max_element(w.bars.begin(), w.bars.end()), 1.f);
+  EXPECT_GT(w.bars.back(), 0.9f);
+  EXPECT_GE(w.frames_after_ready, 20) << "a quick load still lets the bar glide";
+}
+
+void ExpectLoadingShows(AppRun& app, const char* background, const char* icon) {
+  ASSERT_EQ(app.screen(), "03.Loading");
+  app.h().RunFrames(1);  // the screen's controller starts in its first frame
+  auto* image = app.Node("Img_Background")->GetComponent<pw::Image>();
+  auto expected = app.h().engine().resources().LoadSprite(background);
+  ASSERT_TRUE(expected.ok());
+  EXPECT_EQ(image->sprite, *expected) << "background should be " << background;
+  for (const char* name : {"GO_BM_Icon", "GO_BS_Icon", "GO_BA_Icon", "GO_BT_Icon"}) {
+    EXPECT_EQ(app.Node(name)->active_self(), std::string(name) == icon) << name;
+  }
+  EXPECT_FALSE(app.state().IsPlayMusic()) << "the loading screen stops the music";
+}
+
+TEST(FlowTest, IntroMenuPlayLoadingSceneAndBackToTheMenu) {
+  auto app = StartApp("01.Intro");
+  ASSERT_TRUE(app);
+  app->h().RunFrames(1);
+  // The intro's layout carries its own copy of the global state, which gives way to the living one.
+  EXPECT_EQ(app->Node("Singleton"), nullptr);
+  ASSERT_NE(Singleton::Get(), nullptr);
+  EXPECT_EQ(Singleton::Get()->node()->parent(), nullptr) << "the state lives on its own root";
+  EXPECT_FALSE(app->Node("GO_LoadingText")->active_self());
+  EXPECT_EQ(MusicClip(*app), "Music/Main");
+
+  // The intro hands over by itself once its animation is over.
+  ASSERT_TRUE(app->RunUntilScreen("02.Main"));
+  app->h().RunFrames(1);
+  EXPECT_TRUE(app->state().IsPlayMusic());
+  EXPECT_EQ(app->state().music_starts(), 1) << "the intro's music runs on into the menu";
+
+  // Play: its sound at once, the loading screen half a second later.
+  ASSERT_TRUE(app->Tap("Button_Play"));
+  auto* sounds = app->Node("Sounds")->GetComponent<SoundsController>();
+  EXPECT_TRUE(sounds->source(1)->source().IsPlaying());
+  EXPECT_FALSE(sounds->source(0)->source().IsPlaying());
+  app->h().RunFrames(24);  // 0.43 s after the press
+  EXPECT_EQ(app->screen(), "02.Main");
+  ASSERT_TRUE(app->RunUntilScreen("03.Loading", 10));
+  EXPECT_EQ(app->state().GetLoadState(), 1);
+  ExpectLoadingShows(*app, "UI/Loading_BS", "GO_BS_Icon");
+
+  LoadingWatch to_scene = WatchLoading(*app, "04.Scene");
+  ASSERT_EQ(app->screen(), "04.Scene");
+  ExpectBarGlidedToTheEnd(to_scene);
+  app->h().RunFrames(1);
+  EXPECT_EQ(MusicClip(*app), "Music/Scene");
+
+  // Back to the menu: through the loading screen, and the menu's music starts again.
+  ASSERT_TRUE(app->Tap("Button_Back"));
+  ASSERT_TRUE(app->RunUntilScreen("03.Loading", 5));
+  ExpectLoadingShows(*app, "UI/Loading_BM", "GO_BM_Icon");
+  LoadingWatch to_menu = WatchLoading(*app, "02.Main");
+  ASSERT_EQ(app->screen(), "02.Main");
+  ExpectBarGlidedToTheEnd(to_menu);
+  app->h().RunFrames(1);
+  EXPECT_TRUE(app->state().IsPlayMusic());
+  EXPECT_EQ(MusicClip(*app), "Music/Main");
+  EXPECT_EQ(app->state().music_starts(), 3) << "intro, scene, and the menu again";
+}
+
+TEST(FlowTest, WorkScreensReachEachOtherThroughTheLoadingScreen) {
+  auto app = StartApp("04.Scene");
+  ASSERT_TRUE(app);
+  struct Step {
+    const char* button;
+    const char* background;
+    const char* icon;
+    const char* target;
+    const char* music;
+  };
+  const Step walk[] = {
+      {"Button_GoAvatar", "UI/Loading_BA", "GO_BA_Icon", "05.Avatar", "Music/Avatar"},
+      {"Button_GoScene", "UI/Loading_BS", "GO_BS_Icon", "04.Scene", "Music/Scene"},
+      {"Button_GoStudio", "UI/Loading_BT", "GO_BT_Icon", "06.Studio", "Music/Studio"},
+      {"Button_GoScene", "UI/Loading_BS", "GO_BS_Icon", "04.Scene", "Music/Scene"},
+      {"Button_Back", "UI/Loading_BM", "GO_BM_Icon", "02.Main", "Music/Main"},
+  };
+  app->h().RunFrames(2);
+  for (const Step& step : walk) {
+    SCOPED_TRACE(step.target);
+    ASSERT_TRUE(app->Tap(step.button));
+    ASSERT_TRUE(app->RunUntilScreen("03.Loading", 5));
+    ExpectLoadingShows(*app, step.background, step.icon);
+    ASSERT_TRUE(app->RunUntilScreen(step.target, 200));
+    app->h().RunFrames(1);
+    EXPECT_EQ(MusicClip(*app), step.music);
+  }
+}
+
+TEST(FlowTest, BarTrailsTheProgressAndCatchesUpWithinASecond) {
+  const double dt = 1.0 / 60;
+  // Ready in the first frame: the bar glides and reaches exactly 1 within a second.
+  float bar = 0;
+  double t = 0;
+  int frames = 0;
+  while (bar != 1.f && frames < 200) {
+    bar = LoadingController::StepBar(bar, 0.9f, t, dt);
+    ++frames;
+  }
+  EXPECT_EQ(bar, 1.f);
+  EXPECT_GE(frames, 20) << "it glides rather than jumps";
+  EXPECT_LE(frames, 61) << "and arrives within a second";
+
+  // A slow load: the bar stays behind the progress and its clock starts again each time it
+  // catches up.
+  bar = 0;
+  t = 0;
+  for (float p : {0.1f, 0.2f, 0.3f, 0.45f, 0.6f}) {
+    for (int i = 0; i < 90; ++i) {
+      bar = LoadingController::StepBar(bar, p, t, dt);
+      ASSERT_LE(bar, p);
+    }
+    EXPECT_FLOAT_EQ(bar, p);
+    EXPECT_LT(t, 0.05) << "caught up, so the clock was set back";
+  }
+
+  // Odd starting values still end on exactly 1 (no rounding left over).
+  for (float start : {0.1f, 0.3f, 0.7f, 0.999999f}) {
+    double clock = 2;
+    EXPECT_EQ(LoadingController::StepBar(start, 0.95f, clock, dt), 1.f) << start;
+  }
+}
+
+TEST(FlowTest, PromotedAppsComeInTurnThenNone) {
+  int shown = 0;
+  std::vector<int> seen;
+  for (int visit = 0; visit < 8; ++visit) {
+    seen.push_back(shown);
+    shown = MenuController::NextTovarinAds(shown);
+  }
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5, 0, 1}));
+}
+
+TEST(FlowTest, AnUnknownLoadStateLeadsToTheMenu) {
+  for (int state : {0, 4, -1, 99}) {
+    LoadTarget target = LoadingController::TargetFor(state);
+    EXPECT_STREQ(target.screen, "02.Main") << state;
+    EXPECT_STREQ(target.background, "UI/Loading_BM") << state;
+  }
+}
+
+TEST(FlowTest, BackKeyOnTheMenuClosesTheReviewWindowFirstThenQuits) {
+  auto app = StartApp("02.Main");
+  ASSERT_TRUE(app);
+  app->h().RunFrames(2);
+  ASSERT_TRUE(app->Tap("GO_ButtonReview"));
+  pw::Node* window = app->Node("Review/GO_Window");
+  ASSERT_TRUE(window->active_self());
+  EXPECT_TRUE(app->state().GetShowReviewPopup());
+  app->h().RunFrames(20);
+
+  app->h().PressBack();
+  EXPECT_EQ(app->quits, 0);
+  app->h().RunFrames(30);
+  EXPECT_FALSE(window->active_self());
+  EXPECT_FALSE(app->state().GetShowReviewPopup());
+  EXPECT_EQ(app->quits, 0);
+  EXPECT_TRUE(app->opened.empty());
+
+  app->h().PressBack();
+  EXPECT_EQ(app->quits, 1);
+}
+
+TEST(FlowTest, MenuShowsTheTitleAndPrivacyCaptionOfTheLanguage) {
+  struct Case {
+    int language;
+    int title;
+    const char* privacy;
+  };
+  for (Case c : {Case{0, 0, "Privacy Policy"}, Case{1, 1, "プライバシーポリシー"},
+                 Case{10, 10, "นโยบายความเป็นส่วนตัว"}, Case{13, 13, "Kebijakan Pribadi"},
+                 Case{42, 0, "Privacy Policy"}}) {
+    SCOPED_TRACE(c.language);
+    auto app = StartApp("05.Avatar");  // any screen; the menu is loaded after the change
+    ASSERT_TRUE(app);
+    app->state().SetLanguage(c.language);
+    ASSERT_TRUE(app->h().engine().screens().LoadNow("02.Main").ok());
+    app->h().RunFrames(2);
+    for (int i = 0; i < 14; ++i) {
+      EXPECT_EQ(app->Node("GO_Title/" + std::to_string(i))->active_self(), i == c.title) << i;
+    }
+    EXPECT_EQ(app->Node("Button_Privacy/Txt_Privacy")->GetComponent<pw::Text>()->text, c.privacy);
+    // This build is for Google Play: the promoted-app buttons stay as the layout has them.
+    EXPECT_FALSE(app->Node("GO_TovarinAd1")->active_self());
+    EXPECT_EQ(app->state().GetTovarinAds(), 0);
+  }
+}
+
+TEST(FlowTest, MenuReadsTheApiLevelOnlyOnAnAndroidDevice) {
+  struct Case {
+    pw::Platform platform;
+    bool development_run;
+    int expected;
+  };
+  for (Case c : {Case{pw::Platform::kAndroid, false, 33}, Case{pw::Platform::kAndroid, true, 0},
+                 Case{pw::Platform::kDesktop, false, 0}}) {
+    pw::Device::Facts facts;
+    facts.platform = c.platform;
+    facts.development_run = c.development_run;
+    facts.android_api_level = 33;
+    auto app = StartApp("02.Main", facts);
+    ASSERT_TRUE(app);
+    app->h().RunFrames(2);
+    EXPECT_EQ(app->state().GetAndroidSDK(), c.expected);
+    EXPECT_TRUE(pw::Device::KeepAwake());
+    EXPECT_FALSE(pw::Device::MultiTouchEnabled());
+  }
+}
+
+TEST(FlowTest, MenuButtonsOpenTheirPagesForThisStore) {
+  auto app = StartApp("02.Main");
+  ASSERT_TRUE(app);
+  app->h().RunFrames(2);
+  ASSERT_TRUE(app->Tap("Button_Privacy"));
+  ASSERT_EQ(app->opened.size(), 1u);
+  EXPECT_EQ(app->opened[0], app->shell->services().product->PrivacyUrl());
+  ASSERT_TRUE(app->Tap("Button_Exit"));
+  EXPECT_EQ(app->quits, 1);
+}
+
+}  // namespace
+}  // namespace pennywhim::testing

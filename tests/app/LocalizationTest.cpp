@@ -1,0 +1,82 @@
+// The shipped text tables: the texts given word for word, fallbacks to English.
+#include <gtest/gtest.h>
+
+#include "app/Localization.h"
+#include "platform/resources/Resources.h"
+
+namespace pennywhim {
+namespace {
+
+const Localization& Shipped() {
+  static pw::Resources resources(PW_RESOURCE_DIR);
+  static Localization texts = [] {
+    auto loaded = Localization::Load(resources);
+    EXPECT_TRUE(loaded.ok()) << loaded.error().message;
+    return loaded.ok() ? std::move(loaded).value() : Localization();
+  }();
+  return texts;
+}
+
+TEST(LocalizationTest, FixedTextsReadWordForWord) {
+  const char* privacy[] = {"Privacy Policy",
+                           "プライバシーポリシー",
+                           "개인 정보 정책",
+                           "隐私政策",
+                           "隱私政策",
+                           "Politique de confidentialité",
+                           "Datenschutz-Bestimmungen",
+                           "Política de Privacidad",
+                           "Política de Privacidade",
+                           "Политика конфиденциальности",
+                           "นโยบายความเป็นส่วนตัว",
+                           "Chính sách bảo mật",
+                           "Politica sulla Riservatezza",
+                           "Kebijakan Pribadi"};
+  const char* play[] = {
+      "Play Now", "今すぐプレイする", "지금 플레이 하기", "立即启动", "立刻遊玩",
+      "Jouer",    "Jetzt Spielen",    "Jugar Ahora",      "Jogue Já", "Играть Сейчас",
+      "เล่นตอนนี้",  "Chơi Ngay",        "Gioca Ora",        "Mainkan"};
+  for (int i = 0; i < Localization::kLanguageCount; ++i) {
+    EXPECT_EQ(Shipped().Get(i, "privacy"), privacy[i]) << i;
+    EXPECT_EQ(Shipped().Get(i, "play_now"), play[i]) << i;
+    EXPECT_NE(Shipped().Get(i, "review").find("'Pennywhim'"), std::string::npos) << i;
+  }
+  EXPECT_EQ(Shipped().Get(0, "review"),
+            "Thank you for enjoying 'Pennywhim'.\n\n"
+            "We can make more fun game if you write review the game.");
+  for (int app = 1; app <= 5; ++app) {
+    const std::string key = "app_" + std::to_string(app);
+    EXPECT_EQ(Shipped().Get(12, key), Shipped().Get(0, key));
+    EXPECT_EQ(Shipped().Get(13, key), Shipped().Get(0, key));
+    EXPECT_NE(Shipped().Get(1, key), Shipped().Get(0, key));
+  }
+}
+
+TEST(LocalizationTest, EveryLanguageHasItsOwnNameAndOutOfRangeShowsEnglish) {
+  for (int i = 1; i < Localization::kLanguageCount; ++i) {
+    EXPECT_NE(Shipped().Get(i, "language_name"), Shipped().Get(0, "language_name")) << i;
+    EXPECT_TRUE(Shipped().Has(i, "review")) << i;
+  }
+  for (int bad : {-1, 14, 1000}) {
+    EXPECT_EQ(Shipped().Get(bad, "privacy"), "Privacy Policy") << bad;
+  }
+}
+
+TEST(LocalizationTest, MissingTablesAndTextsFallBackToEnglish) {
+  std::array<nlohmann::json, Localization::kLanguageCount> tables;
+  tables[0] = {{"code", "en"}, {"strings", {{"a", "A"}, {"b", "B"}}}};
+  tables[1] = {{"code", "ja"}, {"strings", {{"a", "エー"}}}};
+  tables[2] = "not a table";
+  auto texts = Localization::FromTables(tables);
+  ASSERT_TRUE(texts.ok());
+  EXPECT_EQ(texts->Get(1, "a"), "エー");
+  EXPECT_EQ(texts->Get(1, "b"), "B");
+  EXPECT_EQ(texts->Get(2, "a"), "A");
+  EXPECT_EQ(texts->Get(5, "zzz"), "zzz");
+
+  tables[0] = nlohmann::json::array();
+  EXPECT_FALSE(Localization::FromTables(tables).ok());
+}
+
+}  // namespace
+}  // namespace pennywhim
