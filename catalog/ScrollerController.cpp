@@ -116,13 +116,21 @@ void ScrollerController::Build() {
 
 pw::Node* ScrollerController::GetCellView(pw::ListView& list, int row) {
   pw::Node* view = list.TakeRow();
-  if (!view) return nullptr;
-  if (auto* row_view = view->GetComponent<ButtonView>()) {
-    pw::Ref<ScrollerController> self(this);
-    row_view->SetData(list_.data(), list_.FirstPositionOfRow(row), [self](ButtonItem& cell) {
-      if (ScrollerController* s = self.get()) s->CellViewSelected(cell);
-    });
+  // A row template that does not build or holds no ButtonView is a packaging fault like a missing
+  // table: nothing is shown for it, and build_error() says why.
+  if (!view) {
+    build_error_ = "row template \"" + list.row_template + "\" did not build";
+    return nullptr;
   }
+  auto* row_view = view->GetComponent<ButtonView>();
+  if (!row_view) {
+    build_error_ = "row template \"" + list.row_template + "\" has no ButtonView";
+    return view;
+  }
+  pw::Ref<ScrollerController> self(this);
+  row_view->SetData(list_.data(), list_.FirstPositionOfRow(row), [self](ButtonItem& cell) {
+    if (ScrollerController* s = self.get()) s->CellViewSelected(cell);
+  });
   return view;
 }
 

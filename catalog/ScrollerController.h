@@ -73,7 +73,8 @@ class ScrollerController : public pw::Behaviour, public pw::ListDataSource {
   PickerKind kind() const { return static_cast<PickerKind>(iFlag); }
   char letter() const { return sCategory.empty() ? '\0' : sCategory[0]; }
   pw::ListView* list_view() const;
-  // Why the build found no buttons (a missing count table or atlas), empty when it did not fail.
+  // Why the list shows no buttons (a missing count table or atlas, a broken row template); empty
+  // when nothing failed.
   const std::string& build_error() const { return build_error_; }
 
   int RowCount() override { return GetNumberOfCells(); }
