@@ -1,5 +1,7 @@
 #include "platform/render/Renderer.h"
 
+#include <cmath>
+
 #include <SDL.h>
 
 #include <cstring>
@@ -181,7 +183,13 @@ void Renderer::Draw(const std::shared_ptr<Texture>& texture, const PixelRect& sr
                          Color::ToByte(tint.b));
   SDL_SetTextureAlphaMod(device, Color::ToByte(tint.a));
   SDL_Rect s{src.x, src.y, src.w, src.h};
-  SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
+  // Edges go to whole pixels, each edge rounded on its own: parts that meet in canvas units (the
+  // nine pieces of a sliced image, tiles) then meet in pixels too, without seams or overlaps at
+  // fractional scales.
+  const float left = std::round(dst.x), top = std::round(dst.y);
+  const float right = std::round(dst.x + dst.w), bottom = std::round(dst.y + dst.h);
+  if (right <= left || bottom <= top) return;
+  SDL_FRect d{left, top, right - left, bottom - top};
   int flip = (flip_x ? SDL_FLIP_HORIZONTAL : 0) | (flip_y ? SDL_FLIP_VERTICAL : 0);
   if (flip == 0) {
     SDL_RenderCopyF(renderer_, device, &s, &d);

@@ -192,6 +192,22 @@ TEST_F(RenderTest, SlicedKeepsCornersAtNativeSize) {
   EXPECT_EQ(At(0, 0), kBlue);
 }
 
+TEST_F(RenderTest, SlicedPiecesMeetWithoutSeamsAtFractionalPixels) {
+  // One colour in every piece: any gap between pieces shows the black clear colour.
+  auto sprite = Solid({255, 255, 255, 255}, 64, 64);
+  std::const_pointer_cast<Sprite>(sprite)->border = {21, 21, 21, 21};
+  Node* n = AddImage(root_, "Sliced", sprite, {0.7f, -0.3f}, {601.3f, 401.7f});
+  n->GetComponent<Image>()->mode = ImageMode::Sliced;
+  display_->RenderFrame(world_);
+  auto px = renderer_->ReadPixels(PixelFormat::Rgba8, RowOrder::TopFirst);
+  ASSERT_TRUE(px.ok());
+  // The rectangle spans pixels about 120..420 by 380..580; look inside with a pixel to spare.
+  int dark = 0;
+  for (int y = 382; y < 578; ++y)
+    for (int x = 122; x < 418; ++x) dark += px->Pixel(x, y).r < 250 ? 1 : 0;
+  EXPECT_EQ(dark, 0);
+}
+
 TEST_F(RenderTest, ReadBackGivesTheChosenRowOrderAndFormat) {
   AddImage(root_, "Top", Solid(kRed), {0, 480}, {1080, 960});
   AddImage(root_, "Bottom", Solid(kBlue), {0, -480}, {1080, 960});
