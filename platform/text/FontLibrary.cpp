@@ -201,25 +201,25 @@ int FontLibrary::AddFace(FontFace face) {
 }
 
 bool FontLibrary::Verify(int face, FontRole role) {
-  const RoleSpec& spec = kRoles[static_cast<int>(role)];
-  for (char32_t probe : spec.probes) {
+  const RoleSpec& wanted = kRoles[static_cast<int>(role)];
+  for (char32_t probe : wanted.probes) {
     if (probe && !Provides(face, probe)) return false;
   }
-  if (spec.family_required && Lower(faces_[face].family) != Lower(spec.family)) return false;
+  if (wanted.family_required && Lower(faces_[face].family) != Lower(wanted.family)) return false;
   return true;
 }
 
 int FontLibrary::FindBundled(FontRole role) {
   if (options_.bundled_dir.empty()) return -1;
-  const RoleSpec& spec = kRoles[static_cast<int>(role)];
-  for (int i = 0; i < 3 && spec.bundled[i]; ++i) {
+  const RoleSpec& wanted = kRoles[static_cast<int>(role)];
+  for (int i = 0; i < 3 && wanted.bundled[i]; ++i) {
     const std::filesystem::path path =
-        std::filesystem::path(options_.bundled_dir) / spec.bundled[i];
+        std::filesystem::path(options_.bundled_dir) / wanted.bundled[i];
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) continue;
     FontFace face;
     face.path = path.string();
-    face.index = i == 0 ? spec.bundled_index : 0;
+    face.index = i == 0 ? wanted.bundled_index : 0;
     face.bundled = true;
     const int id = AddFace(face);
     if (id >= 0 && Verify(id, role)) return id;
@@ -229,14 +229,14 @@ int FontLibrary::FindBundled(FontRole role) {
 
 int FontLibrary::FindSystem(FontRole role) {
   if (!fontconfig_) return -1;
-  const RoleSpec& spec = kRoles[static_cast<int>(role)];
+  const RoleSpec& wanted = kRoles[static_cast<int>(role)];
   char32_t probes[3];
   size_t count = 0;
-  for (char32_t p : spec.probes) {
+  for (char32_t p : wanted.probes) {
     if (p) probes[count++] = p;
   }
   FontFace face;
-  if (!fontconfig_->Match(spec.family, spec.lang, spec.color, probes, count, face)) return -1;
+  if (!fontconfig_->Match(wanted.family, wanted.lang, wanted.color, probes, count, face)) return -1;
   const int id = AddFace(face);
   if (id < 0 || !Verify(id, role)) return -1;
   return id;

@@ -78,18 +78,18 @@ pw::Result<std::unique_ptr<PickerScreen>> PickerScreen::Start(const RootOptions&
                                    {"color", "#fdf3e4ff"},
                                    {"raycastTarget", false}}}}}});
   for (const auto& extra : options.extraNodes) children.push_back(extra);
-  for (const auto& spec : options.pickers) {
-    if (spec.frame) {
-      children.push_back({{"name", spec.name + "_Frame"},
-                          {"position", {spec.x, spec.y}},
-                          {"size", {spec.width + 40, spec.height + 40}},
+  for (const auto& picker : options.pickers) {
+    if (picker.frame) {
+      children.push_back({{"name", picker.name + "_Frame"},
+                          {"position", {picker.x, picker.y}},
+                          {"size", {picker.width + 40, picker.height + 40}},
                           {"components",
                            {{{"type", "Image"},
                              {"sprite", "UI/UI#Panel_Bar"},
                              {"mode", "sliced"},
                              {"raycastTarget", false}}}}});
     }
-    children.push_back(PickerNode(spec));
+    children.push_back(PickerNode(picker));
   }
   json screen_template = {
       {"template", 1},

@@ -46,7 +46,7 @@ struct PickerSpec {
 };
 
 // A list node: panel image, ScrollView, ListView and ScrollerController, and its content node.
-nlohmann::json PickerNode(const PickerSpec& spec);
+nlohmann::json PickerNode(const PickerSpec& picker);
 
 struct RootOptions {
   // Count tables written for the test; absent ones are taken from the cooked root.

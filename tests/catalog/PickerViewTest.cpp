@@ -65,7 +65,7 @@ TEST(PickerView, SevenItemsMakeFourRowsWithAnEmptyLastCell) {
 
 TEST(PickerView, PressesReportByKindAndLetterAndMarkWhereTheListKeepsOne) {
   struct Case {
-    PickerSpec spec;
+    PickerSpec picker;
     int row, column;
     Pick pick;
     std::vector<int> marked;
@@ -80,16 +80,16 @@ TEST(PickerView, PressesReportByKindAndLetterAndMarkWhereTheListKeepsOne) {
   };
   RootOptions options{
       .avatarCounts = Counts(21, 8), .colorCounts = Counts(6, 6), .sceneCounts = Counts(6, 12)};
-  for (const auto& c : cases) options.pickers.push_back(c.spec);
+  for (const auto& c : cases) options.pickers.push_back(c.picker);
   auto screen = StartOrFail(options);
   ASSERT_TRUE(screen);
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.spec.name);
+    SCOPED_TRACE(c.picker.name);
     screen->host().picks.clear();
-    ASSERT_TRUE(screen->TapCell(c.spec.name, c.row, c.column).ok());
+    ASSERT_TRUE(screen->TapCell(c.picker.name, c.row, c.column).ok());
     EXPECT_EQ(screen->host().picks, (std::vector<Pick>{c.pick}));
-    EXPECT_EQ(MarkedPositions(screen->list(c.spec.name)), c.marked);
-    std::map<int, bool> shown = screen->VisibleMarks(c.spec.name);
+    EXPECT_EQ(MarkedPositions(screen->list(c.picker.name)), c.marked);
+    std::map<int, bool> shown = screen->VisibleMarks(c.picker.name);
     for (const auto& [position, mark] : shown) {
       const bool expected = std::find(c.marked.begin(), c.marked.end(), position) != c.marked.end();
       EXPECT_EQ(mark, expected) << "cell of position " << position;
@@ -222,7 +222,7 @@ TEST(PickerView, ARequestMadeAfterTheBuildIsNotOvertakenByAnOlderWaitingOne) {
 
 TEST(PickerView, ABadListFieldFailsTheScreenNamingTheField) {
   struct Case {
-    PickerSpec spec;
+    PickerSpec picker;
     const char* field;
   };
   const Case cases[] = {
@@ -232,7 +232,7 @@ TEST(PickerView, ABadListFieldFailsTheScreenNamingTheField) {
       {{"List", 0, 'A', 0, 0, 200, 200}, "sCategory"},  // scene lists begin at B
   };
   for (const auto& c : cases) {
-    auto screen = PickerScreen::Start({.pickers = {c.spec}});
+    auto screen = PickerScreen::Start({.pickers = {c.picker}});
     ASSERT_FALSE(screen.ok()) << c.field;
     EXPECT_NE(screen.error().message.find(c.field), std::string::npos) << screen.error().message;
   }
