@@ -264,10 +264,11 @@ pw::RectF WorldRect(pw::Node& node) { return node.WorldTransform().ApplyRect(nod
          << ", " << b.top() << "]";
 }
 
-// The window with both handles at their ends and the list open stays inside the window and the
-// screen; the pictures are written to the build folder to look at.
+// The window with both handles at their ends and the list open (Indonesian: the longest name,
+// the list's last entry) stays inside the window and the screen; the pictures are written to the
+// build folder to look at.
 TEST(WindowTest, TheSettingsControlsFitTheWindowAndTheScreen) {
-  for (const char* locale : {"en_US", "ja_JP"}) {
+  for (const char* locale : {"en_US", "ja_JP", "id_ID"}) {
     SCOPED_TRACE(locale);
     auto app = StartApp("04.Scene", locale);
     ASSERT_TRUE(app);
