@@ -10,7 +10,6 @@
 #include "platform/core/Image.h"
 #include "platform/core/Node.h"
 #include "platform/core/Services.h"
-#include "platform/core/Text.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/resources/Resources.h"
 #include "platform/screen/FieldReader.h"
@@ -122,13 +121,14 @@ void SettingController::DressLanguageList() {
     image->color = pw::Color::White();
   }
   pw::Node* highlight = current->CreateChild("Highlight");
+  pw::Node* tick = current->CreateChild("Check");
+  if (!highlight || !tick) return;
   highlight->SetAnchors({0, 0}, {1, 1});
   highlight->set_size({-24, -12});
   auto& band = highlight->AddComponent<pw::Image>(sprite("UI/UI#Dropdown_Item"));
   band.mode = pw::ImageMode::Sliced;
   band.raycast_target = false;
-  (void)highlight->SetSiblingIndex(0);  // under the caption
-  pw::Node* tick = current->CreateChild("Check");
+  (void)highlight->SetSiblingIndex(0);  // drawn under the entry's name
   tick->SetAnchors({1, 0.5f}, {1, 0.5f});
   tick->set_size({64, 64});
   tick->set_position({-52, 0, 0});
