@@ -12,8 +12,6 @@
 #include "app/SettingController.h"
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
-#include "app/widgets/SimpleDropdown.h"
-#include "app/widgets/SimpleSlider.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/Lifecycle.h"
 
@@ -39,8 +37,6 @@ void RegisterAppComponents(pw::Engine& engine, const AppServices& services) {
   f.Register<MenuController>("MenuController");
   f.Register<LoadingController>("LoadingController");
   f.Register<PlaceholderScreenController>("PlaceholderScreenController");
-  f.Register<SimpleSlider>("SimpleSlider");
-  f.Register<SimpleDropdown>("SimpleDropdown");
 }
 
 void RegisterAppScreens(pw::Engine& engine) {

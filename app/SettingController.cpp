@@ -7,12 +7,23 @@
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
 #include "app/TextRef.h"
-#include "app/widgets/SimpleDropdown.h"
-#include "app/widgets/SimpleSlider.h"
+#include "platform/core/Image.h"
+#include "platform/core/Node.h"
+#include "platform/core/Services.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/resources/Resources.h"
 #include "platform/screen/FieldReader.h"
+#include "platform/widgets/Dropdown.h"
+#include "platform/widgets/Slider.h"
+#include "platform/widgets/WidgetUtil.h"
 
 namespace pennywhim {
+namespace {
+
+// The ink of the window's texts.
+constexpr pw::Color kInk{0x4a / 255.f, 0x2f / 255.f, 0x5c / 255.f, 1};
+
+}  // namespace
 
 pw::Status SettingController::Configure(pw::FieldReader& reader) {
   if (pw::Status st = reader.OnlyKnown({"GO_Panel", "S_MusicVolume", "S_SoundVolume", "D_Language",
@@ -39,14 +50,14 @@ void SettingController::PublishCallbacks(pw::CallbackTable& table) {
   table.AddInt("OnChangeLanguage", [this](int i) { OnChangeLanguage(i); });
 }
 
-SimpleSlider* SettingController::S_MusicVolume() const {
-  return music_node_ ? music_node_->GetComponent<SimpleSlider>() : nullptr;
+pw::Slider* SettingController::S_MusicVolume() const {
+  return music_node_ ? music_node_->GetComponent<pw::Slider>() : nullptr;
 }
-SimpleSlider* SettingController::S_SoundVolume() const {
-  return sound_node_ ? sound_node_->GetComponent<SimpleSlider>() : nullptr;
+pw::Slider* SettingController::S_SoundVolume() const {
+  return sound_node_ ? sound_node_->GetComponent<pw::Slider>() : nullptr;
 }
-SimpleDropdown* SettingController::D_Language() const {
-  return language_node_ ? language_node_->GetComponent<SimpleDropdown>() : nullptr;
+pw::Dropdown* SettingController::D_Language() const {
+  return language_node_ ? language_node_->GetComponent<pw::Dropdown>() : nullptr;
 }
 
 bool SettingController::GetFlag() const {
@@ -62,28 +73,66 @@ bool SettingController::BackKeyCloses() const {
 }
 
 void SettingController::Wire() {
-  pw::Ref<SettingController> self(this);
-  if (SimpleSlider* music = S_MusicVolume()) {
-    music->on_value_changed = [self](float v) {
-      if (self) self->Slider_MusicVolume(v);
-    };
+  if (pw::Slider* music = S_MusicVolume()) {
+    music->on_value_changed =
+        pw::widgets::Bind<float>(*this, [this](float v) { Slider_MusicVolume(v); });
   }
-  if (SimpleSlider* sound = S_SoundVolume()) {
-    sound->on_value_changed = [self](float v) {
-      if (self) self->Slider_SoundVolume(v);
-    };
+  if (pw::Slider* sound = S_SoundVolume()) {
+    sound->on_value_changed =
+        pw::widgets::Bind<float>(*this, [this](float v) { Slider_SoundVolume(v); });
   }
-  if (SimpleDropdown* language = D_Language()) {
+  if (pw::Dropdown* language = D_Language()) {
     const Localization* texts = S_Singleton() ? S_Singleton()->services_of_app().texts : nullptr;
     std::vector<std::string> names;
     for (int i = 0; i < Localization::kLanguageCount; ++i) {
       names.push_back(texts ? texts->Get(i, "language_name") : std::to_string(i));
     }
     language->SetOptions(std::move(names));
-    language->on_value_changed = [self](int i) {
-      if (self) self->OnChangeLanguage(i);
-    };
+    language->list_color = pw::Color::Clear();  // the list panel's art shows through
+    language->current_color = pw::Color::Clear();
+    language->text_color = kInk;
+    language->on_value_changed =
+        pw::widgets::Bind<int>(*this, [this](int i) { OnChangeLanguage(i); });
   }
+}
+
+void SettingController::Update() {
+  WindowController::Update();
+  DressLanguageList();
+}
+
+void SettingController::DressLanguageList() {
+  pw::Dropdown* language = D_Language();
+  pw::Node* list = language ? language->list() : nullptr;
+  if (!list || list == dressed_list_.get() || !services() || !services()->resources) return;
+  dressed_list_ = list;
+  pw::Resources& resources = *services()->resources;
+  auto sprite = [&resources](const char* path) {
+    return resources.LoadSprite(path).value_or(nullptr);
+  };
+  // Rows hang in the list's content node, which the panel (its viewport) holds.
+  pw::Node* current = list->FindInSubtree("Item " + std::to_string(language->value()));
+  pw::Node* content = current ? current->parent() : nullptr;
+  pw::Node* panel = content ? content->parent() : nullptr;
+  if (!current || !panel) return;
+  if (auto* image = panel->GetComponent<pw::Image>()) {
+    image->sprite = sprite("UI/UI#Dropdown_List");
+    image->mode = pw::ImageMode::Sliced;
+    image->color = pw::Color::White();
+  }
+  pw::Node* highlight = current->CreateChild("Highlight");
+  pw::Node* tick = current->CreateChild("Check");
+  if (!highlight || !tick) return;
+  highlight->SetAnchors({0, 0}, {1, 1});
+  highlight->set_size({-24, -12});
+  auto& band = highlight->AddComponent<pw::Image>(sprite("UI/UI#Dropdown_Item"));
+  band.mode = pw::ImageMode::Sliced;
+  band.raycast_target = false;
+  (void)highlight->SetSiblingIndex(0);  // drawn under the entry's name
+  tick->SetAnchors({1, 0.5f}, {1, 0.5f});
+  tick->set_size({64, 64});
+  tick->set_position({-52, 0, 0});
+  tick->AddComponent<pw::Image>(sprite("UI/UI#Dropdown_Check")).raycast_target = false;
 }
 
 void SettingController::LoadConfig() {
@@ -91,9 +140,9 @@ void SettingController::LoadConfig() {
   if (!s) return;
   fMusicVolume_ = s->GetMusicVolume();
   fSoundVolume_ = s->GetSoundVolume();
-  if (SimpleSlider* music = S_MusicVolume()) music->SetValueWithoutNotify(fMusicVolume_);
-  if (SimpleSlider* sound = S_SoundVolume()) sound->SetValueWithoutNotify(fSoundVolume_);
-  if (SimpleDropdown* language = D_Language()) language->SetValueWithoutNotify(s->GetLanguage());
+  if (pw::Slider* music = S_MusicVolume()) music->SetValueWithoutNotify(fMusicVolume_);
+  if (pw::Slider* sound = S_SoundVolume()) sound->SetValueWithoutNotify(fSoundVolume_);
+  if (pw::Dropdown* language = D_Language()) language->SetValueWithoutNotify(s->GetLanguage());
 }
 
 void SettingController::OnShow() {
@@ -102,7 +151,7 @@ void SettingController::OnShow() {
     Wire();
     LoadConfig();
   }
-  if (SimpleDropdown* language = D_Language()) language->Hide();
+  if (pw::Dropdown* language = D_Language()) language->Hide();
   Singleton* s = S_Singleton();
   if (!s || !s->services_of_app().texts) return;
   const Localization& texts = *s->services_of_app().texts;
@@ -128,6 +177,8 @@ void SettingController::OnChangeLanguage(int index) {
 }
 
 void SettingController::OnClickClose() {
+  // The open list lies over the whole screen, outside the window: it goes before the window does.
+  if (pw::Dropdown* language = D_Language()) language->Hide();
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
   if (Singleton* s = S_Singleton(); s && s->services_of_app().preferences) {
     (void)s->services_of_app().preferences->Flush();

@@ -5,10 +5,12 @@
 
 #include "app/WindowController.h"
 
-namespace pennywhim {
+namespace pw {
+class Dropdown;
+class Slider;
+}  // namespace pw
 
-class SimpleSlider;
-class SimpleDropdown;
+namespace pennywhim {
 
 class SettingController : public WindowController {
  public:
@@ -25,23 +27,28 @@ class SettingController : public WindowController {
 
   float fMusicVolume() const { return fMusicVolume_; }
   float fSoundVolume() const { return fSoundVolume_; }
-  SimpleSlider* S_MusicVolume() const;
-  SimpleSlider* S_SoundVolume() const;
-  SimpleDropdown* D_Language() const;
+  pw::Slider* S_MusicVolume() const;
+  pw::Slider* S_SoundVolume() const;
+  pw::Dropdown* D_Language() const;
 
  protected:
   bool GetFlag() const override;
   void SetFlag(bool up) override;
   bool BackKeyCloses() const override;
   void OnShow() override;
+  void Update() override;
 
  private:
   void Wire();
+  // The open language list in the interface art: a panel, the current entry highlighted and
+  // ticked.
+  void DressLanguageList();
 
   pw::NodeRef music_node_, sound_node_, language_node_;
   pw::NodeRef Txt_Title, Txt_Music, Txt_Sound, Txt_Language;
   float fMusicVolume_ = 1;
   float fSoundVolume_ = 1;
+  pw::NodeRef dressed_list_;
   bool config_loaded_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "tests/app/AppFixture.h"
 
+#include <algorithm>
+
 #include "platform/input/PointerDispatcher.h"
 
 namespace pennywhim::testing {
@@ -49,19 +51,57 @@ pw::Node* AppRun::Node(const std::string& path) {
 ::testing::AssertionResult AppRun::Tap(const std::string& path) {
   pw::Node* node = Node(path);
   if (!node) return ::testing::AssertionFailure() << "no node " << path;
-  if (!node->active_in_hierarchy()) return ::testing::AssertionFailure() << path << " is hidden";
-  pw::Engine& e = harness->engine();
-  pw::Vec2 at = pw::PointerDispatcher::WindowPositionOf(e.world(), *node, e.output_width(),
-                                                        e.output_height());
+  return Tap(node);
+}
+
+namespace {
+
+// Where a finger on the node's centre lands, when the node (or a child of it) would take it.
+::testing::AssertionResult Reachable(pw::Engine& e, pw::Node* node, pw::Vec2& at) {
+  if (!node) return ::testing::AssertionFailure() << "no node";
+  if (!node->active_in_hierarchy()) {
+    return ::testing::AssertionFailure() << node->Path() << " is hidden";
+  }
+  at = pw::PointerDispatcher::WindowPositionOf(e.world(), *node, e.output_width(),
+                                               e.output_height());
   pw::HitResult hit =
       pw::PointerDispatcher::HitTest(e.world(), at, e.output_width(), e.output_height());
   bool inside = false;
   for (pw::Node* n = hit.node; n; n = n->parent()) inside = inside || n == node;
   if (!inside) {
     return ::testing::AssertionFailure()
-           << path << " is covered by " << (hit.node ? hit.node->Path() : "nothing");
+           << node->Path() << " is covered by " << (hit.node ? hit.node->Path() : "nothing");
   }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+::testing::AssertionResult AppRun::Tap(pw::Node* node) {
+  pw::Vec2 at;
+  if (auto reachable = Reachable(harness->engine(), node, at); !reachable) return reachable;
   (void)harness->TapAt(at);
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult AppRun::Drag(pw::Node* node, pw::Vec2 canvas_delta, int steps,
+                                        const std::function<void(int)>& after_step) {
+  pw::Engine& e = harness->engine();
+  pw::Vec2 at;
+  if (auto reachable = Reachable(e, node, at); !reachable) return reachable;
+  steps = std::max(steps, 1);
+  // Canvas y is up, window y is down.
+  const float k = 1 / harness->canvas_proportion();
+  const pw::Vec2 delta{canvas_delta.x * k, -canvas_delta.y * k};
+  e.Inject(pw::PointerEvent{pw::PointerPhase::Down, 0, at});
+  e.RunFrame();
+  for (int i = 1; i <= steps; ++i) {
+    e.Inject(pw::PointerEvent{pw::PointerPhase::Move, 0, at + delta * (float(i) / steps)});
+    e.RunFrame();
+    if (after_step) after_step(i);
+  }
+  e.Inject(pw::PointerEvent{pw::PointerPhase::Up, 0, at + delta});
+  e.RunFrame();
   return ::testing::AssertionSuccess();
 }
 

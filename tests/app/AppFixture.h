@@ -2,6 +2,7 @@
 // Runs the app headless on the cooked resources: the shell on a harness, addresses and quit
 // requests recorded instead of handed to the desktop.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,12 @@ struct AppRun {
   std::string screen() { return harness->engine().screens().current_name(); }
   // Taps a node found by a path from the current screen's root ("Settings/GO_Window/...").
   ::testing::AssertionResult Tap(const std::string& path);
+  // Taps a node found some other way; fails, tapping nothing, when something else would take it.
+  ::testing::AssertionResult Tap(pw::Node* node);
+  // A finger pressed on the node's centre, moved by `canvas_delta` over `steps` frames (after each
+  // of which `after_step(i)` may look), then lifted; fails as Tap does.
+  ::testing::AssertionResult Drag(pw::Node* node, pw::Vec2 canvas_delta, int steps,
+                                  const std::function<void(int)>& after_step = {});
   pw::Node* Node(const std::string& path);
   // Frames until the named screen is current.
   bool RunUntilScreen(const std::string& name, int max_frames = 900);

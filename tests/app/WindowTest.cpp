@@ -9,12 +9,13 @@
 #include "app/ReviewController.h"
 #include "app/SettingController.h"
 #include "app/SoundsController.h"
-#include "app/widgets/SimpleDropdown.h"
-#include "app/widgets/SimpleSlider.h"
+#include "platform/core/Image.h"
 #include "platform/core/Text.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/storage/Storage.h"
+#include "platform/widgets/Dropdown.h"
+#include "platform/widgets/Slider.h"
 #include "tests/app/AppFixture.h"
 
 namespace pennywhim::testing {
@@ -111,11 +112,18 @@ TEST(WindowTest, SettingsSlidersChangeTheVolumesAtOnce) {
   pw::Audio& audio = app->shell->audio();
   ASSERT_FLOAT_EQ(settings->S_MusicVolume()->value(), 1);
 
-  // Dragging the music knob to the far left: only the music goes quiet, in the same frame.
-  ASSERT_TRUE(app->h().Drag("S_MusicVolume", {-400, 0}, 3).ok());
+  // Dragging the music handle from the right end to the left end: only the music goes quiet,
+  // and it follows the finger frame by frame, not at the release.
+  std::vector<float> heard;
+  ASSERT_TRUE(app->Drag(app->Node("Settings/GO_Window/S_MusicVolume/Handle Area/Handle"), {-560, 0},
+                        4, [&](int) { heard.push_back(music->volume()); }));
+  ASSERT_EQ(heard.size(), 4u);
+  EXPECT_NEAR(heard[1], 0.5f, 0.02f) << "halfway along the track";
+  EXPECT_FLOAT_EQ(heard[3], 0);
   EXPECT_FLOAT_EQ(music->volume(), 0);
   EXPECT_FLOAT_EQ(app->state().GetMusicVolume(), 0);
   EXPECT_FLOAT_EQ(settings->fMusicVolume(), 0);
+  EXPECT_FLOAT_EQ(settings->S_MusicVolume()->value(), 0);
   EXPECT_FLOAT_EQ(audio.listener_volume(), 1);
 
   // A press in the middle of the sound slider: the listener (every effect) follows, not the music.
@@ -134,15 +142,39 @@ TEST(WindowTest, SettingsSlidersChangeTheVolumesAtOnce) {
   EXPECT_NEAR(reread.GetFloat("SoundVolume", -1), 0.5f, 0.02f);
 }
 
+pw::Dropdown* LanguageList(AppRun& app) {
+  pw::Node* node = app.Node("Settings/GO_Window/D_Language");
+  return node ? node->GetComponent<pw::Dropdown>() : nullptr;
+}
+
+pw::Node* Entry(pw::Dropdown& dropdown, int index) {
+  return dropdown.list() ? dropdown.list()->FindInSubtree("Item " + std::to_string(index))
+                         : nullptr;
+}
+
+// Opens the list and taps the entry, scrolling the list up (as a finger would) until it shows.
 void ChooseLanguage(AppRun& app, int index) {
+  pw::Dropdown* dropdown = LanguageList(app);
+  ASSERT_TRUE(dropdown);
   ASSERT_TRUE(app.Tap("Settings/GO_Window/D_Language"));
-  ASSERT_TRUE(app.Tap("Settings/GO_Window/D_Language/List/Item_" + std::to_string(index)));
+  app.h().RunFrames(1);
+  pw::Node* entry = Entry(*dropdown, index);
+  ASSERT_TRUE(entry) << "the list is open";
+  pw::Node* panel = entry->parent()->parent();
+  for (int tries = 0; !app.Tap(entry); ++tries) {
+    ASSERT_LT(tries, 10) << "entry " << index << " never came into view";
+    ASSERT_TRUE(app.Drag(panel, {0, 150}, 15));
+    app.h().RunFrames(60);
+  }
+  app.h().RunFrames(1);
+  EXPECT_FALSE(dropdown->shown()) << "choosing closes the list";
 }
 
 TEST(WindowTest, ALanguageChangeShowsAtTheNextOpening) {
   auto app = SceneWithSettingsOpen();
   ASSERT_TRUE(app);
-  auto* dropdown = app->Node("Settings/GO_Window/D_Language")->GetComponent<SimpleDropdown>();
+  pw::Dropdown* dropdown = LanguageList(*app);
+  ASSERT_TRUE(dropdown);
   EXPECT_EQ(dropdown->value(), 0);
   EXPECT_EQ(TextAt(*app, "Settings/GO_Window/Header/Txt_Title"), "Settings");
 
@@ -188,9 +220,24 @@ TEST(WindowTest, SettingsOpenOnTheSystemLanguageAndBackWaitsForAMessage) {
   app->h().RunFrames(2);
   ASSERT_TRUE(app->Tap("Button_Settings"));
   app->h().RunFrames(20);
-  auto* dropdown = app->Node("Settings/GO_Window/D_Language")->GetComponent<SimpleDropdown>();
+  pw::Dropdown* dropdown = LanguageList(*app);
+  ASSERT_TRUE(dropdown);
   EXPECT_EQ(dropdown->value(), 10);
   EXPECT_EQ(TextAt(*app, "Settings/GO_Window/D_Language/Caption"), "ไทย");
+
+  // The list opens on that entry, highlighted and ticked, and only that one.
+  ASSERT_TRUE(app->Tap("Settings/GO_Window/D_Language"));
+  app->h().RunFrames(1);
+  for (int i = 0; i < 14; ++i) {
+    pw::Node* entry = Entry(*dropdown, i);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->FindPath("Check") != nullptr, i == 10) << "entry " << i;
+    EXPECT_EQ(entry->FindPath("Highlight") != nullptr, i == 10) << "entry " << i;
+  }
+  EXPECT_TRUE(app->Tap(Entry(*dropdown, 10))) << "in view without scrolling";
+  app->h().RunFrames(1);
+  EXPECT_FALSE(dropdown->shown());
+  EXPECT_EQ(app->state().GetLanguage(), 10);
 
   app->state().SetShowInfoPopup(true);  // a message dialog over the window takes the back key
   app->h().PressBack();
@@ -201,6 +248,79 @@ TEST(WindowTest, SettingsOpenOnTheSystemLanguageAndBackWaitsForAMessage) {
   app->h().RunFrames(30);
   EXPECT_FALSE(app->Node("Settings/GO_Window")->active_self());
   EXPECT_FALSE(app->state().GetShowSettingPopup());
+}
+
+pw::RectF WorldRect(pw::Node& node) { return node.WorldTransform().ApplyRect(node.LocalRect()); }
+
+::testing::AssertionResult Within(pw::Node* inner, pw::Node* outer) {
+  if (!inner || !outer) return ::testing::AssertionFailure() << "missing node";
+  pw::RectF a = WorldRect(*inner), b = WorldRect(*outer);
+  if (a.x >= b.x && a.y >= b.y && a.right() <= b.right() && a.top() <= b.top()) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << inner->Path() << " [" << a.x << ", " << a.y << " .. " << a.right() << ", " << a.top()
+         << "] sticks out of " << outer->Path() << " [" << b.x << ", " << b.y << " .. " << b.right()
+         << ", " << b.top() << "]";
+}
+
+// The window with both handles at their ends and the list open (Indonesian: the longest name,
+// the list's last entry) stays inside the window and the screen; the pictures are written to the
+// build folder to look at.
+TEST(WindowTest, TheSettingsControlsFitTheWindowAndTheScreen) {
+  for (const char* locale : {"en_US", "ja_JP", "id_ID"}) {
+    SCOPED_TRACE(locale);
+    auto app = StartApp("04.Scene", locale);
+    ASSERT_TRUE(app);
+    app->h().RunFrames(2);
+    ASSERT_TRUE(app->Tap("Button_Settings"));
+    app->h().RunFrames(30);
+    pw::Node* window = app->Node("Settings/GO_Window");
+    auto* settings = window->GetComponent<SettingController>();
+    for (float end : {0.f, 1.f}) {
+      settings->S_MusicVolume()->SetValue(end);
+      settings->S_SoundVolume()->SetValue(1 - end);
+      for (const char* slider : {"S_MusicVolume", "S_SoundVolume"}) {
+        const std::string at = std::string("Settings/GO_Window/") + slider;
+        EXPECT_TRUE(Within(app->Node(at + "/Handle Area/Handle"), window)) << end;
+        EXPECT_TRUE(Within(app->Node(at + "/Fill Area/Fill"), app->Node(at))) << end;
+      }
+    }
+    settings->S_MusicVolume()->SetValue(0.3f);
+    settings->S_SoundVolume()->SetValue(0.8f);
+    app->h().RunFrames(1);
+    const std::string name = std::string(PW_TEST_OUTPUT_DIR "/settings_window_") + locale;
+    EXPECT_TRUE(app->h().SaveScreenshot(name + ".png").ok());
+
+    ASSERT_TRUE(app->Tap("Settings/GO_Window/D_Language"));
+    app->h().RunFrames(1);
+    pw::Dropdown* dropdown = LanguageList(*app);
+    ASSERT_TRUE(dropdown && dropdown->shown());
+    pw::Node* panel = Entry(*dropdown, 0)->parent()->parent();
+    EXPECT_TRUE(Within(panel, dropdown->list()));
+    EXPECT_TRUE(Within(app->Node("Settings/GO_Window/D_Language"), window));
+    EXPECT_TRUE(app->Tap(Entry(*dropdown, app->state().GetLanguage())))
+        << "the current entry is in view";
+    ASSERT_TRUE(app->Tap("Settings/GO_Window/D_Language"));
+    app->h().RunFrames(1);
+    EXPECT_TRUE(app->h().SaveScreenshot(name + "_list.png").ok());
+  }
+}
+
+// Back with the list open closes the window and takes the list, which lies outside it, along.
+TEST(WindowTest, BackWithTheLanguageListOpenClosesBoth) {
+  auto app = SceneWithSettingsOpen();
+  ASSERT_TRUE(app);
+  pw::Dropdown* dropdown = LanguageList(*app);
+  ASSERT_TRUE(dropdown);
+  ASSERT_TRUE(app->Tap("Settings/GO_Window/D_Language"));
+  ASSERT_TRUE(dropdown->shown());
+  app->h().PressBack();
+  EXPECT_FALSE(dropdown->shown()) << "gone before the window shrinks";
+  app->h().RunFrames(30);
+  EXPECT_FALSE(app->Node("Settings/GO_Window")->active_self());
+  EXPECT_EQ(app->state().GetLanguage(), 0);
+  ASSERT_TRUE(app->Tap("Button_Settings")) << "nothing is left over the screen";
 }
 
 TEST(WindowTest, MoreAppsPlayButtonsOpenStorePagesAndTheWindowStays) {
