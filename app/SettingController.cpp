@@ -88,51 +88,10 @@ void SettingController::Wire() {
       names.push_back(texts ? texts->Get(i, "language_name") : std::to_string(i));
     }
     language->SetOptions(std::move(names));
-    language->list_color = pw::Color::Clear();  // the list panel's art shows through
-    language->current_color = pw::Color::Clear();
     language->text_color = kInk;
     language->on_value_changed =
         pw::widgets::Bind<int>(*this, [this](int i) { OnChangeLanguage(i); });
   }
-}
-
-void SettingController::Update() {
-  WindowController::Update();
-  DressLanguageList();
-}
-
-void SettingController::DressLanguageList() {
-  pw::Dropdown* language = D_Language();
-  pw::Node* list = language ? language->list() : nullptr;
-  if (!list || list == dressed_list_.get() || !services() || !services()->resources) return;
-  dressed_list_ = list;
-  pw::Resources& resources = *services()->resources;
-  auto sprite = [&resources](const char* path) {
-    return resources.LoadSprite(path).value_or(nullptr);
-  };
-  // Rows hang in the list's content node, which the panel (its viewport) holds.
-  pw::Node* current = list->FindInSubtree("Item " + std::to_string(language->value()));
-  pw::Node* content = current ? current->parent() : nullptr;
-  pw::Node* panel = content ? content->parent() : nullptr;
-  if (!current || !panel) return;
-  if (auto* image = panel->GetComponent<pw::Image>()) {
-    image->sprite = sprite("UI/UI#Dropdown_List");
-    image->mode = pw::ImageMode::Sliced;
-    image->color = pw::Color::White();
-  }
-  pw::Node* highlight = current->CreateChild("Highlight");
-  pw::Node* tick = current->CreateChild("Check");
-  if (!highlight || !tick) return;
-  highlight->SetAnchors({0, 0}, {1, 1});
-  highlight->set_size({-24, -12});
-  auto& band = highlight->AddComponent<pw::Image>(sprite("UI/UI#Dropdown_Item"));
-  band.mode = pw::ImageMode::Sliced;
-  band.raycast_target = false;
-  (void)highlight->SetSiblingIndex(0);  // drawn under the entry's name
-  tick->SetAnchors({1, 0.5f}, {1, 0.5f});
-  tick->set_size({64, 64});
-  tick->set_position({-52, 0, 0});
-  tick->AddComponent<pw::Image>(sprite("UI/UI#Dropdown_Check")).raycast_target = false;
 }
 
 void SettingController::LoadConfig() {

@@ -36,19 +36,14 @@ class SettingController : public WindowController {
   void SetFlag(bool up) override;
   bool BackKeyCloses() const override;
   void OnShow() override;
-  void Update() override;
 
  private:
   void Wire();
-  // The open language list in the interface art: a panel, the current entry highlighted and
-  // ticked.
-  void DressLanguageList();
 
   pw::NodeRef music_node_, sound_node_, language_node_;
   pw::NodeRef Txt_Title, Txt_Music, Txt_Sound, Txt_Language;
   float fMusicVolume_ = 1;
   float fSoundVolume_ = 1;
-  pw::NodeRef dressed_list_;
   bool config_loaded_ = false;
 };
 

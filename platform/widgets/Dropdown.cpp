@@ -100,7 +100,9 @@ void Dropdown::Show() {
   Node* panel = overlay->CreateChild("Viewport");
   panel->set_size({box.w, list_h});
   panel->SetLocalPosition({box.center().x - origin.x, top - list_h / 2 - origin.y, 0});
-  panel->AddComponent<Image>().color = list_color;
+  auto& panel_image = panel->AddComponent<Image>(list_sprite);
+  panel_image.color = list_color;
+  if (list_sprite) panel_image.mode = ImageMode::Sliced;
   panel->AddComponent<RectMask>();
   auto& scroll = panel->AddComponent<ScrollView>();
   scroll.movement = ScrollMovement::Clamped;
@@ -115,7 +117,18 @@ void Dropdown::Show() {
     row->set_pivot({0.5f, 1});
     row->set_size({0, row_h});
     row->set_position({0, -i * row_h, 0});
-    row->AddComponent<Image>().color = i == value_ ? current_color : list_color;
+    const bool current = i == value_;
+    // With list art the rows are clear and the current one gets its band; without, plain colours.
+    row->AddComponent<Image>().color =
+        list_sprite ? Color::Clear() : (current && !current_sprite ? current_color : list_color);
+    if (current && current_sprite) {
+      Node* band = row->CreateChild("Current");
+      band->SetAnchors({0, 0}, {1, 1});
+      band->set_size({-24, -12});
+      auto& image = band->AddComponent<Image>(current_sprite);
+      image.mode = ImageMode::Sliced;
+      image.raycast_target = false;
+    }
     auto& button = row->AddComponent<Button>();
     button.SetOnClick(*this, [this, i] {
       SetValue(i);
@@ -131,6 +144,13 @@ void Dropdown::Show() {
       text.font_size = own->font_size;
       text.h_align = own->h_align;
     }
+    if (current && check_sprite) {
+      Node* tick = row->CreateChild("Check");
+      tick->SetAnchors({1, 0.5f}, {1, 0.5f});
+      tick->set_size({row_h * 0.6f, row_h * 0.6f});
+      tick->set_position({-row_h * 0.5f, 0, 0});
+      tick->AddComponent<Image>(check_sprite).raycast_target = false;
+    }
   }
   // Open on the current entry: it heads the list unless the list ends first.
   const float offset = std::clamp(value_ * row_h, 0.0f, std::max(0.0f, n * row_h - list_h));
@@ -138,8 +158,8 @@ void Dropdown::Show() {
 }
 
 Status Dropdown::Configure(FieldReader& r) {
-  if (Status st = r.OnlyKnown(
-          {"options", "value", "caption", "maxVisibleRows", "interactable", "onValueChanged"});
+  if (Status st = r.OnlyKnown({"options", "value", "caption", "maxVisibleRows", "interactable",
+                               "onValueChanged", "listSprite", "currentSprite", "checkSprite"});
       !st)
     return st;
   if (r.Has("options")) {
@@ -153,7 +173,9 @@ Status Dropdown::Configure(FieldReader& r) {
   }
   for (Status st : {r.Int("value", value_), r.NodeReference("caption", caption),
                     r.Int("maxVisibleRows", max_visible_rows), r.Bool("interactable", interactable),
-                    r.Callback("onValueChanged", template_on_value_changed_)}) {
+                    r.Callback("onValueChanged", template_on_value_changed_),
+                    r.Sprite("listSprite", list_sprite), r.Sprite("currentSprite", current_sprite),
+                    r.Sprite("checkSprite", check_sprite)}) {
     if (!st) return st;
   }
   return Status::Ok();

@@ -5,6 +5,7 @@
 // list closes it unchanged. Choosing another entry reports its index.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 namespace pw {
 
 class FieldReader;
+class Sprite;
 class Text;
 
 class Dropdown : public Behaviour, public PointerTarget {
@@ -27,6 +29,9 @@ class Dropdown : public Behaviour, public PointerTarget {
   Color list_color{1, 1, 1, 1};
   Color current_color{0.80f, 0.90f, 1.0f, 1};
   Color text_color{0.1f, 0.1f, 0.1f, 1};
+  // Optional art for the open list: its panel (sliced), a band under the current entry (sliced)
+  // and a tick at the current entry's right end. Without them the list is plain colours.
+  std::shared_ptr<const Sprite> list_sprite, current_sprite, check_sprite;
   bool interactable = true;
   std::function<void(int)> on_value_changed;
 

@@ -232,7 +232,7 @@ TEST(WindowTest, SettingsOpenOnTheSystemLanguageAndBackWaitsForAMessage) {
     pw::Node* entry = Entry(*dropdown, i);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->FindPath("Check") != nullptr, i == 10) << "entry " << i;
-    EXPECT_EQ(entry->FindPath("Highlight") != nullptr, i == 10) << "entry " << i;
+    EXPECT_EQ(entry->FindPath("Current") != nullptr, i == 10) << "entry " << i;
   }
   EXPECT_TRUE(app->Tap(Entry(*dropdown, 10))) << "in view without scrolling";
   app->h().RunFrames(1);
@@ -298,6 +298,10 @@ TEST(WindowTest, TheSettingsControlsFitTheWindowAndTheScreen) {
     ASSERT_TRUE(dropdown && dropdown->shown());
     pw::Node* panel = Entry(*dropdown, 0)->parent()->parent();
     EXPECT_TRUE(Within(panel, dropdown->list()));
+    // The open list wears the interface art: its panel drawn opaque behind the entries.
+    auto* panel_image = panel->GetComponent<pw::Image>();
+    ASSERT_TRUE(panel_image && panel_image->sprite);
+    EXPECT_GT(panel_image->color.a, 0.99f);
     EXPECT_TRUE(Within(app->Node("Settings/GO_Window/D_Language"), window));
     EXPECT_TRUE(app->Tap(Entry(*dropdown, app->state().GetLanguage())))
         << "the current entry is in view";
