@@ -13,28 +13,16 @@
 #include "records/NrbfWriter.h"
 #include "records/RecordCodec.h"
 #include "tests/records/RecordSamples.h"
+#include "tests/records/StreamBytes.h"
 
 namespace pennywhim {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-Bytes Le(std::int32_t v) {
-  auto u = static_cast<std::uint32_t>(v);
-  return {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
-          static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)};
-}
-Bytes Lps(std::string_view s) {
-  Bytes out(s.size() + 1);
-  out[0] = static_cast<std::uint8_t>(s.size());
-  std::copy(s.begin(), s.end(), out.begin() + 1);
-  return out;
-}
+using test_bytes::Cat;
+using test_bytes::Le;
+using test_bytes::Lps;
 
 const Bytes kHead = Cat({{0x00}, Le(1), Le(-1), Le(1), Le(0), {0x0C}, Le(2), Lps("L")});
 

@@ -9,32 +9,16 @@
 #include "records/NrbfWriter.h"
 #include "records/RecordFields.h"
 #include "tests/records/RecordSamples.h"
+#include "tests/records/StreamBytes.h"
 
 namespace pennywhim {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-Bytes Le(std::int32_t v) {
-  auto u = static_cast<std::uint32_t>(v);
-  return {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
-          static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)};
-}
-Bytes Lps(std::string_view s) {
-  Bytes out;
-  std::size_t n = s.size();
-  do {
-    out.push_back(static_cast<std::uint8_t>((n & 0x7F) | (n > 0x7F ? 0x80 : 0)));
-    n >>= 7;
-  } while (n);
-  out.insert(out.end(), s.begin(), s.end());
-  return out;
-}
+using test_bytes::Cat;
+using test_bytes::Le;
+using test_bytes::Lps;
 bool Contains(const Bytes& haystack, const Bytes& needle) {
   return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) !=
          haystack.end();
