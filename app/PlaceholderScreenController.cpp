@@ -7,6 +7,7 @@
 #include "platform/core/Node.h"
 #include "platform/core/Services.h"
 #include "platform/device/Device.h"
+#include "platform/input/Input.h"
 #include "platform/screen/FieldReader.h"
 #include "platform/screen/ScreenManager.h"
 
@@ -32,6 +33,13 @@ void PlaceholderScreenController::Start() {
     device->SetMultiTouch(false);
   }
   s->PlayMusic();
+}
+
+void PlaceholderScreenController::Update() {
+  if (!services() || !services()->input || !services()->input->KeyDown(pw::Key::Back)) return;
+  Singleton* s = Singleton::Get();
+  if (s && s->GetTouchBlocked()) return;
+  Exit();
 }
 
 void PlaceholderScreenController::Go(int load_state) {

@@ -27,6 +27,8 @@ class PlaceholderScreenController : public pw::Behaviour {
 
  protected:
   void Start() override;
+  // The back key leads to the menu, unless a window is up: the window takes the key.
+  void Update() override;
 
  private:
   pw::NodeRef GO_Settings, GO_MoreApps;

@@ -141,6 +141,23 @@ TEST(FlowTest, WorkScreensReachEachOtherThroughTheLoadingScreen) {
   }
 }
 
+// On a work screen the back key first closes an open window, then leads to the menu.
+TEST(FlowTest, BackKeyOnAWorkScreenClosesTheWindowThenGoesToTheMenu) {
+  auto app = StartApp("04.Scene");
+  ASSERT_TRUE(app);
+  app->h().RunFrames(2);
+  ASSERT_TRUE(app->Tap("Button_Settings"));
+  app->h().RunFrames(20);
+  ASSERT_TRUE(app->state().GetShowSettingPopup());
+  app->h().PressBack();
+  app->h().RunFrames(30);
+  EXPECT_FALSE(app->state().GetShowSettingPopup());
+  EXPECT_EQ(app->h().engine().screens().current_name(), "04.Scene") << "only the window closed";
+  app->h().PressBack();
+  ASSERT_TRUE(app->RunUntilScreen("03.Loading", 5));
+  ASSERT_TRUE(app->RunUntilScreen("02.Main", 200));
+}
+
 TEST(FlowTest, BarTrailsTheProgressAndCatchesUpWithinASecond) {
   const double dt = 1.0 / 60;
   // Ready in the first frame: the bar glides and reaches exactly 1 within a second.
