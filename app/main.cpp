@@ -1,6 +1,9 @@
 // The pennywhim executable: options, the engine, the app shell, the first screen.
 //   pennywhim [--screen NAME] [--resources DIR] [--locale ll_RR] [--language N]
 //             [--headless] [--frames N] [--screenshot out.png] [--mute]
+//   pennywhim --engine-demo --resources tests/core/fixtures/resources --screen Demo
+//             the engine's own demo screens (Demo; WidgetDemo and TextSamples with the widget
+//             fixtures), without the app
 #include <SDL.h>
 
 #include <cstdio>
@@ -12,6 +15,8 @@
 #include "app/AppShell.h"
 #include "app/Singleton.h"
 #include "platform/engine/Engine.h"
+#include "platform/harness/DemoScreen.h"
+#include "platform/harness/WidgetDemoScreen.h"
 #include "platform/image/PngCodec.h"
 
 namespace {
@@ -25,6 +30,7 @@ struct Options {
   std::string locale;
   std::optional<int> language;
   bool mute = false;
+  bool engine_demo = false;
 };
 
 std::filesystem::path ExecutableDir() {
@@ -64,6 +70,8 @@ bool Parse(int argc, char** argv, Options& o) {
       o.headless = true;
     } else if (arg == "--mute") {
       o.mute = true;
+    } else if (arg == "--engine-demo") {
+      o.engine_demo = true;
     } else if (arg == "--frames") {
       if (!(v = next("a number"))) return false;
       if (!ParseInt(v, n)) {
@@ -87,7 +95,8 @@ bool Parse(int argc, char** argv, Options& o) {
     } else {
       std::fprintf(stderr,
                    "usage: pennywhim [--screen NAME] [--resources DIR] [--locale ll_RR] "
-                   "[--language N] [--headless] [--frames N] [--screenshot out.png] [--mute]\n");
+                   "[--language N] [--headless] [--frames N] [--screenshot out.png] [--mute] "
+                   "[--engine-demo]\n");
       return false;
     }
   }
@@ -118,19 +127,28 @@ int main(int argc, char** argv) {
   }
   pw::Engine& e = **engine;
 
-  pennywhim::AppShellOptions shell_options;
-  shell_options.open_audio_device = !options.mute;
-  if (!options.locale.empty()) {
-    pw::Device::Facts facts = pw::Device::Detect();
-    facts.locale = options.locale;
-    shell_options.device_facts = facts;
+  if (options.engine_demo) {
+    pw::RegisterDemoScreen(e);
+    pw::RegisterWidgetDemoScreens(e);
+    if (options.screen == pennywhim::AppShell::kFirstScreen) options.screen = "Demo";
   }
-  auto shell = pennywhim::AppShell::Install(e, shell_options);
-  if (!shell) {
-    std::fprintf(stderr, "pennywhim: %s\n", shell.error().message.c_str());
-    return 1;
+  std::unique_ptr<pennywhim::AppShell> shell;
+  if (!options.engine_demo) {
+    pennywhim::AppShellOptions shell_options;
+    shell_options.open_audio_device = !options.mute;
+    if (!options.locale.empty()) {
+      pw::Device::Facts facts = pw::Device::Detect();
+      facts.locale = options.locale;
+      shell_options.device_facts = facts;
+    }
+    auto installed = pennywhim::AppShell::Install(e, shell_options);
+    if (!installed) {
+      std::fprintf(stderr, "pennywhim: %s\n", installed.error().message.c_str());
+      return 1;
+    }
+    shell = std::move(installed).value();
+    if (options.language) shell->singleton()->SetLanguage(*options.language);
   }
-  if (options.language) (*shell)->singleton()->SetLanguage(*options.language);
 
   if (auto st = e.screens().LoadNow(options.screen); !st) {
     std::fprintf(stderr, "pennywhim: %s\n", st.error().message.c_str());
@@ -159,6 +177,6 @@ int main(int argc, char** argv) {
   }
   // The world goes before the shell's services it uses.
   e.world().Clear();
-  (void)(*shell)->preferences().Flush();
+  if (shell) (void)shell->preferences().Flush();
   return 0;
 }
