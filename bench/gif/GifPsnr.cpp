@@ -2,53 +2,32 @@
 //   gif-bench-psnr [--dump N out.png] out.gif frame_000.png frame_001.png ...
 // Prints: frames, delays, loops, mean PSNR (dB), worst frame PSNR.
 
-#include <spng.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/image/PngCodec.h"
 #include "tests/gif/support/GifComposite.h"
 
 namespace {
 
 bool ReadPng(const std::string& path, std::vector<std::uint8_t>& rgba) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  spng_ctx* ctx = spng_ctx_new(0);
-  spng_set_png_file(ctx, file);
-  std::size_t size = 0;
-  int rc = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
-  if (rc == 0) {
-    rgba.resize(size);
-    rc = spng_decode_image(ctx, rgba.data(), size, SPNG_FMT_RGBA8, 0);
-  }
-  spng_ctx_free(ctx);
-  std::fclose(file);
-  return rc == 0;
+  auto bitmap = pw::PngCodec::DecodeFile(path);
+  if (!bitmap) return false;
+  rgba = bitmap->Converted(pw::PixelFormat::Rgba8).data();
+  return true;
 }
-
-}  // namespace
 
 bool WriteRgbPng(const std::string& path, const std::vector<std::uint8_t>& rgb, int width,
                  int height) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
-  spng_set_png_file(ctx, file);
-  spng_ihdr ihdr{};
-  ihdr.width = static_cast<std::uint32_t>(width);
-  ihdr.height = static_cast<std::uint32_t>(height);
-  ihdr.bit_depth = 8;
-  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
-  spng_set_ihdr(ctx, &ihdr);
-  const int rc = spng_encode_image(ctx, rgb.data(), rgb.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
-  spng_ctx_free(ctx);
-  std::fclose(file);
-  return rc == 0;
+  pw::Bitmap bitmap(width, height, pw::PixelFormat::Rgb8);
+  bitmap.data() = rgb;
+  return pw::PngCodec::EncodeFile(bitmap, path).ok();
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   int dump_frame = -1;

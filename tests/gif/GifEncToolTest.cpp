@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <spng.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/image/PngCodec.h"
 #include "tests/gif/support/GifComposite.h"
 #include "tests/gif/support/SyntheticScene.h"
 
@@ -18,20 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 
 void WritePng(const fs::path& path, const std::vector<std::uint8_t>& rgba, int width, int height) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(file, nullptr);
-  spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
-  spng_set_png_file(ctx, file);
-  spng_ihdr ihdr{};
-  ihdr.width = static_cast<std::uint32_t>(width);
-  ihdr.height = static_cast<std::uint32_t>(height);
-  ihdr.bit_depth = 8;
-  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-  spng_set_ihdr(ctx, &ihdr);
-  EXPECT_EQ(spng_encode_image(ctx, rgba.data(), rgba.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE),
-            0);
-  spng_ctx_free(ctx);
-  std::fclose(file);
+  Bitmap bitmap(width, height);
+  bitmap.data() = rgba;
+  EXPECT_TRUE(PngCodec::EncodeFile(bitmap, path).ok()) << path;
 }
 
 class GifEncToolTest : public ::testing::Test {
