@@ -81,6 +81,7 @@ pw::Result<std::unique_ptr<AppShell>> AppShell::Install(pw::Engine& engine,
   };
 
   RegisterAppComponents(engine, s);
+  if (options.register_work_screens) options.register_work_screens(engine, s);
   RegisterAppScreens(engine);
 
   auto source = engine.resources().LoadTemplate("Prefab/Singleton");

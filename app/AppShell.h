@@ -31,6 +31,9 @@ struct AppShellOptions {
   std::optional<pw::Device::Facts> device_facts;   // default: this system's
   std::function<void(std::string_view)> open_url;  // default: the device's
   std::function<void()> quit;                      // default: the device's, ending the loop
+  // Registers the work screens' component types (avatar, scene, studio) after the shell's own;
+  // the binary passes InstallWorkScreens, shell-only tests leave it empty.
+  std::function<void(pw::Engine&, const AppServices&)> register_work_screens;
 };
 
 class AppShell {

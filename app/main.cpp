@@ -14,6 +14,7 @@
 
 #include "app/AppShell.h"
 #include "app/Singleton.h"
+#include "app/WorkScreens.h"
 #include "platform/engine/Engine.h"
 #include "platform/harness/DemoScreen.h"
 #include "platform/harness/WidgetDemoScreen.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
   if (!options.engine_demo) {
     pennywhim::AppShellOptions shell_options;
     shell_options.open_audio_device = !options.mute;
+    shell_options.register_work_screens = pennywhim::InstallWorkScreens;
     if (!options.locale.empty()) {
       pw::Device::Facts facts = pw::Device::Detect();
       facts.locale = options.locale;
