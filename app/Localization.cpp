@@ -35,7 +35,24 @@ pw::Result<Localization> Localization::Load(pw::Resources& resources) {
     auto table = resources.LoadTable("Text/Language_" + std::to_string(i));
     if (table) tables[i] = (*table)->json();
   }
-  return FromTables(tables);
+  auto texts = FromTables(tables);
+  if (!texts) return texts;
+  // The work screens' groups ("Text/<Group>/Language_<index>"), as the cook listed them.
+  if (resources.Exists("Text/Groups")) {
+    auto index = resources.LoadTable("Text/Groups");
+    if (index && (*index)->json().contains("groups") && (*index)->json()["groups"].is_array()) {
+      for (const auto& group : (*index)->json()["groups"]) {
+        if (!group.is_string()) continue;
+        for (int i = 0; i < kLanguageCount; ++i) {
+          auto table = resources.LoadTable("Text/" + group.get<std::string>() + "/Language_" +
+                                           std::to_string(i));
+          std::string ignored_code;
+          if (table) ReadStrings((*table)->json(), texts->strings_[i], ignored_code);
+        }
+      }
+    }
+  }
+  return texts;
 }
 
 bool Localization::Has(int language, std::string_view key) const {

@@ -1,7 +1,11 @@
 // The shipped text tables: the texts given word for word, fallbacks to English.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/Localization.h"
+#include "platform/harness/TempDirectory.h"
 #include "platform/resources/Resources.h"
 
 namespace pennywhim {
@@ -76,6 +80,28 @@ TEST(LocalizationTest, MissingTablesAndTextsFallBackToEnglish) {
 
   tables[0] = nlohmann::json::array();
   EXPECT_FALSE(Localization::FromTables(tables).ok());
+}
+
+TEST(LocalizationTest, WorkScreenGroupsJoinTheShellTexts) {
+  auto dir = pw::TempDirectory::Create("pw-texts");
+  ASSERT_TRUE(dir.ok());
+  const std::filesystem::path root = dir->path();
+  auto write = [&](const std::string& rel, const std::string& text) {
+    std::filesystem::create_directories((root / rel).parent_path());
+    std::ofstream(root / rel) << text;
+  };
+  write("Text/Language_0.json", R"({"code":"en","strings":{"a":"A"}})");
+  write("Text/Language_1.json", R"({"code":"ja","strings":{"a":"エー"}})");
+  write("Text/Groups.json", R"({"groups":["Avatar"]})");
+  write("Text/Avatar/Language_0.json", R"({"code":"en","strings":{"saved":"Avatar Saved."}})");
+  write("Text/Avatar/Language_1.json", R"({"code":"ja","strings":{"saved":"保存しました。"}})");
+  pw::Resources resources(root);
+  auto texts = Localization::Load(resources);
+  ASSERT_TRUE(texts.ok()) << texts.error().message;
+  EXPECT_EQ(texts->Get(1, "saved"), "保存しました。");
+  EXPECT_EQ(texts->Get(2, "saved"), "Avatar Saved.");
+  EXPECT_EQ(texts->Get(1, "a"), "エー");
+  EXPECT_EQ(texts->Code(1), "ja");
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // Ships the app shell's data: screen layouts and window templates (Screens/, Prefab/), the text
-// table of each language (Text/Language_<index>) and the product data (Data/Product), all JSON
-// from assets/app/. Each file is parsed here so a typo fails the build, and every language must
-// carry every text the English table has (a missing one would silently show English).
+// tables of each language and the product data (Data/Product), all JSON from assets/app/. Each
+// file is parsed here so a typo fails the build, and every language must carry every text the
+// English table has (a missing one would silently show English).
+//
+// Texts come in groups: the shell's own (Text/Language_<index>) and one folder per work screen
+// (Text/<Group>/Language_<index>), so each module keeps its texts beside the others' without
+// sharing a file. A key belongs to one group only. "Text/Groups" lists the groups for the app.
 import fs from 'node:fs';
 import path from 'node:path';
 import { runFamily } from '../../cook/lib/index.mjs';
@@ -16,12 +20,13 @@ function walk(dir) {
   });
 }
 
-function checkTexts(tables) {
+function checkTexts(group, tables) {
+  const dir = group ? `${SOURCE}/Text/${group}` : `${SOURCE}/Text`;
   const english = tables[0];
-  if (!english) throw new Error(`${SOURCE}/Text/Language_0.json: the English table is missing`);
+  if (!english) throw new Error(`${dir}/Language_0.json: the English table is missing`);
   for (let i = 0; i < LANGUAGES; i++) {
     const t = tables[i];
-    const where = `${SOURCE}/Text/Language_${i}.json`;
+    const where = `${dir}/Language_${i}.json`;
     if (!t) throw new Error(`${where}: missing`);
     if (typeof t.code !== 'string' || typeof t.strings !== 'object') throw new Error(`${where}: needs "code" and "strings"`);
     for (const key of Object.keys(english.strings)) {
@@ -35,7 +40,7 @@ function checkTexts(tables) {
 
 runFamily(import.meta.url, async (cook) => {
   const files = walk(SOURCE).filter((f) => f.endsWith('.json')).sort();
-  const tables = [];
+  const groups = new Map();  // group name ('' for the shell's) -> tables by language
   for (const file of files) {
     let obj;
     try {
@@ -44,12 +49,25 @@ runFamily(import.meta.url, async (cook) => {
       throw new Error(`${file}: ${e.message}`);
     }
     const rel = path.relative(SOURCE, file).replace(/\\/g, '/').replace(/\.json$/, '');
-    const m = rel.match(/^Text\/Language_(\d+)$/);
-    if (m) tables[Number(m[1])] = obj;
+    const m = rel.match(/^Text\/(?:([A-Za-z]+)\/)?Language_(\d+)$/);
+    if (m) {
+      const group = m[1] ?? '';
+      if (!groups.has(group)) groups.set(group, []);
+      groups.get(group)[Number(m[2])] = obj;
+    }
     if (rel.startsWith('Screens/') || rel.startsWith('Prefab/')) {
       if (obj.template !== 1 || typeof obj.root !== 'object') throw new Error(`${file}: not a template (needs "template": 1 and "root")`);
     }
     cook.writeJson(rel, obj);
   }
-  checkTexts(tables);
+  if (!groups.has('')) throw new Error(`${SOURCE}/Text/Language_0.json: the English table is missing`);
+  const owner = new Map();
+  for (const [group, tables] of groups) {
+    checkTexts(group, tables);
+    for (const key of Object.keys(tables[0].strings)) {
+      if (owner.has(key)) throw new Error(`text "${key}" is in both ${owner.get(key) || 'the shell'}'s and ${group || 'the shell'}'s tables`);
+      owner.set(key, group);
+    }
+  }
+  cook.writeJson('Text/Groups', { groups: [...groups.keys()].filter((g) => g).sort() });
 });
