@@ -32,6 +32,7 @@ void WindowController::Awake() {
 
 void WindowController::Open() {
   SetFlag(true);
+  raised_ = true;
   node()->SetActive(true);
 }
 
@@ -79,9 +80,16 @@ void WindowController::CallbackShowOff() {
   shown_ = false;
   closing_ = false;
   SetFlag(false);
+  raised_ = false;
   node()->SetActive(false);
   if (pw::Node* panel = panel_.get()) panel->SetActive(false);
   OnHide();
+}
+
+void WindowController::OnDestroy() {
+  if (!shown_ && !raised_) return;
+  shown_ = closing_ = raised_ = false;
+  SetFlag(false);
 }
 
 void WindowController::Update() {

@@ -232,6 +232,38 @@ TEST(FlowTest, BackKeyOnTheMenuClosesTheReviewWindowFirstThenQuits) {
   EXPECT_EQ(app->quits, 1);
 }
 
+// Play, then the star before the screen changes: the window must not open (it would be torn away
+// with the menu), and its flag must not follow the user to the next screens: back on the menu the
+// back key quits again.
+TEST(FlowTest, OncePlayIsAcceptedTheMenuTakesNoMoreTapsAndNoFlagOutlivesIt) {
+  auto app = StartApp("02.Main");
+  ASSERT_TRUE(app);
+  app->h().RunFrames(2);
+  ASSERT_TRUE(app->Tap("Button_Play"));
+  app->h().RunFrames(3);
+  for (const char* button : {"GO_ButtonReview", "Button_Privacy", "Button_Exit"}) {
+    EXPECT_TRUE(app->Tap(button)) << button;
+  }
+  EXPECT_FALSE(app->Node("Review/GO_Window")->active_self());
+  EXPECT_FALSE(app->state().GetShowReviewPopup());
+  EXPECT_TRUE(app->opened.empty());
+  EXPECT_EQ(app->quits, 0);
+  ASSERT_TRUE(app->RunUntilScreen("04.Scene"));
+
+  // A window the menu left open when it unloaded lowers its flag as it goes.
+  ASSERT_TRUE(app->h().engine().screens().LoadNow("02.Main").ok());
+  app->h().RunFrames(2);
+  ASSERT_TRUE(app->Tap("GO_ButtonReview"));
+  ASSERT_TRUE(app->state().GetShowReviewPopup());
+  ASSERT_TRUE(app->h().engine().screens().LoadNow("05.Avatar").ok());
+  app->h().RunFrames(1);
+  EXPECT_FALSE(app->state().GetShowReviewPopup());
+  ASSERT_TRUE(app->h().engine().screens().LoadNow("02.Main").ok());
+  app->h().RunFrames(2);
+  app->h().PressBack();
+  EXPECT_EQ(app->quits, 1);
+}
+
 TEST(FlowTest, MenuShowsTheTitleAndPrivacyCaptionOfTheLanguage) {
   struct Case {
     int language;
