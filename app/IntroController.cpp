@@ -31,7 +31,7 @@ void IntroController::CallbackShowLoading() {
   if (pw::Node* text = GO_LoadingText.get()) {
     Singleton* s = Singleton::Get();
     if (s && s->services_of_app().texts) {
-      SetText(text, s->services_of_app().texts->Get(s->GetLanguage(), "loading"));
+      ShowTexts(*text, *s->services_of_app().texts, s->GetLanguage());
     }
     text->SetActive(true);
   }

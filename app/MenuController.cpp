@@ -80,7 +80,7 @@ void MenuController::Start() {
     s->SetTovarinAds(NextTovarinAds(ad));
   }
 
-  if (app.texts) SetText(Txt_Privacy, app.texts->Get(s->GetLanguage(), "privacy"));
+  if (app.texts) ShowTexts(*node(), *app.texts, s->GetLanguage());
 
   if (app.device && app.device->platform() == pw::Platform::kAndroid &&
       !app.device->IsDevelopmentRun()) {

@@ -90,7 +90,11 @@ void Engine::SetTextRasterizer(std::unique_ptr<TextRasterizer> text) {
   services_.text = text_.get();
 }
 
-void Engine::SetTextLanguage(int language) { display_->set_text_language(language); }
+void Engine::SetTextLanguage(int language) {
+  if (language == display_->text_language()) return;
+  display_->set_text_language(language);
+  text_->ReleaseLanguagesOtherThan(language);
+}
 
 void Engine::SetTextInput(bool on) {
   input_.RequestTextInput(on);

@@ -322,7 +322,8 @@ TextLayout LayoutEngine::Layout(std::string_view text, const TextStyle& style, T
     return LayoutAtSize(prepared, style, box, px);
   }
   const int low = std::max(1, static_cast<int>(std::floor(style.min_size)));
-  const int high = std::max(low, static_cast<int>(std::floor(style.max_size)));
+  // The size a text is drawn at without best fit, so a text that fits looks the same either way.
+  const int high = std::max(low, static_cast<int>(std::lround(style.max_size)));
   TextLayout best = LayoutAtSize(prepared, style, box, high);
   if (best.fits()) return best;
   // Largest fitting size: fitting is monotonic in the size for all but freak texts.

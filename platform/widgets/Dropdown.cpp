@@ -94,6 +94,7 @@ void Dropdown::Show() {
   auto& blocker = overlay->AddComponent<Image>();
   blocker.color = Color::Clear();
   auto& close = overlay->AddComponent<Button>();
+  close.pressed_scale = 1;  // an invisible full-screen catcher has nothing to show
   close.SetOnClick(*this, [this] { Hide(); });
   Vec2 origin = root->LocalRect().center();  // the overlay's pivot in the root's space
 
@@ -130,6 +131,7 @@ void Dropdown::Show() {
       image.raycast_target = false;
     }
     auto& button = row->AddComponent<Button>();
+    button.pressed_scale = 1;  // rows touch each other: a held row darkens in place
     button.SetOnClick(*this, [this, i] {
       SetValue(i);
       Hide();
