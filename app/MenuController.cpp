@@ -92,7 +92,7 @@ void MenuController::Update() {
   if (!services() || !services()->input || !services()->input->KeyDown(pw::Key::Back)) return;
   Singleton* s = Singleton::Get();
   if (s && s->GetShowReviewPopup()) return;  // the review window takes the key
-  Quit();  // the back key still quits while Play hands over
+  Quit();                                    // the back key still quits while Play hands over
 }
 
 pw::Task MenuController::PlayAfterDelay() {

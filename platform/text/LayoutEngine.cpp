@@ -95,6 +95,7 @@ LayoutEngine::Prepared LayoutEngine::Prepare(std::string_view input, int languag
     c.control = !c.hard_break && (GraphemeBreakOf(c.first) == GraphemeBreak::kControl ||
                                   (IsDefaultIgnorable(c.first) && cps.size() == 1));
     c.thai = c.script == Script::kThai;
+    c.katakana = IsKatakanaWord(c.first);
     c.ideographic = IsIdeographicBreak(c.first);
     c.no_break_before = IsNoBreakBefore(c.first) || (c.thai && IsThaiFollowingVowel(c.first));
     c.no_break_after = IsNoBreakAfter(cps.back()) || (c.thai && IsThaiLeadingVowel(c.first));
@@ -126,6 +127,8 @@ LayoutEngine::Prepared LayoutEngine::Prepare(std::string_view input, int languag
     } else if (prev.space) {
       allowed = true;
     } else if (cur.no_break_before || prev.no_break_after) {
+      allowed = false;
+    } else if (prev.katakana && cur.katakana) {
       allowed = false;
     } else if (prev.ideographic || cur.ideographic) {
       allowed = true;

@@ -49,7 +49,8 @@ void Button::ApplyScale() {
   if (want) {
     // The size at the press is the one to return to: a tween may have set it since the last one.
     normal_scale_ = n->scale();
-    n->set_scale({normal_scale_.x * pressed_scale, normal_scale_.y * pressed_scale, normal_scale_.z});
+    n->set_scale(
+        {normal_scale_.x * pressed_scale, normal_scale_.y * pressed_scale, normal_scale_.z});
   } else {
     n->set_scale(normal_scale_);
   }
@@ -76,8 +77,8 @@ void Button::Click() {
 }
 
 Status Button::Configure(FieldReader& r) {
-  if (Status st = r.OnlyKnown(
-          {"onClick", "interactable", "pressedSprite", "pressedColor", "disabledColor", "pressedScale"});
+  if (Status st = r.OnlyKnown({"onClick", "interactable", "pressedSprite", "pressedColor",
+                               "disabledColor", "pressedScale"});
       !st)
     return st;
   if (Status st = r.Callback("onClick", on_click); !st) return st;

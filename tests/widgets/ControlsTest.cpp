@@ -67,7 +67,10 @@ TEST(Button, AHeldButtonShrinksAndEveryEndOfThePressRestoresItsSize) {
   };
   const Case cases[] = {
       {"released", 0.92f, [&] { Release(*h, at); }},
-      {"slid off", 0.92f, [&] { Release(*h, at + WindowDelta(*h, {0, 300})); }},
+      {"slid off", 0.92f,
+       [&] {
+         Release(*h, at + WindowDelta(*h, {0, 300}));
+       }},
       {"turned off", 0.92f, [&] { button->SetInteractable(false); }},
       {"hidden", 0.92f, [&] { node->SetActive(false); }},
       {"no shrink", 1.0f, [&] { Release(*h, at); }},
