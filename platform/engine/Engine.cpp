@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/animation/Animator.h"
@@ -10,6 +11,7 @@
 #include "platform/device/Device.h"
 #include "platform/input/SdlEventAdapter.h"
 #include "platform/render/EngineTextRasterizer.h"
+#include "platform/render/FrameSignature.h"
 #include "platform/widgets/WidgetComponents.h"
 
 namespace pw {
@@ -125,6 +127,11 @@ void Engine::PollInput() {
   std::vector<InputEvent> events;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    // The window was shown, uncovered, resized or its renderer lost its textures: draw anew.
+    if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET ||
+        e.type == SDL_RENDER_DEVICE_RESET) {
+      redraw_ = true;
+    }
     if (auto translated = SdlEventAdapter::Translate(e, sx, sy, output_width(), output_height())) {
       events.push_back(std::move(*translated));
     }
@@ -157,14 +164,55 @@ void Engine::RunFrame() {
   if (trigger_step_) trigger_step_();
   // Text fields ask for typed text (and the on-screen keyboard) through Input.
   if (input_.text_input_wanted() != text_input_on_) SetTextInput(input_.text_input_wanted());
-  display_->RenderFrame(*world_);
-  renderer_->Present();
+  const bool draw = FrameChanged();
+  if (draw) {
+    display_->RenderFrame(*world_);
+    renderer_->Present();
+    ++frames_drawn_;
+  } else {
+    ++frames_skipped_;
+  }
   tasks_.StepEndOfFrame();
   world_->FlushDestroys();
   screens_->EndOfFrame();
   renderer_->Collect();
-  // Vsync alone is not trusted to pace the loop (some drivers ignore it).
-  clock_.WaitForNextFrame(config_.target_frame_rate);
+  if (draw) {
+    // Vsync alone is not trusted to pace the loop (some drivers ignore it).
+    clock_.WaitForNextFrame(config_.target_frame_rate);
+  } else {
+    WaitWhileIdle();
+  }
+}
+
+bool Engine::FrameChanged() {
+  if (clock_.fixed_step() > 0) return true;
+  const std::uint64_t signature = FrameSignature::Of(*world_, output_width(), output_height());
+  const bool changed = redraw_ || signature != last_signature_;
+  redraw_ = false;
+  last_signature_ = signature;
+  return changed;
+}
+
+void Engine::WaitWhileIdle() {
+  // Something that moves without changing the picture yet, or work waiting: keep the frame pace.
+  const bool busy = tweens_.running() > 0 || main_thread_.pending() > 0 ||
+                    (screens_->pending_load() && !screens_->pending_load()->done()) ||
+                    !injected_.empty() || quit_;
+  const double due = std::min(kIdleWakeSeconds, tasks_.SecondsUntilNextDue());
+  const double frame = config_.target_frame_rate > 0 ? 1.0 / config_.target_frame_rate : 0;
+  if (busy || due <= frame) {
+    clock_.WaitForNextFrame(config_.target_frame_rate);
+    return;
+  }
+  const int ms = static_cast<int>(due * 1000);
+  if (window_) {
+    // Returns early on any event; the event stays queued for the next frame's input pass.
+    SDL_WaitEventTimeout(nullptr, ms);
+  } else {
+    // No window, no events to wait for (and SDL would poll for them every millisecond).
+    SDL_Delay(static_cast<Uint32>(ms));
+  }
+  clock_.AllowDelta(due);
 }
 
 int Engine::Run() {
