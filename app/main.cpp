@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
     config.resource_root = ExecutableDir() / "resources";
   }
   if (options.headless) config.fixed_step = 1.0 / 60;
+  config.icon = "AppIcon/pennywhim_128";
 
   auto engine = pw::Engine::Create(config);
   if (!engine) {

@@ -8,7 +8,10 @@
 #include "platform/animation/Animator.h"
 #include "platform/collision/Collision.h"
 #include "platform/collision/TriggerSystem.h"
+#include "platform/core/CanvasScaler.h"
 #include "platform/device/Device.h"
+#include "platform/engine/WindowSize.h"
+#include "platform/image/PngCodec.h"
 #include "platform/input/SdlEventAdapter.h"
 #include "platform/render/EngineTextRasterizer.h"
 #include "platform/render/FrameSignature.h"
@@ -38,10 +41,23 @@ Result<std::unique_ptr<Engine>> Engine::Create(const EngineConfig& config) {
     if (!renderer) return renderer.error();
     e->renderer_ = std::move(renderer).value();
   } else {
-    e->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, config.width, config.height,
+    WindowFit fit;
+    fit.wanted_width = config.width;
+    fit.wanted_height = config.height;
+    fit.canvas_width = static_cast<int>(CanvasScaler::kReferenceWidth);
+    fit.canvas_height = static_cast<int>(CanvasScaler::kReferenceHeight);
+    SDL_Rect usable{0, 0, config.width + fit.frame_width, config.height + fit.frame_height};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+      usable = {0, 0, config.width + fit.frame_width, config.height + fit.frame_height};
+    }
+    const WindowRect area{usable.x, usable.y, usable.w, usable.h};
+    const WindowRect first = FirstWindowRect(area, fit);
+    e->window_ = SDL_CreateWindow(config.title.c_str(), first.x, first.y, first.width, first.height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!e->window_) return MakeError(std::string("no window: ") + SDL_GetError());
+    const WindowRect smallest = MinimumWindowSize(area, fit);
+    SDL_SetWindowMinimumSize(e->window_, smallest.width, smallest.height);
+    if (!config.icon.empty()) e->SetWindowIcon(config.resource_root / (config.icon + ".png"));
     auto renderer = Renderer::CreateForWindow(e->window_, config.vsync);
     if (!renderer) return renderer.error();
     e->renderer_ = std::move(renderer).value();
@@ -84,6 +100,17 @@ Engine::~Engine() {
   renderer_.reset();
   if (window_) SDL_DestroyWindow(window_);
   if (sdl_started_) SDL_Quit();
+}
+
+void Engine::SetWindowIcon(const std::filesystem::path& png) {
+  auto icon = PngCodec::DecodeFile(png);
+  if (!icon || icon->format() != PixelFormat::Rgba8) return;  // the system's icon stays
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(icon->data().data(), icon->width(), icon->height(), 32,
+                                         icon->stride(), SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window_, surface);  // SDL copies the pixels
+  SDL_FreeSurface(surface);
 }
 
 void Engine::SetTextRasterizer(std::unique_ptr<TextRasterizer> text) {

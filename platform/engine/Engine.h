@@ -103,6 +103,7 @@ class Engine {
 
  private:
   explicit Engine(const EngineConfig& config);
+  void SetWindowIcon(const std::filesystem::path& png);
   void PollInput();
   bool FrameChanged();
   // Sleeps until input, a due task or kIdleWakeSeconds, when nothing is moving.
