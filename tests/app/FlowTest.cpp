@@ -264,6 +264,20 @@ TEST(FlowTest, OncePlayIsAcceptedTheMenuTakesNoMoreTapsAndNoFlagOutlivesIt) {
   EXPECT_EQ(app->quits, 1);
 }
 
+// The intro's title speaks the app's language too (the stored choice, else the system's).
+TEST(FlowTest, IntroShowsTheTitleOfTheLanguage) {
+  for (auto [locale, title] : {std::pair{"ja_JP", 1}, {"ru_RU", 9}, {"en_US", 0}, {"xx_XX", 0}}) {
+    SCOPED_TRACE(locale);
+    auto app = StartApp("01.Intro", locale);
+    ASSERT_TRUE(app);
+    app->h().RunFrames(1);
+    auto* image = app->Node("Title")->GetComponent<pw::Image>();
+    auto expected = app->h().engine().resources().LoadSprite("UI/Title_" + std::to_string(title));
+    ASSERT_TRUE(expected.ok());
+    EXPECT_EQ(image->sprite, *expected);
+  }
+}
+
 TEST(FlowTest, MenuShowsTheTitleAndPrivacyCaptionOfTheLanguage) {
   struct Case {
     int language;
