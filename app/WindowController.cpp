@@ -7,6 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/screen/FieldReader.h"
 #include "platform/tasks/TweenRunner.h"
+#include "platform/widgets/Dropdown.h"
 
 namespace pennywhim {
 
@@ -94,7 +95,24 @@ void WindowController::OnDestroy() {
 
 void WindowController::Update() {
   if (!shown_ || !services() || !services()->input) return;
-  if (services()->input->KeyDown(pw::Key::Back) && GetFlag() && BackKeyCloses()) OnClickClose();
+  if (!services()->input->KeyDown(pw::Key::Back) || !GetFlag() || !BackKeyCloses()) return;
+  // An open list over the window takes the key first; the window stays.
+  if (HideOpenList(*node())) {
+    services()->input->ConsumeKey(pw::Key::Back);
+    return;
+  }
+  OnClickClose();
+}
+
+bool WindowController::HideOpenList(pw::Node& under) {
+  if (auto* list = under.GetComponent<pw::Dropdown>(); list && list->shown()) {
+    list->Hide();
+    return true;
+  }
+  for (std::size_t i = 0; i < under.child_count(); ++i) {
+    if (HideOpenList(*under.child(i))) return true;
+  }
+  return false;
 }
 
 }  // namespace pennywhim

@@ -57,6 +57,7 @@ class WindowController : public pw::Behaviour {
   virtual void OnHide() {}
 
   void StartClose();
+  static bool HideOpenList(pw::Node& under);
   Singleton* S_Singleton() const;
   SoundsController* SC_Sounds() const;
 
