@@ -326,6 +326,14 @@ Status ScriptRunner::Slot(int index, const std::optional<std::string>& method) {
         return MakeError("no shown slot '" + name + "' holds a control bound to " + *method);
     } else {
       targets = slots;
+      std::vector<Node*> strips;
+      for (Node* slot : slots) {
+        Node* strip = EnclosingScrollView(*slot)->node();
+        if (std::find(strips.begin(), strips.end(), strip) == strips.end()) strips.push_back(strip);
+      }
+      if (strips.size() > 1)
+        return MakeError("several strips show a slot '" + name + "' (" + NameList(strips) +
+                         "): name the handler of the one meant");
     }
     Node* target = query_.Topmost(targets);
     Node* slot = target;
