@@ -150,25 +150,30 @@ Status ScriptRunner::Until(double seconds, const std::function<Status()>& attemp
 }
 
 Result<Vec2> ScriptRunner::SteadyTouch(const std::function<Result<Node*>()>& find) {
+  // A window still growing or a list still gliding would move the control under the finger, so
+  // the touch waits until it holds still; one that never rests (a bobbing button) is touched
+  // where it is after a while, as a child would.
+  constexpr double kPatience = 0.5;
   std::optional<Vec2> previous;
   const Node* previous_node = nullptr;
+  std::optional<double> touchable_since;
   Vec2 point;
   Status st = Until(options_.step_timeout, [&]() -> Status {
     auto node = find();
-    if (!node) {
-      previous.reset();
-      return node.error();
-    }
-    auto at = query_.TouchPoint(**node);
+    auto at = node ? query_.TouchPoint(**node) : Result<Vec2>(node.error());
     if (!at) {
       previous.reset();
+      touchable_since.reset();
       return at.error();
     }
-    // A window still growing or a list still gliding would move the control under the finger.
+    const double now = engine_.time().unscaled_time();
+    if (previous_node != *node) touchable_since.reset();
+    if (!touchable_since) touchable_since = now;
     const bool steady = previous && previous_node == *node && *previous == *at;
     previous = *at;
     previous_node = *node;
-    if (!steady) return MakeError("'" + UiQuery::Describe(**node) + "' keeps moving");
+    if (!steady && now - *touchable_since < kPatience)
+      return MakeError("'" + UiQuery::Describe(**node) + "' keeps moving");
     point = *at;
     return Status::Ok();
   });
@@ -218,6 +223,12 @@ Result<Node*> ScriptRunner::FocusedTextField() const {
 
 Status ScriptRunner::Screen(const std::string& name) {
   ScreenManager& screens = engine_.screens();
+  const auto known = engine_.screen_registry().names();
+  if (std::find(known.begin(), known.end(), name) == known.end()) {
+    std::string list;
+    for (const auto& n : known) list += (list.empty() ? "" : ", ") + n;
+    return MakeError("there is no screen '" + name + "' (" + list + ")");
+  }
   // A screen becomes current only once its load has ended (a background load switches at the end
   // of the frame that finishes it); loads it starts of its own (the loading screen's) are its
   // business.

@@ -209,6 +209,31 @@ TEST_F(ScriptRunnerTest, PressFindsTheControlOnTopAndIsBlockedByWhatCoversIt) {
             "t.pwscript:1: tap Dialog/Accept: 'Dialog/Accept' is hidden");
 }
 
+TEST_F(ScriptRunnerTest, AMovingControlIsTouchedOnceStillOrAfterAWhile) {
+  Node* accept = h_->Find("Accept");
+  auto moves = [](Node* node, int frames) -> Task {
+    for (int i = 0; i < frames; ++i) {
+      node->set_position(node->position() + Vec3{4, 0, 0});
+      co_await NextFrame();
+    }
+  };
+  struct Case {
+    int frames;         // how long the control moves
+    double min_waited;  // seconds of app time before the touch
+  };
+  const Case cases[] = {{10, 10 / 60.0}, {100000, 0.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frames);
+    log().clear();
+    h_->engine().tasks().Start(*h_->Find<SlotRecorder>("Canvas"), "Move", moves(accept, c.frames));
+    const double before = h_->engine().time().unscaled_time();
+    EXPECT_EQ(Play("press OnClickAccept"), "");
+    EXPECT_GE(h_->engine().time().unscaled_time() - before, c.min_waited);
+    EXPECT_EQ(log(), std::vector<std::string>{"OnClickAccept Accept"});
+    h_->engine().tasks().Stop("Move");
+  }
+}
+
 TEST_F(ScriptRunnerTest, TypedTextGoesToTheFieldBeingEdited) {
   EXPECT_EQ(Play("type \"no field\""),
             "t.pwscript:1: type \"no field\": no text field is being edited (tap one first)");
@@ -251,7 +276,7 @@ TEST_F(ScriptRunnerTest, ExpectationsWaitForTheirStateThenFail) {
       {"expect-gallery jpg 1", "the gallery holds 0 .jpg files"},
       {"expect-text Field \"\"", ""},
       {"expect-text Field \"x y\"", "'Field' shows \"\""},
-      {"screen Elsewhere", "the screen is 'Slots'"},
+      {"screen Slots", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
@@ -266,6 +291,8 @@ TEST_F(ScriptRunnerTest, ExpectationsWaitForTheirStateThenFail) {
       EXPECT_LT(waited, 0.1) << "a check that holds costs no time";
     }
   }
+  EXPECT_EQ(Play("screen Elsewhere"),
+            "t.pwscript:1: screen Elsewhere: there is no screen 'Elsewhere' (Slots)");
   // A later state is waited for: the dialog opens after a while.
   bool opened = false;
   h_->engine().tasks().Start(*h_->Find<SlotRecorder>("Canvas"), "Open",
