@@ -213,7 +213,10 @@ void Engine::RunFrame() {
 
 bool Engine::FrameChanged() {
   if (clock_.fixed_step() > 0) return true;
-  const std::uint64_t signature = FrameSignature::Of(*world_, output_width(), output_height());
+  // Texts that follow the app's language change their fonts with it.
+  const std::uint64_t signature =
+      FrameSignature::Of(*world_, output_width(), output_height()) * 31 +
+      static_cast<std::uint64_t>(display_->text_language());
   const bool changed = redraw_ || signature != last_signature_;
   redraw_ = false;
   last_signature_ = signature;

@@ -104,10 +104,15 @@ TEST(IdleFrameTest, RealTimeSkipsUnchangedFramesAndFixedStepDrawsThemAll) {
   EXPECT_EQ(engine.frames_drawn(), drawn) << "nothing moved";
   EXPECT_EQ(engine.frames_skipped(), 2u);
 
+  // Texts of the app's language are drawn with other fonts after a change of language.
+  engine.SetTextLanguage(1);
+  s.h->RunFrames(2);
+  EXPECT_EQ(engine.frames_drawn(), drawn + 1);
+
   // A running tween moves the box: every frame of it is drawn.
   engine.tweens().Scale(s.box, {2, 2, 1}, 10.0f);
   s.h->RunFrames(3);
-  EXPECT_EQ(engine.frames_drawn(), drawn + 3);
+  EXPECT_EQ(engine.frames_drawn(), drawn + 4);
 }
 
 }  // namespace
