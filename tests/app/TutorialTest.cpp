@@ -3,6 +3,7 @@
 // laid out in every language.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -377,6 +378,62 @@ TEST(TutorialTest, EveryPageFitsItsWindowInEveryLanguage) {
     app->h().RunFrames(1);
   }
   EXPECT_GT(laid_out, 25 * 14 * 2);
+}
+
+::testing::AssertionResult Within(pw::Node* inner, pw::Node* outer) {
+  if (!inner || !outer) return ::testing::AssertionFailure() << "missing node";
+  const pw::RectF a = inner->WorldTransform().ApplyRect(inner->LocalRect());
+  const pw::RectF b = outer->WorldTransform().ApplyRect(outer->LocalRect());
+  if (a.x >= b.x && a.y >= b.y && a.right() <= b.right() && a.top() <= b.top()) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << inner->Path() << " sticks out of " << outer->Path();
+}
+
+// The window and everything on it inside the screen; the pages are written to the build folder
+// (tutorial_<language>_<page>.png) to look at: all of them in English, a few in Japanese, Thai,
+// Russian and Vietnamese.
+TEST(TutorialTest, TheWindowStaysOnTheScreenAndItsPagesArePictured) {
+  struct Look {
+    int language;
+    const char* code;
+    std::vector<int> pages;  // empty: all
+  };
+  const Look looks[] = {
+      {0, "en", {}}, {1, "ja", {1, 7}}, {10, "th", {4, 10}}, {9, "ru", {7}}, {11, "vi", {5, 10}}};
+  for (const Tutorial& t : kTutorials) {
+    auto app = StartApp(t.screen);
+    ASSERT_TRUE(app);
+    TutorialController* tutorial = Mount(*app, t);
+    ASSERT_TRUE(tutorial);
+    tutorial->OpenFromMenu();
+    app->h().RunFrames(30);
+    pw::Node* window = tutorial->node();
+    pw::Node* screen = app->h().engine().screens().current_root();
+    EXPECT_TRUE(Within(window, screen));
+    for (const char* part :
+         {"Picture", "Txt_Tutorial1", "Txt_Tutorial2", "Button_Prev", "Button_Next", "Txt_Page"}) {
+      EXPECT_TRUE(Within(window->FindPath(part), window)) << part;
+    }
+    EXPECT_TRUE(Within(window->FindPath("Header"), screen));
+    EXPECT_TRUE(Within(window->FindPath("Button_Close"), screen));
+    for (const Look& look : looks) {
+      if (look.pages.empty() || t.pages == 11) {
+        app->state().SetLanguage(look.language);
+        for (int page = 1; page <= t.pages; ++page) {
+          if (!look.pages.empty() &&
+              std::find(look.pages.begin(), look.pages.end(), page) == look.pages.end()) {
+            continue;
+          }
+          tutorial->Page(page);
+          app->h().RunFrames(1);
+          const std::string name = std::string(PW_TEST_OUTPUT_DIR "/tutorial_") + look.code + "_" +
+                                   tutorial->book().CapturePath(page).substr(9) + ".png";
+          EXPECT_TRUE(app->h().SaveScreenshot(name).ok()) << name;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
