@@ -6,13 +6,14 @@
 //
 // Using it from a work screen:
 //   1. Mount the template in the screen's layout: {"prefab": "Prefab/Window_ATutorial",
-//      "name": "Tutorial"} (Window_STutorial for the scene screen, Window_MTutorial for the
-//      studio), and give the screen's controller a node reference to "Tutorial/GO_Window".
-//   2. When the screen is entered (Start): tutorial->OpenOnFirstVisit(); it opens only while the
-//      screen's first-visit flag is up, and lowers and stores that flag at once.
-//   3. The side menu's tutorial entry: hide the side menu, then tutorial->OpenFromMenu() (click
-//      sound, flag, window). The window closes itself (close button, back key).
-//   4. While it is open Singleton::GetShowTutorialPopup() is true (touch blocking).
+//      "name": "Tutorial"} (Window_STutorial on the scene screen, Window_MTutorial in the studio)
+//      and point the screen controller's GO_WindowTutorial at "Tutorial/GO_Window".
+//   2. On entering the screen (Start): GO_WindowTutorial->GetComponent<TutorialController>()
+//      ->OpenOnFirstVisit(); it opens only while the screen's first-visit flag is up, and lowers
+//      and stores that flag at once.
+//   3. OnClickTutorial (side menu): hide the side menu, then OpenFromMenu() (click sound, flag,
+//      window). The window closes itself (close button, back key); while it is up
+//      Singleton::GetShowTutorialPopup() is true.
 // It reopens on the page where it was closed, in the language current at that moment; a page
 // whose screenshot is not packaged shows no picture.
 

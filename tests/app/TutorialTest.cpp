@@ -81,7 +81,9 @@ TEST(TutorialTest, OpensByItselfOnTheFirstVisitOnlyAlsoAfterARestart) {
     ASSERT_TRUE(tutorial->OpenOnFirstVisit());
     EXPECT_FALSE(StoredFlag(*app, t.key)) << "stored and flushed as it opens";
     for (const Tutorial& other : kTutorials) {
-      if (&other != &t) EXPECT_TRUE(StoredFlag(*app, other.key)) << other.key;
+      if (&other != &t) {
+        EXPECT_TRUE(StoredFlag(*app, other.key)) << other.key;
+      }
     }
     EXPECT_TRUE(app->state().GetShowTutorialPopup());
     EXPECT_TRUE(app->Node("Tutorial/GO_Panel")->active_self());
