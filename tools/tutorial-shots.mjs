@@ -2,7 +2,7 @@
 // Makes the tutorial windows' screenshots from the app itself: each journey in
 // tools/tutorial-shots/<page>.pwscript (A1..A7 avatar, B1..B11 scene, C1..C7 studio) drives the real
 // binary headless with the UI driver (`pennywhim --play`) to the state its page explains and ends
-// with `shot {OUT}`; the shot is framed to the journey's "# frame" rectangle, widened or heightened
+// with `shot shot.png`; the shot is framed to the journey's "# frame" rectangle, widened or heightened
 // to the picture area's shape, scaled to it and written to assets/app/Tutorial/<page>.png, which
 // the app cook family packs as the sprite "Tutorial/<page>".
 //
@@ -16,6 +16,7 @@
 // run fails leaves its old picture alone and is named at the end; the exit status is 1 then.
 //
 // Journey header lines:
+//   # start SCREEN     the screen the app opens on (--screen; default: the intro, as a child starts)
 //   # frame X Y W H    the part of the screen to show, as fractions of its width and height from the
 //                      top-left corner (default: the whole screen)
 import fs from 'node:fs';
@@ -93,6 +94,14 @@ export function resample(img, tw, th) {
   return out;
 }
 
+export function parseStart(script, file) {
+  const m = script.match(/^#\s*start\s+(.+)$/m);
+  if (!m) return null;
+  const screen = m[1].trim();
+  if (!/^0[1-6]\.[A-Za-z]+$/.test(screen)) throw new Error(`${file}: "# start" wants a screen name such as 04.Scene`);
+  return screen;
+}
+
 export function parseFrame(script, file) {
   const m = script.match(/^#\s*frame\s+(.+)$/m);
   if (!m) return null;
@@ -103,26 +112,28 @@ export function parseFrame(script, file) {
   return values;
 }
 
-function runJourney(binary, name, script, keep) {
+const SHOT = 'shot.png';
+
+function runJourney(binary, name, file, start, keep) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), `pennywhim-shot-${name}-`));
   try {
     const data = path.join(work, 'data');
+    const out = path.join(work, 'out');
     fs.mkdirSync(data);
     fs.writeFileSync(path.join(data, 'Preferences.json'),
                      JSON.stringify({ ATutorial: false, STutorial: false, MTutorial: false, Language: 0 }));
-    const shot = path.join(work, 'shot.png');
-    const journey = path.join(work, `${name}.pwscript`);
-    fs.writeFileSync(journey, script.replaceAll('{OUT}', shot));
-    const env = { ...process.env, PENNYWHIM_DATA_DIR: data, SDL_VIDEODRIVER: 'dummy',
-                  SDL_RENDER_DRIVER: 'software', SDL_AUDIODRIVER: 'dummy' };
+    const env = { ...process.env, PENNYWHIM_DATA_DIR: data, PENNYWHIM_GALLERY_DIR: path.join(work, 'gallery'),
+                  SDL_VIDEODRIVER: 'dummy', SDL_RENDER_DRIVER: 'software', SDL_AUDIODRIVER: 'dummy' };
     for (const xdg of ['XDG_DATA_HOME', 'XDG_CONFIG_HOME', 'XDG_CACHE_HOME']) {
       env[xdg] = path.join(work, xdg.toLowerCase());
     }
-    const run = spawnSync(binary, ['--headless', '--mute', '--locale', 'en_US', '--play', journey],
-                          { env, encoding: 'utf8', timeout: 120000 });
+    const argv = ['--headless', '--mute', '--locale', 'en_US', '--play', file, '--play-out', out];
+    if (start) argv.push('--screen', start);
+    const run = spawnSync(binary, argv, { env, encoding: 'utf8', timeout: 120000 });
     if (run.error) return { error: run.error.message };
     if (run.status !== 0) return { error: `exit ${run.status}: ${(run.stderr || '').trim().split('\n').slice(-3).join(' | ')}` };
-    if (!fs.existsSync(shot)) return { error: 'the journey took no shot' };
+    const shot = path.join(out, SHOT);
+    if (!fs.existsSync(shot)) return { error: `the journey took no "shot ${SHOT}"` };
     const bytes = fs.readFileSync(shot);
     if (keep) fs.copyFileSync(shot, path.join(keep, `${name}_screen.png`));
     return { bytes };
@@ -143,7 +154,7 @@ function main() {
     const file = path.join(args.journeys, `${name}.pwscript`);
     const script = fs.readFileSync(file, 'utf8');
     const header = parseFrame(script, file);
-    const result = runJourney(args.binary, name, script, args.keep);
+    const result = runJourney(args.binary, name, file, parseStart(script, file), args.keep);
     if (result.error) {
       failed.push(`${name}: ${result.error}`);
       continue;

@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { frameRect, parseFrame, resample, SHOT_SIZE } from '../../tools/tutorial-shots.mjs';
+import { frameRect, parseFrame, parseStart, resample, SHOT_SIZE } from '../../tools/tutorial-shots.mjs';
 import { createImage, decodePng, encodePng } from '../../tools/cook/lib/index.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -43,7 +43,10 @@ test('resampling averages what each target pixel covers', () => {
   assert.deepEqual([...resample(img, 4, 2).data], [...img.data], 'same size: unchanged');
 });
 
-test('a journey frame header must be four fractions inside the screen', () => {
+test('journey headers: a start screen, and a frame of four fractions inside the screen', () => {
+  assert.equal(parseStart('screen 02.Main\n', 'x'), null);
+  assert.equal(parseStart('# start 05.Avatar\n', 'x'), '05.Avatar');
+  assert.throws(() => parseStart('# start ../etc\n', 'x.pwscript'), /x\.pwscript/);
   assert.equal(parseFrame('screen 04.Scene\n', 'x'), null);
   assert.deepEqual(parseFrame('# a shot\n# frame 0 0.5 1 0.5\n', 'x'), [0, 0.5, 1, 0.5]);
   for (const bad of ['# frame 0 0.5 1', '# frame 0 0.5 1 0.6', '# frame -1 0 1 1', '# frame 0 0 0 1']) {
@@ -51,16 +54,17 @@ test('a journey frame header must be four fractions inside the screen', () => {
   }
 });
 
-// A stand-in for the binary: checks it runs headless with every tutorial marked seen, then writes
-// a 1080 x 1920 screen (white, the bottom half red) where the journey's shot asks.
+// A stand-in for the binary: checks it runs headless, on the journey's start screen, with every
+// tutorial marked seen, then writes a 1080 x 1920 screen (white, the bottom half red) where the
+// journey's shot asks.
 test('the tool runs each journey, frames its shot and leaves a failed one alone', () => {
   const dir = tmp();
   const journeys = path.join(dir, 'journeys');
   const out = path.join(dir, 'out');
   fs.mkdirSync(journeys);
   fs.mkdirSync(out);
-  fs.writeFileSync(path.join(journeys, 'A1.pwscript'), '# frame 0 0.5 1 0.5\nscreen 05.Avatar\nshot {OUT}\n');
-  fs.writeFileSync(path.join(journeys, 'B2.pwscript'), 'screen 04.Scene\nexpect fail\nshot {OUT}\n');
+  fs.writeFileSync(path.join(journeys, 'A1.pwscript'), '# start 05.Avatar\n# frame 0 0.5 1 0.5\nscreen 05.Avatar\nshot shot.png\n');
+  fs.writeFileSync(path.join(journeys, 'B2.pwscript'), 'screen 04.Scene\nexpect fail\nshot shot.png\n');
   fs.writeFileSync(path.join(out, 'B2.png'), 'old');
   // The fake writes its screen with a small helper, since the cook library is an ES module.
   const helper = path.join(dir, 'screen.mjs');
@@ -80,8 +84,13 @@ const journey = process.argv[process.argv.indexOf('--play') + 1];
 const prefs = JSON.parse(fs.readFileSync(path.join(process.env.PENNYWHIM_DATA_DIR, 'Preferences.json'), 'utf8'));
 if (prefs.ATutorial || prefs.STutorial || prefs.MTutorial || !process.argv.includes('--headless')) process.exit(3);
 const text = fs.readFileSync(journey, 'utf8');
+const start = text.match(/^# start (.+)$/m);
+const screen = process.argv.indexOf('--screen');
+if ((start ? start[1] : null) !== (screen < 0 ? null : process.argv[screen + 1])) process.exit(4);
 if (text.includes('fail')) { console.error('expect failed'); process.exit(1); }
-cp.execFileSync(process.execPath, [${JSON.stringify(helper)}, text.match(/^shot (.+)$/m)[1]]);
+const out = process.argv[process.argv.indexOf('--play-out') + 1];
+fs.mkdirSync(out, { recursive: true });
+cp.execFileSync(process.execPath, [${JSON.stringify(helper)}, path.join(out, text.match(/^shot (.+)$/m)[1])]);
 `);
   fs.chmodSync(binary, 0o755);
   const run = spawnSync(process.execPath, [path.join(repo, 'tools/tutorial-shots.mjs'), '--binary', binary,
