@@ -51,14 +51,17 @@ void TutorialController::PublishCallbacks(pw::CallbackTable& table) {
 void TutorialController::Wire() {
   if (wired_) return;
   wired_ = true;
-  const auto bind = [this](const pw::NodeRef& button, void (TutorialController::*handler)()) {
+  const auto bind = [this](const pw::NodeRef& button, const char* name,
+                           void (TutorialController::*handler)()) {
     if (auto* clickable = button ? button->GetComponent<pw::Clickable>() : nullptr) {
       clickable->SetOnClick(*this, [this, handler] { (this->*handler)(); });
+      // Journeys and tools find controls by the handler they are bound to.
+      button->RecordBoundHandler({"onClick", name, {}});
     }
   };
-  bind(Button_Next, &TutorialController::OnClickNext);
-  bind(Button_Prev, &TutorialController::OnClickPrev);
-  bind(Button_Close, &TutorialController::OnClickClose);
+  bind(Button_Next, "OnClickNext", &TutorialController::OnClickNext);
+  bind(Button_Prev, "OnClickPrev", &TutorialController::OnClickPrev);
+  bind(Button_Close, "OnClickClose", &TutorialController::OnClickClose);
 }
 
 bool TutorialController::GetFlag() const {
@@ -81,6 +84,11 @@ bool TutorialController::OpenOnFirstVisit() {
 void TutorialController::OpenFromMenu() {
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
   Open();
+}
+
+void TutorialController::Awake() {
+  WindowController::Awake();
+  Wire();
 }
 
 void TutorialController::OnShow() {

@@ -55,6 +55,7 @@ class TutorialController : public WindowController {
  protected:
   bool GetFlag() const override;
   void SetFlag(bool up) override;
+  void Awake() override;
   void OnShow() override;
 
  private:

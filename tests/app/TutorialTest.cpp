@@ -16,6 +16,8 @@
 #include "platform/core/Image.h"
 #include "platform/core/Text.h"
 #include "platform/engine/Engine.h"
+#include "platform/harness/ScriptParser.h"
+#include "platform/harness/ScriptRunner.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/EngineTextRasterizer.h"
 #include "platform/screen/ScreenManager.h"
@@ -311,6 +313,31 @@ TEST(TutorialTest, DrawsTheEnglishTextsAndAMissingScreenshotAsNoPicture) {
     EXPECT_EQ(capture->active_self(), packaged) << page;
     EXPECT_EQ(image->sprite != nullptr, packaged) << page;
   }
+}
+
+// A journey reaches the window's buttons by the handlers they are bound to, as a work screen's
+// journeys will once the screens mount the window.
+TEST(TutorialTest, AJourneyTurnsThePagesAndClosesTheWindow) {
+  auto app = StartApp("06.Studio");
+  ASSERT_TRUE(app);
+  TutorialController* tutorial = Mount(*app, kTutorials[2]);
+  ASSERT_TRUE(tutorial);
+  ASSERT_TRUE(tutorial->OpenOnFirstVisit());
+  auto script = pw::ScriptParser::Parse(
+      "press OnClickNext\n"
+      "press OnClickNext\n"
+      "expect-text Txt_Page \"3 / 7\"\n"
+      "expect-text Txt_Title \"[ Edit Mode 1 ]\"\n"
+      "press OnClickPrev\n"
+      "expect-text Txt_Page \"2 / 7\"\n"
+      "press OnClickClose\n"
+      "expect Txt_Page hidden\n",
+      "tutorial.pwscript");
+  ASSERT_TRUE(script.ok()) << script.error().message;
+  pw::ScriptRunner runner(app->h().engine(), {.out_dir = app->h().data_dir() / "journey"});
+  pw::Status played = runner.Run(*script);
+  EXPECT_TRUE(played.ok()) << played.error().message;
+  EXPECT_FALSE(app->state().GetShowTutorialPopup());
 }
 
 pw::text::TextStyle StyleOf(const pw::Text& text, int language) {
