@@ -151,6 +151,25 @@ TEST_F(RecordStoreTest, ObstaclesAtRecordNamesAreMovedAsideAndListingGoesOn) {
   EXPECT_EQ(kept, "not ours");
 }
 
+// A store folder that is a link: nothing outside the data directory is listed, moved or written.
+TEST_F(RecordStoreTest, StoreFolderThatIsALinkIsNeverEntered) {
+  const fs::path outside = root_.path() / "outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "notes.txt") << "theirs";
+  std::ofstream(outside / "5") << "theirs too";
+  fs::create_directory_symlink(outside, root_.path() / "Scene");
+  auto listing = store_.List(nullptr);
+  ASSERT_TRUE(listing.ok());
+  EXPECT_EQ(listing->count, 0);
+  EXPECT_FALSE(store_.Write(0, Scene("new")).ok());
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(outside)) {
+    names.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"5", "notes.txt"}));
+  EXPECT_FALSE(fs::exists(root_.path() / "Scene.unreadable"));
+}
+
 // A new record (index == count) never replaces what already holds its name; the write fails,
 // the store is put in order, and a fresh listing shows every record still there.
 TEST_F(RecordStoreTest, NewRecordNeverReplacesAnything) {
