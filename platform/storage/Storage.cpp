@@ -302,6 +302,15 @@ Result<std::vector<std::string>> Storage::ListFiles(std::string_view dir) const 
   return names;
 }
 
+Result<std::uint64_t> Storage::FileSize(std::string_view path) const {
+  auto parent = Walk(root_, path).ParentOf(/*create=*/false);
+  if (!parent) return parent.error();
+  struct stat info {};
+  if (!StatAt(parent->dir.get(), parent->leaf, info)) return ErrnoError("cannot read", path, errno);
+  if (!S_ISREG(info.st_mode)) return MakeError("'" + std::string(path) + "' is not a regular file");
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
 Result<std::vector<std::uint8_t>> Storage::ReadFile(std::string_view path,
                                                     std::size_t max_bytes) const {
   auto parent = Walk(root_, path).ParentOf(/*create=*/false);

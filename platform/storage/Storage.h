@@ -50,6 +50,9 @@ class Storage {
   Result<std::vector<Entry>> ListEntries(std::string_view dir,
                                          bool remove_stale_temporaries = true) const;
 
+  // Size of a regular file (a link, folder or missing name is an error).
+  Result<std::uint64_t> FileSize(std::string_view path) const;
+
   // Reads a regular file whole. A file larger than `max_bytes` is refused before it is read.
   Result<std::vector<std::uint8_t>> ReadFile(
       std::string_view path, std::size_t max_bytes = std::numeric_limits<std::size_t>::max()) const;
