@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/image/PngCodec.h"
 #include "platform/storage/Storage.h"
 #include "records/Base64.h"
 #include "records/NrbfReader.h"
 #include "records/RecordCodec.h"
 #include "records/RecordFields.h"
 #include "records/RecordStore.h"
-#include "records/tool/SamplePng.h"
 
 namespace {
 
@@ -207,8 +207,19 @@ int Check(const fs::path& dir) {
   return problems ? 1 : 0;
 }
 
+// A gradient, so sample records carry real pictures.
 std::string SamplePicture(int w, int h, bool alpha) {
-  return Base64Encode(tool::MakeSamplePng(w, h, alpha));
+  pw::Bitmap bitmap(w, h, alpha ? pw::PixelFormat::Rgba8 : pw::PixelFormat::Rgb8);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      bitmap.SetPixel(x, y,
+                      {static_cast<std::uint8_t>(255 * x / std::max(1, w - 1)),
+                       static_cast<std::uint8_t>(255 * y / std::max(1, h - 1)), 160,
+                       static_cast<std::uint8_t>((x + y) % 2 ? 255 : 128)});
+    }
+  }
+  auto png = pw::PngCodec::Encode(bitmap);
+  return png ? Base64Encode(*png) : std::string();
 }
 
 SSaveData SampleScene(int variant) {
