@@ -13,6 +13,7 @@
 #include "records/NrbfWriter.h"
 #include "records/RecordCodec.h"
 #include "records/RecordLimits.h"
+#include "tests/records/CraftedMovies.h"
 #include "tests/records/RecordSamples.h"
 #include "tests/records/StreamBytes.h"
 
@@ -167,81 +168,6 @@ TEST(HostileInput, HugeNullRunsCostNoMemory) {
   EXPECT_FALSE(DecodeScene(patched).ok());
 }
 
-// A movie of about a megabyte whose frames all refer to one frame, whose bool arrays all refer to
-// one array of a million flags: expanded, it would be tens of millions of values.
-Bytes SharedArrayMovie(std::int32_t frames, std::int32_t flags) {
-  const std::string list = "System.Collections.Generic.List`1[[SSaveData]]";
-  Bytes frame_refs;
-  for (std::int32_t i = 0; i < frames; ++i) frame_refs = Cat({frame_refs, {0x09}, Le(6)});
-  const char* members[] = {"bAvatarNew", "bMAvatar", "bMEmoticon", "bMEtc", "bMPet", "bMFont"};
-  Bytes names, types, infos, values;
-  for (const char* m : members) {
-    names = Cat({names, Lps(m)});
-    types.push_back(0x07);
-    infos.push_back(0x01);
-    values = Cat({values, {0x09}, Le(7)});
-  }
-  return Cat({kHead,
-              {0x05},
-              Le(1),
-              Lps("MovieData"),
-              Le(2),
-              Lps("L_FrameData"),
-              Lps("sMovieTitle"),
-              {0x03, 0x01},
-              Lps(list),
-              Le(2),
-              {0x09},
-              Le(3),
-              {0x06},
-              Le(4),
-              Lps("t"),
-              {0x04},
-              Le(3),
-              Lps(list),
-              Le(3),
-              Lps("_items"),
-              Lps("_size"),
-              Lps("_version"),
-              {0x04, 0x00, 0x00},
-              Lps("SSaveData[]"),
-              Le(2),
-              {0x08, 0x08},
-              {0x09},
-              Le(5),
-              Le(frames),
-              Le(frames),
-              {0x07},
-              Le(5),
-              {0x00},
-              Le(1),
-              Le(frames),
-              {0x04},
-              Lps("SSaveData"),
-              Le(2),
-              frame_refs,
-              {0x05},
-              Le(6),
-              Lps("SSaveData"),
-              Le(7),
-              Lps("SSceneImage"),
-              names,
-              {0x01},
-              types,
-              infos,
-              Le(2),
-              {0x06},
-              Le(8),
-              Lps("AAAA"),
-              values,
-              {0x0F},
-              Le(7),
-              Le(flags),
-              {0x01},
-              Bytes(flags, 1),
-              {0x0B}});
-}
-
 TEST(HostileInput, SharedObjectsAreCountedEachTimeTheyAreExpanded) {
   struct Case {
     std::int32_t frames, flags;
@@ -256,13 +182,21 @@ TEST(HostileInput, SharedObjectsAreCountedEachTimeTheyAreExpanded) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.frames << " frames, " << c.flags << " flags");
-    auto movie = DecodeMovie(SharedArrayMovie(c.frames, c.flags));
+    auto movie = DecodeMovie(testing::SharedArrayMovie(c.frames, c.flags));
     EXPECT_EQ(movie.ok(), c.reads) << (movie ? "" : movie.error().message);
     if (movie && c.reads) {
       EXPECT_EQ(movie->L_FrameData.size(), static_cast<std::size_t>(c.frames));
       EXPECT_EQ(movie->L_FrameData.back().bMFont.size(), static_cast<std::size_t>(c.flags));
     }
   }
+  // Within every length limit, one string referred to from every slot of every frame: counted
+  // at each use, so a megabyte cannot turn into more than its budget.
+  const std::int32_t slots = kMaxRecordArrayLength;
+  auto within = DecodeMovie(testing::SharedStringMovie(kMaxRecordFrames, slots, 4, 1000000));
+  EXPECT_TRUE(within.ok()) << within.error().message;
+  auto beyond = DecodeMovie(testing::SharedStringMovie(kMaxRecordFrames, slots, 64, 1000000));
+  ASSERT_FALSE(beyond.ok());
+  EXPECT_NE(beyond.error().message.find("too much memory"), std::string::npos);
   // Within every length limit, a megabyte still cannot turn into more than a few dozen.
   EXPECT_LT(RecordMemoryBudget(1 << 20), std::size_t{40} << 20);
   EXPECT_EQ(RecordMemoryBudget(kMaxRecordFileBytes), kRecordMemoryCeiling);
