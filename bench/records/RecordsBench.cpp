@@ -10,6 +10,7 @@
 #include <fstream>
 #include <random>
 
+#include "platform/harness/TempDirectory.h"
 #include "platform/storage/Storage.h"
 #include "records/Base64.h"
 #include "records/RecordCodec.h"
@@ -93,24 +94,18 @@ BENCHMARK(BM_MemcpyHeavySceneBytes)->Unit(benchmark::kMillisecond);
 class FullStore {
  public:
   FullStore() {
-    std::string pattern = (fs::temp_directory_path() / "pwbench-XXXXXX").string();
-    root_ = ::mkdtemp(pattern.data());
-    pw::Storage storage(root_);
+    pw::Storage storage(root());
     SceneStore store(storage);
     for (int i = 0; i < kMaxRecords; ++i) {
       bytes_ += EncodeRecord(Scene(3, 20 * 1024, 60 * 1024, i)).size();
       if (!store.Write(i, Scene(3, 20 * 1024, 60 * 1024, i))) std::abort();
     }
   }
-  ~FullStore() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  const fs::path& root() const { return root_; }
+  const fs::path& root() const { return root_.path(); }
   std::size_t bytes() const { return bytes_; }
 
  private:
-  fs::path root_;
+  pw::TempDirectory root_ = pw::TempDirectory::Create("pwbench").value();
   std::size_t bytes_ = 0;
 };
 

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/device/Process.h"
+#include "platform/harness/TempDirectory.h"
 #include "platform/image/PngCodec.h"
 #include "tests/gif/support/GifComposite.h"
 #include "tests/gif/support/SyntheticScene.h"
@@ -29,11 +31,10 @@ class GifEncToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // ctest runs each case as its own process, side by side: one folder per case.
-    dir_ = fs::temp_directory_path() /
-           ("pw_gifenc_tool_" + std::to_string(::getpid()) + "_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    auto temp = TempDirectory::Create("pw-gifenc-tool");
+    ASSERT_TRUE(temp.ok()) << temp.error().message;
+    temp_.emplace(std::move(temp).value());
+    dir_ = temp_->path();
     const testing::SyntheticScene scene(90, 160, 6);
     for (int i = 0; i < 6; ++i) {
       scene.Render(i, sources_.emplace_back());
@@ -41,7 +42,6 @@ class GifEncToolTest : public ::testing::Test {
       WritePng(frames_.back(), sources_.back(), 90, 160);
     }
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // The tool with `args` then every frame when `with_frames`, as an argument vector (paths may
   // hold anything).
@@ -55,6 +55,7 @@ class GifEncToolTest : public ::testing::Test {
     return run ? *run : ProgramRun{-1, ""};
   }
 
+  std::optional<TempDirectory> temp_;
   fs::path dir_;
   std::vector<fs::path> frames_;
   std::vector<std::vector<std::uint8_t>> sources_;

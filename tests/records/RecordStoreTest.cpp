@@ -1,7 +1,6 @@
 #include "records/RecordStore.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,28 +9,13 @@
 #include <set>
 #include <string>
 
+#include "platform/harness/TempDirectory.h"
 #include "tests/records/RecordSamples.h"
 
 namespace pennywhim {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempRoot {
- public:
-  TempRoot() {
-    std::string pattern = (fs::temp_directory_path() / "pwrecords-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempRoot() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 class RecordStoreTest : public ::testing::Test {
  public:  // the case tables below set stores up through these
@@ -76,7 +60,7 @@ class RecordStoreTest : public ::testing::Test {
     return slots;
   }
 
-  TempRoot root_;
+  pw::TempDirectory root_ = pw::TempDirectory::Create("pwrecords").value();
   pw::Storage storage_{root_.path()};
   SceneStore store_{storage_};
 };

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <functional>
 
-#include "tests/services/TempDir.h"
+#include "platform/harness/TempDirectory.h"
 
 namespace pw {
 namespace {
@@ -20,7 +20,7 @@ class PreferencesTest : public ::testing::Test {
     return bytes ? std::string(bytes->begin(), bytes->end()) : "<missing>";
   }
 
-  testing::TempDir dir_;
+  TempDirectory dir_ = TempDirectory::Create("pwtest").value();
   Storage storage_{dir_.path()};
 };
 

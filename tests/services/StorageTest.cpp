@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/services/TempDir.h"
+#include "platform/harness/TempDirectory.h"
 
 namespace pw {
 namespace {
@@ -32,7 +32,7 @@ std::vector<std::string> AllEntries(const fs::path& dir) {
 
 class StorageTest : public ::testing::Test {
  protected:
-  testing::TempDir dir_;
+  TempDirectory dir_ = TempDirectory::Create("pwtest").value();
   fs::path root_ = dir_.path() / "data";
   Storage storage_{root_};
 };
