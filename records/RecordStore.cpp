@@ -4,6 +4,7 @@
 #include <limits>
 #include <unordered_set>
 
+#include "platform/base/FreeName.h"
 #include "records/Base64.h"
 
 namespace pennywhim {
@@ -13,6 +14,8 @@ struct Entry {
   std::string name;
   std::int32_t value;
 };
+
+constexpr int kMaxAsideAttempts = 1000;
 
 }  // namespace
 
@@ -132,13 +135,22 @@ pw::Status RecordStore::MoveAside(const std::string& name) {
   std::unordered_set<std::string> taken;
   for (const pw::Storage::Entry& entry : *entries) taken.insert(entry.name);
   const std::string from = directory_ + "/" + name;
-  for (std::size_t k = entries->size();; ++k) {
-    std::string target = directory_ + "-" + std::to_string(k);
-    if (taken.contains(target)) continue;
-    pw::Status s = storage_.MoveEntry(from, aside_ + "/" + target);
-    // Something else took the name between listing and moving: try the next one.
-    if (s || !storage_.NameTaken(aside_ + "/" + target)) return s;
-  }
+  // "Scene-k", counting on from the folder's size so the search is short.
+  const int first = static_cast<int>(entries->size()) + 1;
+  auto claimed = pw::ClaimFreeName(
+      first + kMaxAsideAttempts,
+      [&](int attempt) -> pw::Result<bool> {
+        const std::string target = pw::NumberedName(directory_, "", attempt);
+        if (taken.contains(target)) return false;
+        pw::Status s = storage_.MoveEntry(from, aside_ + "/" + target);
+        if (s) return true;
+        // Something else took the name between listing and moving: try the next one.
+        if (storage_.NameTaken(aside_ + "/" + target)) return false;
+        return s.error();
+      },
+      first);
+  if (!claimed) return claimed.error();
+  return {};
 }
 
 pw::Status RecordStore::Tidy(Listing& listing) {

@@ -83,7 +83,7 @@ TEST_F(RecordStoreTest, ListingMovesOtherNamesAsideAndRenumbers) {
   PutRaw("notes.txt", "shopping list");
   EXPECT_EQ(List(), (Slots{{0, "a"}, {1, "b"}, {2, "c"}}));
   EXPECT_EQ(Files(), (Map{{"0", "a"}, {"1", "b"}, {"2", "c"}}));
-  EXPECT_EQ(Files(store_.aside_directory()), (Map{{"Scene-0", "?"}}));
+  EXPECT_EQ(Files(store_.aside_directory()), (Map{{"Scene-1", "?"}}));
 }
 
 // Readable records under names that only look like numbers are kept, beside the store.
