@@ -248,7 +248,7 @@ pw::Status RecordStore::Copy(int index) {
   for (int k = *count - 1; k >= index; --k) {
     if (pw::Status s = storage_.RenameFile(PathOf(k), PathOf(k + 1)); !s) return s;
   }
-  return storage_.CopyFile(PathOf(index + 1), PathOf(index));
+  return storage_.CopyFile(PathOf(index + 1), PathOf(index), kMaxRecordFileBytes);
 }
 
 bool IsShowable(const ASaveData& avatar) {

@@ -471,8 +471,8 @@ Status Storage::MoveEntry(std::string_view from, std::string_view to) {
   return Status::Ok();
 }
 
-Status Storage::CopyFile(std::string_view from, std::string_view to) {
-  auto bytes = ReadFile(from);
+Status Storage::CopyFile(std::string_view from, std::string_view to, std::size_t max_bytes) {
+  auto bytes = ReadFile(from, max_bytes);
   if (!bytes) return bytes.error();
   if (NameTaken(to)) return MakeError("refusing to overwrite '" + std::string(to) + "'");
   return WriteAtomically(

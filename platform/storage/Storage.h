@@ -72,8 +72,9 @@ class Storage {
   // Moves whatever holds the name `from` (file, folder or link, never what a link points to) to
   // `to`, creating the folders of `to`. Refuses when `to` exists.
   Status MoveEntry(std::string_view from, std::string_view to);
-  // Refuses when `to` exists; atomic like WriteFile.
-  Status CopyFile(std::string_view from, std::string_view to);
+  // Refuses when `to` exists, and a source larger than `max_bytes`; atomic like WriteFile.
+  Status CopyFile(std::string_view from, std::string_view to,
+                  std::size_t max_bytes = std::numeric_limits<std::size_t>::max());
 
   // Absolute path of a relative storage path (for handing a file to the platform). Refused when
   // a link stands anywhere along the path below the root.
