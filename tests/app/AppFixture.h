@@ -39,5 +39,9 @@ struct AppRun {
 
 std::unique_ptr<AppRun> StartApp(const std::string& screen, const std::string& locale = "en_US");
 std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts);
+// With a work-screen module's component types (its Install function, or InstallWorkScreens).
+using WorkScreenInstaller = std::function<void(pw::Engine&, const AppServices&)>;
+std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts,
+                                 WorkScreenInstaller work_screens);
 
 }  // namespace pennywhim::testing
