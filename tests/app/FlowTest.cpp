@@ -124,7 +124,8 @@ TEST(FlowTest, WorkScreensReachEachOtherThroughTheLoadingScreen) {
   };
   const Step walk[] = {
       {"Button_GoAvatar", "UI/Loading_BA", "GO_BA_Icon", "05.Avatar", "Music/Avatar"},
-      {"Button_GoScene", "UI/Loading_BS", "GO_BS_Icon", "04.Scene", "Music/Scene"},
+      {"GO_Interface/GO_TopBar/Button_GoScene", "UI/Loading_BS", "GO_BS_Icon", "04.Scene",
+       "Music/Scene"},
       {"Button_GoStudio", "UI/Loading_BT", "GO_BT_Icon", "06.Studio", "Music/Studio"},
       {"Button_GoScene", "UI/Loading_BS", "GO_BS_Icon", "04.Scene", "Music/Scene"},
       {"Button_Back", "UI/Loading_BM", "GO_BM_Icon", "02.Main", "Music/Main"},
