@@ -1,12 +1,13 @@
 #include "app/WorkScreens.h"
 
+#include "avatar/AvatarScreen.h"
+
 // Each work-screen module adds its registration here, in the order of the modules.
 
 namespace pennywhim {
 
 void InstallWorkScreens(pw::Engine& engine, const AppServices& services) {
-  (void)engine;
-  (void)services;
+  InstallAvatarScreen(engine, services);
 }
 
 }  // namespace pennywhim
