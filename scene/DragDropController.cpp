@@ -1,0 +1,121 @@
+#include "scene/DragDropController.h"
+
+#include <string>
+
+#include "app/Singleton.h"
+#include "platform/collision/BoxCollider.h"
+#include "platform/collision/Collision.h"
+#include "platform/core/Node.h"
+#include "platform/core/Services.h"
+#include "platform/core/World.h"
+#include "platform/input/PointerDispatcher.h"
+#include "platform/input/PointerTarget.h"
+#include "scene/SceneStage.h"
+#include "scene/Trash.h"
+
+namespace pennywhim {
+
+namespace {
+
+bool Inside(const pw::Node& node, const pw::Node* root) {
+  for (const pw::Node* n = &node; n; n = n->parent())
+    if (n == root) return true;
+  return false;
+}
+
+}  // namespace
+
+void DragDropController::SetHost(DragHost* host, Trash* trash) {
+  host_ = host;
+  T_Trash = trash;
+}
+
+bool DragDropController::Blocked() const {
+  const Singleton* s = Singleton::Get();
+  return s && s->GetTouchBlocked();
+}
+
+void DragDropController::OnPointerDown(const pw::PointerEventData& e) {
+  if (icon_ || Blocked() || !host_ || !services() || !services()->world) return;
+  SceneStage* stage = host_->Stage();
+  if (!stage) return;
+  resPos = {e.world_position.x, e.world_position.y, 0};
+  R_Hit.clear();
+  for (pw::BoxCollider* hit : pw::OverlapPoint(*services()->world, e.world_position)) {
+    // Only the stage's own placed things are grabbed; the node hit is the one taken.
+    if (stage->KindOf(*hit->node()) >= 0) R_Hit.emplace_back(hit);
+  }
+  if (R_Hit.empty()) return;
+  pw::Node* node = R_Hit.back()->node();
+  if (!node) return;
+  icon_ = node;
+  // The press may belong to a thing drawn over the one whose box was hit.
+  pressed_ = e.pressed ? e.pressed : node;
+  pointer_id_ = e.pointer_id;
+  bSpeechBubbleMove = false;
+  if (const Singleton* s = Singleton::Get()) pauses_seen_ = s->pause_count();
+  if (T_Trash) {
+    T_Trash->SetObjectName(node->name());
+    T_Trash->SetGrabbed(node);
+  }
+  host_->DragBegin(*node);
+}
+
+void DragDropController::OnDragBegin(const pw::PointerEventData& e) {
+  if (!icon_) return;
+  bSpeechBubbleMove = true;
+  prevDragPos = e.world_position;
+}
+
+void DragDropController::OnDrag(const pw::PointerEventData& e) {
+  pw::Node* node = icon_.get();
+  if (!node) return;
+  const pw::Vec2 q = e.world_position;
+  const pw::Vec2 at = node->WorldPosition();
+  resPos = {q.x - prevDragPos.x + at.x, q.y - prevDragPos.y + at.y, node->LocalPosition().z};
+  // Into the parent's space; the depth value stays.
+  if (pw::Node* parent = node->parent()) {
+    const pw::Affine2 world = parent->WorldTransform();
+    if (world.Invertible()) {
+      const pw::Vec2 local = world.Inverse().Apply({resPos.x, resPos.y});
+      node->SetLocalPosition({local.x, local.y, resPos.z});
+    }
+  }
+  prevDragPos = q;
+}
+
+void DragDropController::OnPointerUp(const pw::PointerEventData& e) {
+  if (!icon_) return;
+  // A tap (no drag) on a bubble types its text, unless a window came up meanwhile.
+  const bool edit = !bSpeechBubbleMove && !Blocked() && icon_->tag() == "SpeechBubble";
+  Release(edit);
+}
+
+void DragDropController::FinishGesture() {
+  if (icon_) Release(false);
+}
+
+void DragDropController::Release(bool edit) {
+  pw::NodeRef grabbed = icon_;
+  icon_.reset();
+  pressed_.reset();
+  bSpeechBubbleMove = false;
+  if (T_Trash) {
+    T_Trash->SetObjectName("");
+    T_Trash->SetGrabbed(nullptr);
+  }
+  R_Hit.clear();
+  if (grabbed && host_) host_->DragEnd(*grabbed, edit);
+}
+
+void DragDropController::Update() {
+  if (!icon_) return;
+  const Singleton* s = Singleton::Get();
+  const bool paused = s && s->pause_count() != pauses_seen_;
+  const pw::Services* sv = services();
+  const bool held =
+      sv && sv->pointers && pressed_ && sv->pointers->Pressed(pointer_id_) == pressed_.get();
+  if (paused || !held) FinishGesture();
+}
+
+}  // namespace pennywhim
