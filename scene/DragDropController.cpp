@@ -36,7 +36,7 @@ bool DragDropController::Blocked() const {
 }
 
 void DragDropController::OnPointerDown(const pw::PointerEventData& e) {
-  if (icon_ || Blocked() || !host_ || !services() || !services()->world) return;
+  if (grabbing_ || Blocked() || !host_ || !services() || !services()->world) return;
   SceneStage* stage = host_->Stage();
   if (!stage) return;
   resPos = {e.world_position.x, e.world_position.y, 0};
@@ -49,6 +49,7 @@ void DragDropController::OnPointerDown(const pw::PointerEventData& e) {
   pw::Node* node = R_Hit.back()->node();
   if (!node) return;
   icon_ = node;
+  grabbing_ = true;
   // The press may belong to a thing drawn over the one whose box was hit.
   pressed_ = e.pressed ? e.pressed : node;
   pointer_id_ = e.pointer_id;
@@ -64,7 +65,9 @@ void DragDropController::OnPointerDown(const pw::PointerEventData& e) {
 void DragDropController::OnDragBegin(const pw::PointerEventData& e) {
   if (!icon_) return;
   bSpeechBubbleMove = true;
-  prevDragPos = e.world_position;
+  // From where the finger went down: the travel up to the drag threshold counts too, so the
+  // thing stays under the finger instead of trailing it by the threshold.
+  prevDragPos = e.press_world_position;
 }
 
 void DragDropController::OnDrag(const pw::PointerEventData& e) {
@@ -85,18 +88,19 @@ void DragDropController::OnDrag(const pw::PointerEventData& e) {
 }
 
 void DragDropController::OnPointerUp(const pw::PointerEventData& e) {
-  if (!icon_) return;
+  if (!grabbing_) return;
   // A tap (no drag) on a bubble types its text, unless a window came up meanwhile.
-  const bool edit = !bSpeechBubbleMove && !Blocked() && icon_->tag() == "SpeechBubble";
-  Release(edit);
+  const bool edit = !bSpeechBubbleMove && !Blocked() && icon_ && icon_->tag() == "SpeechBubble";
+  Release(edit, true);
 }
 
 void DragDropController::FinishGesture() {
-  if (icon_) Release(false);
+  if (grabbing_) Release(false, false);
 }
 
-void DragDropController::Release(bool edit) {
+void DragDropController::Release(bool edit, bool deliberate) {
   pw::NodeRef grabbed = icon_;
+  grabbing_ = false;
   icon_.reset();
   pressed_.reset();
   bSpeechBubbleMove = false;
@@ -105,17 +109,23 @@ void DragDropController::Release(bool edit) {
     T_Trash->SetGrabbed(nullptr);
   }
   R_Hit.clear();
-  if (grabbed && host_) host_->DragEnd(*grabbed, edit);
+  if (!host_) return;
+  if (!deliberate) host_->DeleteIcon(false);
+  if (grabbed) {
+    host_->DragEnd(*grabbed, edit);
+  } else {
+    host_->DragLost();
+  }
 }
 
 void DragDropController::Update() {
-  if (!icon_) return;
+  if (!grabbing_) return;
   const Singleton* s = Singleton::Get();
   const bool paused = s && s->pause_count() != pauses_seen_;
   const pw::Services* sv = services();
   const bool held =
       sv && sv->pointers && pressed_ && sv->pointers->Pressed(pointer_id_) == pressed_.get();
-  if (paused || !held) FinishGesture();
+  if (paused || !held || !icon_) FinishGesture();
 }
 
 }  // namespace pennywhim

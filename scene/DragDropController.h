@@ -33,6 +33,10 @@ class DragHost {
   virtual SceneStage* Stage() = 0;
   virtual void DragBegin(pw::Node& GO_Icon) = 0;
   virtual void DragEnd(pw::Node& GO_Icon, bool bSpeechBubbleEdit) = 0;
+  // SceneController.DeleteIcon: whether a release now would throw the thing away.
+  virtual void DeleteIcon(bool bFlag) = 0;
+  // The grabbed thing is gone (destroyed under the finger): the screen returns to idle.
+  virtual void DragLost() = 0;
 };
 
 class DragDropController : public pw::Behaviour {
@@ -43,7 +47,8 @@ class DragDropController : public pw::Behaviour {
   void OnPointerUp(const pw::PointerEventData& e);
   void OnDragBegin(const pw::PointerEventData& e);
   void OnDrag(const pw::PointerEventData& e);
-  // Ends a gesture in progress as a release that edits nothing.
+  // Ends a gesture in progress that was cut off: the thing goes back to its layer, nothing is
+  // edited or thrown away.
   void FinishGesture();
 
   pw::Node* icon() const { return icon_.get(); }
@@ -58,7 +63,8 @@ class DragDropController : public pw::Behaviour {
   void OnDisable() override { FinishGesture(); }
 
  private:
-  void Release(bool edit);
+  // `deliberate`: the finger lifted; otherwise the gesture was cut off and throws nothing away.
+  void Release(bool edit, bool deliberate);
   bool Blocked() const;
 
   DragHost* host_ = nullptr;
@@ -69,6 +75,7 @@ class DragDropController : public pw::Behaviour {
   pw::Vec3 resPos;
   std::vector<pw::Ref<pw::BoxCollider>> R_Hit;
   bool bSpeechBubbleMove = false;
+  bool grabbing_ = false;  // a gesture is in progress, even once its thing is gone
   int pointer_id_ = 0;
   int pauses_seen_ = 0;
 };

@@ -319,6 +319,15 @@ void SceneController::DragEnd(pw::Node& GO_Icon, bool bSpeechBubbleEdit) {
   }
 }
 
+void SceneController::DragLost() {
+  ShowButton(true);
+  iItemLayout = -1;
+  bDelete = false;
+  if (menu_category_) menu_category_->SetActive(true);
+  if (category_items_) category_items_->SetActive(true);
+  if (trash_area_) trash_area_->SetActive(false);
+}
+
 pw::Status SceneController::LoadAvatar(const SSaveData& SSD_Data, int iIndex) {
   if (!stage_) return pw::MakeError(stage_error_);
   if (iIndex < 0 || iIndex >= static_cast<int>(SSD_Data.SAvatarImage.size()) ||

@@ -74,7 +74,7 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
   void InitMultiItems() { stage_->InitMultiItems(); }
   void DeleteAllItems();
   void ShowButton(bool bFlag);
-  void DeleteIcon(bool bFlag) { bDelete = bFlag; }
+  void DeleteIcon(bool bFlag) override { bDelete = bFlag; }
   pw::Status LoadAvatar(const SSaveData& SSD_Data, int iIndex);
   pw::Result<pw::Node*> LoadMultiItem(int iCategory, int iIndex, int iPositionX, int iPositionY,
                                       const std::string& sText) {
@@ -111,6 +111,7 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
   SceneStage* Stage() override { return stage_.get(); }
   void DragBegin(pw::Node& GO_Icon) override;
   void DragEnd(pw::Node& GO_Icon, bool bSpeechBubbleEdit) override;
+  void DragLost() override;
 
   void SetNotices(StageNotices* notices) { notices_ = notices; }
   void LimitItemMaxcount(int iMaxCount);

@@ -38,6 +38,10 @@ struct AppRun {
 };
 
 std::unique_ptr<AppRun> StartApp(const std::string& screen, const std::string& locale = "en_US");
-std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts);
+// `work_screens` registers the work screens' component types (a module's screen tests pass their
+// module's registration, as the binary passes InstallWorkScreens).
+std::unique_ptr<AppRun> StartApp(
+    const std::string& screen, const pw::Device::Facts& facts,
+    std::function<void(pw::Engine&, const AppServices&)> work_screens = {});
 
 }  // namespace pennywhim::testing
