@@ -1,10 +1,11 @@
 #include "scene/StageRebuild.h"
 
 #include <algorithm>
-#include <future>
+#include <atomic>
 #include <numeric>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "catalog/ItemCodes.h"
@@ -14,6 +15,8 @@
 namespace pennywhim {
 
 namespace {
+
+constexpr int kDecodeWorkers = 4;
 
 struct KindArrays {
   const StringArray* codes;
@@ -87,21 +90,29 @@ RebuildReport RebuildStage(SceneStage& stage, const SSaveData& record) {
   const StageOptions& o = stage.options();
   stage.InitMultiItems();
 
-  // Avatars: the pictures decode side by side (the costly part of a rebuild); the nodes are
-  // made here, in record order.
+  // Avatars: the pictures decode side by side on a few workers (the costly part of a rebuild;
+  // few, because every thread keeps its own heap of freed decode buffers); the nodes are made
+  // here, in record order.
   const int avatars = ReadableCount(record, kKindAvatar, o.max_avatars, o.max_items);
   report.skipped[kKindAvatar] = std::max(record.iCountAvatar, 0) - avatars;
-  std::vector<std::future<pw::Result<pw::Bitmap>>> pictures;
-  pictures.reserve(avatars);
-  for (int i = 0; i < avatars; ++i) {
-    const std::string* text = TextAt(record.SAvatarImage, i);
-    pictures.push_back(std::async(std::launch::async, [text]() -> pw::Result<pw::Bitmap> {
-      if (!text) return pw::MakeError("no avatar picture");
-      return DecodeAvatarPicture(*text);
-    }));
+  std::vector<std::optional<pw::Result<pw::Bitmap>>> decoded(avatars);
+  {
+    std::atomic<int> next{0};
+    auto work = [&] {
+      for (int i = next++; i < avatars; i = next++) {
+        const std::string* text = TextAt(record.SAvatarImage, i);
+        decoded[i] = text ? DecodeAvatarPicture(*text)
+                          : pw::Result<pw::Bitmap>(pw::MakeError("no avatar picture"));
+      }
+    };
+    const int workers = std::min(avatars, kDecodeWorkers);
+    std::vector<std::thread> threads;
+    for (int w = 1; w < workers; ++w) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
   }
   for (int i = 0; i < avatars; ++i) {
-    pw::Result<pw::Bitmap> picture = pictures[i].get();
+    pw::Result<pw::Bitmap> picture = std::move(*decoded[i]);
     if (!picture) {
       ++report.skipped[kKindAvatar];
       continue;
