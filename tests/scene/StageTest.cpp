@@ -295,5 +295,67 @@ TEST(BubbleTextLimitTest, FullWidthLettersOnTheLinesTheBoxHolds) {
   EXPECT_EQ(BubbleTextLimit(10, 10, 56), 1);
 }
 
+// A busy stage as a child leaves it, drawn: shadow stickers lie behind the avatars, everything
+// else in front, bubble text inside its bubble. The picture is kept for a look.
+TEST_F(StageTest, BusyStageDrawsTheLayersInOrder) {
+  Enter();
+  SSaveData r = RecordWithAvatars(0);
+  r.iCountAvatar = 2;
+  r.SAvatarImage[0] = AvatarPictureText(300, 600, {230, 20, 20, 255});
+  r.SAvatarImage[1] = AvatarPictureText(300, 600, {20, 20, 230, 255});
+  r.iAvatarX[0] = -200;
+  r.iAvatarX[1] = 250;
+  r.iAvatarY[1] = -100;
+  const SceneData& b = stage().Table(kKindEmoticon);
+  r.iCountEmoticon = 3;
+  r.sEmoticon[0] = b.Llist[0].sCode;  // a shadow, under the red avatar's feet
+  r.iEmoticonX[0] = -200;
+  r.iEmoticonY[0] = -280;
+  r.sEmoticon[1] = b.Llist[5].sCode;
+  r.iEmoticonX[1] = -200;
+  r.iEmoticonY[1] = 100;
+  r.sEmoticon[2] = b.Llist[120].sCode;  // another shadow
+  r.iEmoticonX[2] = 250;
+  r.iEmoticonY[2] = -380;
+  r.iCountPet = 1;
+  r.sPet[0] = stage().Table(kKindPet).Llist[3].sCode;
+  r.iPetX[0] = 100;
+  r.iPetY[0] = -500;
+  r.iCountSpeechBubble = 1;
+  r.sSpeechBubble[0] = stage().Table(kKindSpeechBubble).Llist[4].sCode;
+  r.sSpeechBubbleText[0] = "Hi! สวัสดี";
+  r.iSpeechBubbleX[0] = 100;
+  r.iSpeechBubbleY[0] = 550;
+  r.bMSpeechBubble[0] = true;
+  r.iCountFont = 2;
+  r.sFont[0] = stage().Table(kKindFont).Llist[1].sCode;
+  r.iFontX[0] = -350;
+  r.iFontY[0] = 650;
+  r.sFont[1] = stage().Table(kKindFont).Llist[2].sCode;
+  r.iFontX[1] = -150;
+  r.iFontY[1] = 650;
+  r.iCountEtc = 1;
+  r.sEtc[0] = stage().Table(kKindEtc).Llist[7].sCode;
+  r.iEtcX[0] = 250;
+  r.iEtcY[0] = 150;
+  ASSERT_EQ(sc().LoadScene(r).total_built(), 10);
+  h().RunFrames(3);
+  auto shot = h().ReadPixels(pw::PixelFormat::Rgba8, pw::RowOrder::TopFirst);
+  ASSERT_TRUE(shot.ok());
+  (void)h().SaveScreenshot(std::filesystem::path(PW_TEST_OUTPUT_DIR) / "scene_busy_stage.png");
+  // Canvas (x, y) to the 540 x 960 window's pixel.
+  auto at = [&](float x, float y) {
+    return shot->Pixel(static_cast<int>(270 + x / 2), static_cast<int>(480 - y / 2));
+  };
+  const pw::Rgba8 red = at(-200, -260);  // the shadow's middle, under the red avatar
+  EXPECT_GT(red.r, 200);
+  EXPECT_LT(red.g, 60);
+  const pw::Rgba8 blue = at(250, -360);
+  EXPECT_GT(blue.b, 200);
+  EXPECT_LT(blue.r, 60);
+  const pw::Rgba8 sticker = at(-200, 100);  // the emoticon in front of the red avatar
+  EXPECT_FALSE(sticker.r > 200 && sticker.g < 60 && sticker.b < 60);
+}
+
 }  // namespace
 }  // namespace pennywhim::testing
