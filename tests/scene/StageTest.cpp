@@ -261,6 +261,20 @@ TEST_F(StageTest, RebuiltAvatarsKeepTheirFlagsSizesAndPlaces) {
   EXPECT_EQ(mirrored->scale().x, -1);
   EXPECT_EQ(mirrored->LocalPosition(), (pw::Vec3{100, 0, 2}));
   EXPECT_EQ(ImageName(mirrored), "SceneImage2");
+
+  // One more by hand, as the save/load window's loader calls it: flags first, then the avatar.
+  sc().AddListMAvatar(true);
+  sc().AddListAvatarNew(false);
+  ASSERT_TRUE(sc().LoadAvatar(r, 1).ok());
+  sc().AddListMAvatar(false);
+  sc().AddListAvatarNew(true);
+  EXPECT_FALSE(sc().LoadAvatar(r, 25).ok());  // no such avatar: its flags are taken back
+  ASSERT_EQ(stage().Count(kKindAvatar), 4);
+  EXPECT_TRUE(sc().GetListMAvatar(3));
+  EXPECT_FALSE(sc().GetListAvatarNew(3));
+  EXPECT_EQ(stage().Nodes(kKindAvatar)[3]->name(), "Image_Avatar3");
+  EXPECT_EQ(stage().Mirrors(kKindAvatar).size(), 4u);
+  EXPECT_EQ(stage().AvatarNew().size(), 4u);
 }
 
 TEST_F(StageTest, BubbleTextOfAnyLengthIsReadWholeButTypingStopsAtTheCap) {
