@@ -381,9 +381,12 @@ void SceneController::LoadAvatarShelf() {
     shelf_.push_back({k, sprite, record->bAvatarNew});
     pw::Node* slot = avatar_shelf_->CreateChild("Button_" + std::to_string(k));
     if (!slot) continue;
-    const float fit = kShelfCell / std::max(w, h);
+    const float fit = (kShelfCell - 20) / std::max(w, h);
     slot->set_size({w * fit, h * fit});
-    slot->set_position({0, -kShelfCell * (0.5f + static_cast<float>(shelf_.size() - 1)), 0});
+    // Newest first, from the top of the shelf down.
+    slot->SetAnchors({0.5f, 1}, {0.5f, 1});
+    slot->set_position({0, -20 - kShelfCell * (0.5f + static_cast<float>(shelf_.size() - 1)), 0});
+    avatar_shelf_->set_size({avatar_shelf_->size().x, 40 + kShelfCell * shelf_.size()});
     slot->AddComponent<pw::Image>(sprite);
     auto& click = slot->AddComponent<pw::Clickable>();
     click.SetOnClick(*this, [this, k] { OnClickAvatarSlot(k); });
