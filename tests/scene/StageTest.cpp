@@ -10,7 +10,9 @@
 #include "platform/collision/BoxCollider.h"
 #include "platform/core/Image.h"
 #include "platform/core/Text.h"
+#include "platform/storage/Storage.h"
 #include "platform/widgets/InputField.h"
+#include "records/RecordStore.h"
 #include "scene/PlacedItem.h"
 #include "scene/StageRebuild.h"
 #include "tests/scene/StageFixture.h"
@@ -369,6 +371,35 @@ TEST_F(StageTest, BusyStageDrawsTheLayersInOrder) {
   EXPECT_LT(blue.r, 60);
   const pw::Rgba8 sticker = at(-200, 100);  // the emoticon in front of the red avatar
   EXPECT_FALSE(sticker.r > 200 && sticker.g < 60 && sticker.b < 60);
+}
+
+TEST_F(StageTest, ShelfPlacesSavedAvatarsUpToTheLimit) {
+  Enter([](const std::filesystem::path& data) {
+    pw::Storage storage(data);
+    AvatarStore store(storage);
+    ASaveData avatar;
+    avatar.SAvatarImage = AvatarPictureText(120, 240, {200, 100, 50, 255});
+    avatar.bAvatarNew = true;
+    ASSERT_TRUE(store.Write(0, avatar).ok());
+  });
+  pw::Node* slot = run().Node("GO_Category_Items/GO_Category0/SR_Avatar/GO_AvatarShelf/Button_0");
+  ASSERT_TRUE(slot);
+  sc().OnClickMirror();
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(run().Tap(slot)) << i;
+  h().RunFrames(1);
+  ASSERT_EQ(stage().Count(kKindAvatar), 20);
+  pw::Node* first = stage().Nodes(kKindAvatar)[0].get();
+  EXPECT_EQ(first->name(), "Image_Avatar0");
+  EXPECT_EQ(ImageName(first), "AvatarImage0");
+  EXPECT_EQ(first->scale().x, -1);
+  const pw::Vec2 k = sc().proportion();
+  EXPECT_EQ(first->size(), (pw::Vec2{std::trunc(k.x * 120), std::trunc(k.y * 240)}));
+  EXPECT_EQ(stage().Nodes(kKindAvatar)[19]->LocalPosition().z, 19);
+  ASSERT_TRUE(run().Tap(slot));
+  EXPECT_EQ(stage().Count(kKindAvatar), 20);
+  EXPECT_EQ(run().Node("GO_Notice/Txt_Notice")->GetComponent<pw::Text>()->text,
+            "Avatar max limit reached. : 20");
+  EXPECT_TRUE(Aligned(stage()));
 }
 
 }  // namespace
