@@ -18,11 +18,12 @@ class World;
 
 namespace pennywhim {
 
-// The scene screen decodes many of these pictures and they are kept inside records: a fast zlib
-// level with the adaptive row filters gives most of the size gain at a fraction of the time of
-// the default effort (figures: bench_avatar).
+// The scene screen decodes many of these pictures and they are kept inside records. Most of an
+// avatar picture is transparent zeros, which zlib packs well unfiltered: a fast level without row
+// filters is smaller than the adaptive filters and about five times quicker to encode and twice
+// as quick to decode (figures: bench_avatar_save).
 inline constexpr pw::PngCodec::EncodeOptions kAvatarPngOptions{.compression_level = 3,
-                                                               .filter_choice = -1};
+                                                               .filter_choice = 8};
 
 struct AvatarEdit {
   // The file the save writes: the record opened, or the record count for a new avatar.

@@ -38,6 +38,9 @@ struct AppRun {
 };
 
 std::unique_ptr<AppRun> StartApp(const std::string& screen, const std::string& locale = "en_US");
-std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts);
+// `register_work_screens` as the binary passes it (its modules' component types), when given.
+std::unique_ptr<AppRun> StartApp(
+    const std::string& screen, const pw::Device::Facts& facts,
+    std::function<void(pw::Engine&, const AppServices&)> register_work_screens = {});
 
 }  // namespace pennywhim::testing
