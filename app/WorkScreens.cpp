@@ -1,6 +1,7 @@
 #include "app/WorkScreens.h"
 
 #include "avatar/AvatarDialogComponents.h"
+#include "avatar/AvatarScreen.h"
 #include "platform/engine/Engine.h"
 
 // Each work-screen module adds its registration here, in the order of the modules.
@@ -8,7 +9,7 @@
 namespace pennywhim {
 
 void InstallWorkScreens(pw::Engine& engine, const AppServices& services) {
-  (void)services;
+  InstallAvatarScreen(engine, services);
   RegisterAvatarDialog(engine.components());
 }
 

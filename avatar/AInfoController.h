@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/WindowController.h"
+#include "avatar/AvatarDialog.h"
 #include "platform/base/Result.h"
 #include "platform/core/Node.h"
 #include "platform/core/Trackable.h"
@@ -16,7 +17,7 @@ namespace pennywhim {
 
 class AvatarDialogHost;
 
-class AInfoController : public WindowController {
+class AInfoController : public WindowController, public AvatarDialog {
  public:
   static constexpr int kWarningNone = -1;
   static constexpr int kWarningReset = 0;
@@ -27,9 +28,9 @@ class AInfoController : public WindowController {
   pw::Status Configure(pw::FieldReader& reader);
 
   // Warning 0 (reset) or 1 (leave the game).
-  void Warning(int iParam);
+  void Warning(int iParam) override;
   // The save question on the way back to the scene screen.
-  void GoScene();
+  void GoScene() override;
   // 1 saves, anything else discards.
   void OnClickSaveAvatar(int iFlag);
   void OnClickWarning();

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/ItemCodes.h"
 #include "platform/base/Result.h"
 #include "records/ASaveData.h"
 
@@ -20,7 +21,6 @@ class Node;
 
 namespace pennywhim {
 
-inline constexpr int kAvatarCategoryCount = 21;
 inline constexpr const char* kNoItem = "none";
 inline constexpr const char* kLowerBodyWithPants = "Images/Avatar/BodyL";
 inline constexpr const char* kLowerBodyBare = "Images/Avatar/BodyP";
