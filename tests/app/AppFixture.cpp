@@ -12,17 +12,20 @@ std::unique_ptr<AppRun> StartApp(const std::string& screen, const std::string& l
   return StartApp(screen, facts);
 }
 
-std::unique_ptr<AppRun> StartApp(
-    const std::string& screen, const pw::Device::Facts& facts,
-    std::function<void(pw::Engine&, const AppServices&)> register_work_screens) {
+std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts) {
+  return StartApp(screen, facts, nullptr);
+}
+
+std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts,
+                                 WorkScreenInstaller work_screens) {
   auto run = std::make_unique<AppRun>();
   AppRun* r = run.get();
   pw::HarnessOptions options;
   options.resource_root = PW_RESOURCE_DIR;
-  options.setup = [r, facts, register_work_screens](pw::Engine& engine) {
+  options.setup = [r, facts, work_screens](pw::Engine& engine) {
     AppShellOptions shell;
     shell.device_facts = facts;
-    shell.register_work_screens = register_work_screens;
+    shell.register_work_screens = work_screens;
     shell.open_url = [r](std::string_view url) { r->opened.emplace_back(url); };
     shell.quit = [r] { ++r->quits; };
     auto installed = AppShell::Install(engine, shell);

@@ -38,9 +38,10 @@ struct AppRun {
 };
 
 std::unique_ptr<AppRun> StartApp(const std::string& screen, const std::string& locale = "en_US");
-// `register_work_screens` as the binary passes it (its modules' component types), when given.
-std::unique_ptr<AppRun> StartApp(
-    const std::string& screen, const pw::Device::Facts& facts,
-    std::function<void(pw::Engine&, const AppServices&)> register_work_screens = {});
+std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts);
+// With a work-screen module's component types (its Install function, or InstallWorkScreens).
+using WorkScreenInstaller = std::function<void(pw::Engine&, const AppServices&)>;
+std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts,
+                                 WorkScreenInstaller work_screens);
 
 }  // namespace pennywhim::testing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "avatar/AInfoController.h"
+#include "avatar/AvatarController.h"
 #include "avatar/AvatarDialogComponents.h"
 #include "avatar/AvatarDialogHost.h"
 #include "avatar/AvatarSaver.h"
@@ -13,59 +14,50 @@
 #include "platform/storage/Storage.h"
 #include "records/RecordCodec.h"
 #include "tests/app/AppFixture.h"
+#include "tests/avatar/AvatarFixture.h"
 
 namespace pennywhim {
 namespace {
 
 using testing::AppRun;
 
-// Stands in for the avatar screen: counts what the dialog asks and saves the real rig.
-class StandInScreen : public pw::Behaviour, public AvatarDialogHost {
+// Between the dialog and the real screen: counts what the dialog asks, saves through the screen,
+// and stays on the screen where the dialog would leave it.
+class CountingHost : public AvatarDialogHost {
  public:
-  const char* TypeName() const override { return "StandInScreen"; }
+  explicit CountingHost(AvatarController& screen) : screen_(screen) {}
   void Init() override { ++inits; }
   void Exit() override { ++exits; }
   void GoScene() override { ++go_scenes; }
   void SaveData(std::function<void(pw::Status)> done) override {
     ++saves;
-    saver->Save({}, std::move(done));
+    screen_.SaveData(std::move(done));
   }
   int inits = 0, exits = 0, go_scenes = 0, saves = 0;
-  std::unique_ptr<AvatarSaver> saver;
+
+ private:
+  AvatarController& screen_;
 };
 
 class DialogTest : public ::testing::Test {
  protected:
-  void SetUp() override { Start("en_US"); }
+  void SetUp() override { Start(); }
 
-  void Start(const std::string& locale, int edit_index = 0) {
-    pw::Device::Facts facts;
-    facts.locale = locale;
-    app_ = testing::StartApp("05.Avatar", facts, [](pw::Engine& engine, const AppServices&) {
-      RegisterAvatarDialog(engine.components());
-    });
+  void Start() {
+    app_ = testing::StartAvatarScreen();
     ASSERT_TRUE(app_);
-    pw::Engine& engine = app_->h().engine();
-    pw::Node* root = engine.screens().current_root();
-    screen_ = &root->AddComponent<StandInScreen>();
-    auto rig = engine.templates().Instantiate("Prefab/GO_Avatar", *root);
-    ASSERT_TRUE(rig.ok()) << rig.error().message;
-    auto window = engine.templates().Instantiate("Prefab/Window_AvatarInfo", *root);
-    ASSERT_TRUE(window.ok()) << window.error().message;
-    screen_->saver =
-        std::make_unique<AvatarSaver>(*screen_, app_->shell->storage(), &engine.display());
-    screen_->saver->Attach(*root, **rig);
-    screen_->saver->Open(edit_index);
-    dialog_ = app_->Node("Window_AvatarInfo/GO_Window")->GetComponent<AInfoController>();
+    dialog_ = app_->Node(kWindow)->GetComponent<AInfoController>();
     ASSERT_NE(dialog_, nullptr);
-    app_->h().RunFrames(2);
+    screen_ = std::make_unique<CountingHost>(testing::Avatar(*app_));
+    dialog_->SetHost(screen_.get());
   }
 
+  static constexpr const char* kWindow = "GO_Interface/Info/GO_Window";
   std::string Message() {
-    return app_->Node("Window_AvatarInfo/GO_Window/Txt_Info")->GetComponent<pw::Text>()->text;
+    return app_->Node(std::string(kWindow) + "/Txt_Info")->GetComponent<pw::Text>()->text;
   }
   bool Shown(const char* button) {
-    return app_->Node(std::string("Window_AvatarInfo/GO_Window/") + button)->active_self();
+    return app_->Node(std::string(kWindow) + "/" + button)->active_self();
   }
   void Settle() { app_->h().RunFrames(40); }  // grown in, or shrunk away
   bool Open() { return dialog_->node()->active_self(); }
@@ -78,7 +70,7 @@ class DialogTest : public ::testing::Test {
   }
 
   std::unique_ptr<AppRun> app_;
-  StandInScreen* screen_ = nullptr;
+  std::unique_ptr<CountingHost> screen_;
   AInfoController* dialog_ = nullptr;
 };
 
@@ -113,7 +105,7 @@ TEST_F(DialogTest, WarningsActOnlyAfterClosingAndOnlyOnAccept) {
     EXPECT_TRUE(app_->state().GetShowInfoPopup());
     for (const std::string& answer : c.answers) {
       if (answer == "accept")
-        ASSERT_TRUE(app_->Tap("Window_AvatarInfo/GO_Window/GO_ButtonAccept") || dialog_->closing());
+        ASSERT_TRUE(app_->Tap(std::string(kWindow) + "/GO_ButtonAccept") || dialog_->closing());
       if (answer == "cancel") dialog_->OnClickClose();
       if (answer == "back") app_->h().PressBack();
       EXPECT_EQ(screen_->inits + screen_->exits, 0) << "nothing happens while the dialog is up";
@@ -121,7 +113,7 @@ TEST_F(DialogTest, WarningsActOnlyAfterClosingAndOnlyOnAccept) {
     Settle();
     EXPECT_FALSE(Open());
     EXPECT_FALSE(app_->state().GetShowInfoPopup());
-    EXPECT_FALSE(app_->Node("Window_AvatarInfo/GO_Panel")->active_self());
+    EXPECT_FALSE(app_->Node("GO_Interface/Info/GO_Panel")->active_self());
     EXPECT_EQ(screen_->inits, c.inits);
     EXPECT_EQ(screen_->exits, c.exits);
     EXPECT_EQ(dialog_->iWarning(), AInfoController::kWarningNone);
@@ -155,7 +147,7 @@ TEST_F(DialogTest, SavedIsSaidOnlyOnceTheRecordIsWrittenAndADoubleTapSavesOnce) 
   EXPECT_TRUE(Shown("GO_ButtonOkay"));
   EXPECT_TRUE(Open());
 
-  ASSERT_TRUE(app_->Tap("Window_AvatarInfo/GO_Window/GO_ButtonOkay"));
+  ASSERT_TRUE(app_->Tap(std::string(kWindow) + "/GO_ButtonOkay"));
   app_->h().PressBack();  // while it closes
   EXPECT_EQ(screen_->go_scenes, 0);
   Settle();
@@ -167,7 +159,7 @@ TEST_F(DialogTest, SavedIsSaidOnlyOnceTheRecordIsWrittenAndADoubleTapSavesOnce) 
 TEST_F(DialogTest, DiscardWritesNothingAndStillGoesBack) {
   dialog_->GoScene();
   Settle();
-  ASSERT_TRUE(app_->Tap("Window_AvatarInfo/GO_Window/GO_ButtonDeleteAvatar/Button_DiscardAvatar"));
+  ASSERT_TRUE(app_->Tap(std::string(kWindow) + "/GO_ButtonDeleteAvatar/Button_DiscardAvatar"));
   EXPECT_EQ(Message(), "Avatar Deleted.");
   Settle();
   EXPECT_TRUE(Open()) << "the confirmation waits for OK";
@@ -193,17 +185,17 @@ TEST_F(DialogTest, FailedWriteSaysSoKeepsTheOldRecordAndStaysForAnotherTry) {
   old.SAvatarImage = "AAAA";
   ASSERT_TRUE(storage().CreateDirectory("Avatar"));
   ASSERT_TRUE(storage().WriteFile("Avatar/0", EncodeRecord(old)));
-  screen_->saver->Open(0);
+  testing::Avatar(*app_).saver()->Open(0);
   storage().SetWriteHookForTesting([](std::string_view, std::size_t) { return false; });
 
   dialog_->GoScene();
   Settle();
-  ASSERT_TRUE(app_->Tap("Window_AvatarInfo/GO_Window/GO_ButtonDeleteAvatar/Button_SaveAvatar"));
+  ASSERT_TRUE(app_->Tap(std::string(kWindow) + "/GO_ButtonDeleteAvatar/Button_SaveAvatar"));
   app_->h().RunFrames(1);
   EXPECT_EQ(Message(), "The Avatar could not be saved.\n\nPlease try again.");
   EXPECT_TRUE(Shown("GO_ButtonOkay"));
   EXPECT_EQ(FaceOf(0), "old");
-  ASSERT_TRUE(app_->Tap("Window_AvatarInfo/GO_Window/GO_ButtonOkay"));
+  ASSERT_TRUE(app_->Tap(std::string(kWindow) + "/GO_ButtonOkay"));
   Settle();
   EXPECT_FALSE(Open());
   EXPECT_EQ(screen_->go_scenes, 0) << "the child stays with the avatar";
@@ -212,7 +204,7 @@ TEST_F(DialogTest, FailedWriteSaysSoKeepsTheOldRecordAndStaysForAnotherTry) {
   storage().SetWriteHookForTesting({});
   dialog_->GoScene();
   Settle();
-  ASSERT_TRUE(app_->Tap("Window_AvatarInfo/GO_Window/GO_ButtonDeleteAvatar/Button_SaveAvatar"));
+  ASSERT_TRUE(app_->Tap(std::string(kWindow) + "/GO_ButtonDeleteAvatar/Button_SaveAvatar"));
   app_->h().RunFrames(1);
   EXPECT_EQ(Message(), "Avatar Saved.");
   EXPECT_NE(FaceOf(0), "old");
@@ -228,7 +220,6 @@ TEST_F(DialogTest, ConfirmationsInThai) {
   EXPECT_EQ(Message(), "บันทึกอวตารแล้ว");
   dialog_->OnClickClose();
   Settle();
-  dialog_->SetHost(nullptr);
   dialog_->GoScene();
   Settle();
   dialog_->OnClickSaveAvatar(0);
