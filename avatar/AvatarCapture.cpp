@@ -1,15 +1,20 @@
 #include "avatar/AvatarCapture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/core/Camera.h"
+#include "platform/core/CameraView.h"
+#include "platform/core/DrawList.h"
+#include "platform/core/Graphic.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Node.h"
 #include "platform/core/RenderTexture.h"
+#include "platform/core/SpriteRenderer.h"
 #include "platform/image/PngCodec.h"
 #include "platform/render/DisplayRenderer.h"
 #include "platform/render/Renderer.h"
@@ -53,6 +58,39 @@ bool SameLayout(const pw::Bitmap& a, const pw::Bitmap& b) {
 inline std::uint8_t Unpremultiply(unsigned channel, unsigned alpha) {
   const unsigned v = (channel * 510u + alpha) / (2u * alpha);
   return static_cast<std::uint8_t>(std::min(v, 255u));
+}
+
+// The pixels (top-left origin) that the camera's graphics may cover in a width x height render,
+// one pixel wider on each side for filtering, within the render.
+pw::PixelViewport DrawnArea(const pw::World& world, const pw::Camera& camera, int width,
+                            int height) {
+  pw::DrawList list;
+  list.Build(world, camera.layer_mask);
+  const pw::CameraView view = pw::CameraView::For(&camera, width, height, false);
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (const pw::DrawItem& item : list.items()) {
+    pw::RectF local = item.local_rect;
+    if (item.graphic->kind() == pw::GraphicKind::Sprite) {
+      const auto& sprite = *static_cast<const pw::SpriteRenderer*>(item.graphic);
+      if (!sprite.sprite) continue;
+      local = sprite.LocalBounds();
+      if (sprite.flip_x) local.x = -local.right();
+      if (sprite.flip_y) local.y = -local.top();
+    }
+    if (local.w <= 0 || local.h <= 0) continue;
+    const pw::RectF px = item.world.Then(view.world_to_pixels).ApplyRect(local);
+    x0 = std::min(x0, px.x);
+    y0 = std::min(y0, px.y);
+    x1 = std::max(x1, px.right());
+    y1 = std::max(y1, px.top());
+  }
+  if (x1 < x0 || y1 < y0) return {};
+  const int left = std::max(0, static_cast<int>(std::floor(x0)) - 1);
+  const int top = std::max(0, static_cast<int>(std::floor(y0)) - 1);
+  const int right = std::min(width, static_cast<int>(std::ceil(x1)) + 1);
+  const int bottom = std::min(height, static_cast<int>(std::ceil(y1)) + 1);
+  if (right <= left || bottom <= top) return {};
+  return {left, top, right - left, bottom - top};
 }
 
 }  // namespace
@@ -179,21 +217,36 @@ pw::Result<pw::Bitmap> Capture(pw::DisplayRenderer& display, const pw::World& wo
   ClearColorGuard clear(camera);
   pw::Renderer& renderer = display.renderer();
   TargetGuard restore_target(renderer);
-  auto target = std::make_shared<pw::RenderTexture>(width, height);
-  const pw::PixelViewport rect{0, 0, width, height};
+
+  // Only the part of the screen the camera's graphics can touch is rendered: the rest would be
+  // background on both renders, and so transparent.
+  const pw::PixelViewport part = DrawnArea(world, camera, width, height);
+  if (part.w <= 0 || part.h <= 0) return CropToVisible(pw::Bitmap(), placed);
+  auto target = std::make_shared<pw::RenderTexture>(part.w, part.h);
+  const pw::PixelViewport whole{0, 0, part.w, part.h};
 
   camera.clear_color = pw::Color::Black();
-  if (auto st = display.RenderCamera(world, &camera, target); !st) return st.error();
-  auto on_black = CaptureView(renderer, rect);
+  if (auto st = display.RenderCameraPart(world, &camera, target, part, width, height); !st) {
+    return st.error();
+  }
+  auto on_black = CaptureView(renderer, whole);
   if (!on_black) return on_black.error();
 
   camera.clear_color = pw::Color::White();
-  if (auto st = display.RenderCamera(world, &camera, target); !st) return st.error();
-  auto on_white = CaptureView(renderer, rect);
+  if (auto st = display.RenderCameraPart(world, &camera, target, part, width, height); !st) {
+    return st.error();
+  }
+  auto on_white = CaptureView(renderer, whole);
   if (!on_white) return on_white.error();
 
   if (auto st = CombineRenders(*on_black, *on_white); !st) return st.error();
-  return CropToVisible(*on_white, placed);
+  pw::Bitmap picture = CropToVisible(*on_white, placed);
+  if (placed) {
+    // From the part to the whole render, rows counted from the bottom.
+    placed->x += part.x;
+    placed->y += height - (part.y + part.h);
+  }
+  return picture;
 }
 
 }  // namespace pennywhim

@@ -3,7 +3,7 @@
 // encode of the same cropped picture. Then the PNG settings side by side: encode time, size and
 // the decode time the scene screen pays for each picture it shows.
 //
-//   build/bin/bench_avatar_save [rounds]
+//   build/bin/bench_avatar_save [rounds] [--capture-only]
 
 #include <algorithm>
 #include <chrono>
@@ -61,6 +61,7 @@ void ShowAll(pw::Node& node) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+  const bool capture_only = argc > 2 && std::string(argv[2]) == "--capture-only";
   constexpr int kWidth = 1080, kHeight = 1920;
   pennywhim::RegisterAvatarLayer();
   auto started =
@@ -91,6 +92,13 @@ int main(int argc, char** argv) {
   auto picture = pennywhim::Capture(display, h.world(), camera, kWidth, kHeight, &placed);
   if (!picture) Fail(picture.error().message);
 
+  // For a profiler: captures only.
+  if (capture_only) {
+    for (int i = 0; i < rounds; ++i) {
+      (void)pennywhim::Capture(display, h.world(), camera, kWidth, kHeight);
+    }
+    return 0;
+  }
   const double whole = MedianMs(rounds, [&] {
     if (auto st =
             pennywhim::SaveAvatar(store, 0, *record, display, h.world(), camera, kWidth, kHeight);
@@ -104,41 +112,18 @@ int main(int argc, char** argv) {
   const double floor = MedianMs(rounds, [&] {
     if (!pw::PngCodec::Encode(*picture, pennywhim::kAvatarPngOptions)) Fail("encode");
   });
-  {
-    auto target = std::make_shared<pw::RenderTexture>(kWidth, kHeight);
-    const double render =
-        MedianMs(rounds, [&] { (void)display.RenderCamera(h.world(), &camera, target); });
-    rig->SetActive(false);
-    const double empty =
-        MedianMs(rounds, [&] { (void)display.RenderCamera(h.world(), &camera, target); });
-    rig->SetActive(true);
-    std::printf("empty render %.2f\n", empty);
-    const double read = MedianMs(rounds, [&] {
-      (void)display.renderer().ReadPixels(pw::PixelFormat::Rgba8, pw::RowOrder::BottomFirst);
-    });
-    auto k = display.renderer().ReadPixels(pw::PixelFormat::Rgba8, pw::RowOrder::BottomFirst);
-    auto w = *k;
-    const double combine = MedianMs(rounds, [&] {
-      auto w2 = *k;
-      (void)pennywhim::CombineRenders(*k, w2);
-    });
-    const double crop = MedianMs(rounds, [&] { (void)pennywhim::CropToVisible(w); });
-    const double b64 = MedianMs(
-        rounds, [&] { auto b = pw::PngCodec::Encode(*picture, pennywhim::kAvatarPngOptions); });
-    std::string text(190000, 'A');
-    record->SAvatarImage = text;
-    const double enc = MedianMs(rounds, [&] { (void)pennywhim::EncodeRecord(*record); });
-    auto bytes = pennywhim::EncodeRecord(*record);
-    const double write = MedianMs(rounds, [&] { (void)storage.WriteFile("Avatar/0", bytes); });
-    std::printf(
-        "parts: render %.2f read %.2f combine %.2f crop %.2f png %.2f recenc %.2f write %.2f\n",
-        render, read, combine, crop, b64, enc, write);
-  }
+  const double storing = MedianMs(rounds, [&] {
+    if (auto st = pennywhim::StoreAvatar(store, 0, *record, *picture); !st) {
+      Fail(st.error().message);
+    }
+  });
   std::printf("full-size avatar, canvas %d x %d, picture %d x %d, %d rounds (median)\n", kWidth,
               kHeight, picture->width(), picture->height(), rounds);
   std::printf("  whole save            %7.2f ms\n", whole);
-  std::printf("    of which capture    %7.2f ms (two renders, read-back, combine, crop)\n",
+  std::printf("    capture             %7.2f ms (two renders, read-back, combine, crop)\n",
               capture);
+  std::printf("    store               %7.2f ms (PNG, Base64, record, atomic write with fsync)\n",
+              storing);
   std::printf("  floor: one PNG encode %7.2f ms\n", floor);
   std::printf("  whole / floor         %7.2f (target <= 1.5)\n\n", whole / floor);
 

@@ -188,6 +188,27 @@ TEST_F(RigCaptureTest, PictureIsTheAvatarAloneAndMatchesTheRigOverACheckerboard)
   EXPECT_GT(picture->height(), 300);
   EXPECT_LT(picture->width(), kWidth / 2) << "the control and backdrop are not in the picture";
 
+  // The capture renders only the part the rig can cover: the same picture as two whole-screen
+  // renders combined and cropped.
+  {
+    pw::Bitmap renders[2];
+    int i = 0;
+    for (pw::Color background : {pw::Color::Black(), pw::Color::White()}) {
+      camera_->clear_color = background;
+      auto full = display.Capture(h_->world(), camera_, kWidth, kHeight, pw::PixelFormat::Rgba8,
+                                  pw::RowOrder::BottomFirst);
+      ASSERT_TRUE(full.ok());
+      renders[i++] = std::move(full).value();
+    }
+    camera_->clear_color.reset();
+    ASSERT_TRUE(CombineRenders(renders[0], renders[1]).ok());
+    pw::PixelViewport full_placed{};
+    const pw::Bitmap whole = CropToVisible(renders[1], &full_placed);
+    EXPECT_EQ(whole.data(), picture->data());
+    EXPECT_EQ(full_placed.x, placed.x);
+    EXPECT_EQ(full_placed.y, placed.y);
+  }
+
   // Margins: the outer two columns on the left and rows at the bottom, one on the other sides,
   // hold nothing; the row and column next to them hold something.
   auto column_alpha = [&](int i) {
