@@ -139,6 +139,23 @@ TEST(ScreenSavingTest, DamagedRecordOpensTheStartingAvatarAndSavingRepairsItsSlo
   EXPECT_EQ(storage.ListFiles("Avatar")->size(), 2u);
   EXPECT_TRUE(DecodeAvatar(*storage.ReadFile("Avatar/1")).ok()) << "slot 1 repaired";
   EXPECT_EQ(DecodeAvatar(*storage.ReadFile("Avatar/0"))->sFace, "D001");
+
+  // A record that reads but holds what no save writes (foreign codes, "none" where an item must
+  // be worn, colours and layers out of range) opens without harm.
+  ASaveData odd;
+  odd.sEyebrow = "none";
+  odd.sShirt = "";
+  odd.sHat = "R9";
+  odd.iColorSkinIndex = 999;
+  odd.iColorEyeMIndex = -7;
+  odd.iLayerWing = 5;
+  odd.SAvatarImage = "AAAA";
+  ASSERT_TRUE(storage.WriteFile("Avatar/0", EncodeRecord(odd)));
+  app = Reenter(std::move(app), 0);
+  EXPECT_EQ(Avatar(*app).look().iColorSkinIndex, 0);
+  EXPECT_EQ(Avatar(*app).look().iLayerWing, 0);
+  EXPECT_TRUE(Shown(*app, "GO_Eyebrow"));
+  EXPECT_TRUE(Shown(*app, "GO_Hat"));
 }
 
 }  // namespace
