@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/WorkScreens.h"
 #include "platform/input/PointerDispatcher.h"
 
 namespace pennywhim::testing {
@@ -13,7 +14,7 @@ std::unique_ptr<AppRun> StartApp(const std::string& screen, const std::string& l
 }
 
 std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts) {
-  return StartApp(screen, facts, nullptr);
+  return StartApp(screen, facts, InstallWorkScreens);
 }
 
 std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts,

@@ -1,6 +1,6 @@
 #pragma once
-// Runs the app headless on the cooked resources: the shell on a harness, addresses and quit
-// requests recorded instead of handed to the desktop.
+// Runs the app headless on the cooked resources: the shell on a harness with the work screens the
+// binary has, addresses and quit requests recorded instead of handed to the desktop.
 
 #include <functional>
 #include <memory>
@@ -39,7 +39,7 @@ struct AppRun {
 
 std::unique_ptr<AppRun> StartApp(const std::string& screen, const std::string& locale = "en_US");
 std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts);
-// With a work-screen module's component types (its Install function, or InstallWorkScreens).
+// With only the given work-screen components (a module's own Install function).
 using WorkScreenInstaller = std::function<void(pw::Engine&, const AppServices&)>;
 std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts,
                                  WorkScreenInstaller work_screens);

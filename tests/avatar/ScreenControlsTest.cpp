@@ -50,7 +50,7 @@ TEST(ScreenControlsTest, EnteringShowsTheStartingAvatarLiftedWithEverythingClose
   ASSERT_TRUE(app);
   AvatarController& a = Avatar(*app);
   ASSERT_EQ(a.load_error(), "");
-  EXPECT_FLOAT_EQ(a.GO_Avatar()->LocalPosition().y, -40 + 55);
+  EXPECT_FLOAT_EQ(a.GO_Avatar()->LocalPosition().y, -119 + 55);
   EXPECT_FALSE(a.GO_BannerAds->active_self());
   for (pw::Node* n : {a.GO_WindowColor.get(), a.GO_MenuPanel.get(), a.GO_SubMenu.get(),
                       a.GO_WindowSetting.get(), a.GO_WindowMoreApps.get()}) {
