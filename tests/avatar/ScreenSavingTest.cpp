@@ -8,7 +8,9 @@
 #include "avatar/AvatarSaver.h"
 #include "platform/core/Node.h"
 #include "platform/core/SpriteRenderer.h"
+#include "platform/image/PngCodec.h"
 #include "platform/storage/Storage.h"
+#include "records/Base64.h"
 #include "records/RecordCodec.h"
 #include "tests/avatar/AvatarFixture.h"
 
@@ -95,7 +97,20 @@ TEST(ScreenSavingTest, SavedAvatarOpensAgainAsItWasAndSavingAgainRewritesItsFile
   EXPECT_EQ(record->iColorEyeMIndex, -1);
   EXPECT_EQ(record->iLayerPants, 1);
   EXPECT_TRUE(record->bAvatarNew);
-  EXPECT_FALSE(record->SAvatarImage.empty());
+  // The picture, taken while the dialog covered the screen, holds the avatar alone: narrower
+  // than the dialog, transparent at its corners.
+  auto png = Base64Decode(record->SAvatarImage);
+  ASSERT_TRUE(png.ok());
+  auto picture = pw::PngCodec::Decode(*png);
+  ASSERT_TRUE(picture.ok());
+  EXPECT_GT(picture->width(), 100);
+  EXPECT_LT(picture->width(), 420) << "the dialog is 450 pixels wide here";
+  for (auto [x, y] : {std::pair{0, 0},
+                      {picture->width() - 1, 0},
+                      {0, picture->height() - 1},
+                      {picture->width() - 1, picture->height() - 1}}) {
+    EXPECT_EQ(picture->Pixel(x, y).a, 0);
+  }
 
   app = Reenter(std::move(app), 0);
   EXPECT_EQ(RigSnapshot(*app), dressed) << "every node as it was saved";
