@@ -1,9 +1,6 @@
 #include "avatar/AInfoController.h"
 
-#include "app/Localization.h"
-#include "app/Singleton.h"
 #include "app/SoundsController.h"
-#include "app/TextRef.h"
 #include "avatar/AvatarDialogHost.h"
 #include "platform/screen/FieldReader.h"
 
@@ -27,15 +24,14 @@ pw::Status AInfoController::Configure(pw::FieldReader& reader) {
 }
 
 void AInfoController::PublishCallbacks(pw::CallbackTable& table) {
-  WindowController::PublishCallbacks(table);
+  InfoDialogController::PublishCallbacks(table);
   table.AddInt("OnClickSaveAvatar", [this](int flag) { OnClickSaveAvatar(flag); });
   table.Add("OnClickWarning", [this] { OnClickWarning(); });
 }
 
-bool AInfoController::GetFlag() const { return S_Singleton() && S_Singleton()->GetShowInfoPopup(); }
-
-void AInfoController::SetFlag(bool up) {
-  if (S_Singleton()) S_Singleton()->SetShowInfoPopup(up);
+void AInfoController::Awake() {
+  InfoDialogController::Awake();
+  SetButtons({&GO_ButtonOkay, &GO_ButtonAccept, &GO_ButtonCancel, &GO_ButtonDeleteAvatar});
 }
 
 AvatarDialogHost* AInfoController::Host() {
@@ -48,91 +44,62 @@ AvatarDialogHost* AInfoController::Host() {
   return nullptr;
 }
 
-void AInfoController::ShowButtons(bool okay, bool warning, bool save_choice) {
-  if (GO_ButtonOkay) GO_ButtonOkay->SetActive(okay);
-  if (GO_ButtonAccept) GO_ButtonAccept->SetActive(warning);
-  if (GO_ButtonCancel) GO_ButtonCancel->SetActive(warning);
-  if (GO_ButtonDeleteAvatar) GO_ButtonDeleteAvatar->SetActive(save_choice);
-}
-
-void AInfoController::SetMessage(std::string_view key) {
-  Singleton* s = S_Singleton();
-  if (!s || !s->services_of_app().texts) return;
-  SetText(Txt_Info, s->services_of_app().texts->Get(s->GetLanguage(), key));
-}
-
 void AInfoController::Warning(int iParam) {
-  if (shown()) return;  // one message at a time
+  if (shown()) return;
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
-  Open();
-  ShowButtons(false, true, false);
-  iWarning_ = iParam == kWarningExit ? kWarningExit : kWarningReset;
-  answered_ = false;
-  SetMessage(iWarning_ == kWarningExit ? "avatar_info_exit" : "avatar_info_reset");
+  const int warning = iParam == kWarningExit ? kWarningExit : kWarningReset;
+  OpenMessage(warning == kWarningExit ? "avatar_info_exit" : "avatar_info_reset",
+              {&GO_ButtonAccept, &GO_ButtonCancel});
+  iWarning_ = warning;
 }
 
 void AInfoController::GoScene() {
-  if (shown()) return;
-  Open();
-  ShowButtons(false, false, true);
+  // No sound: the screen's own button has clicked already.
+  if (!OpenMessage("avatar_info_save", {&GO_ButtonDeleteAvatar})) return;
   iWarning_ = kWarningNone;
   bGoScene_ = false;
-  answered_ = false;
-  SetMessage("avatar_info_save");
 }
 
 void AInfoController::OnClickSaveAvatar(int iFlag) {
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
-  if (!shown() || closing() || answered_) return;
-  answered_ = true;
-  ShowButtons(false, false, false);
-  if (iFlag == 1) {
-    AvatarDialogHost* host = Host();
-    if (!host) {
-      SaveFinished(pw::MakeError("no avatar screen to save"));
-      return;
-    }
-    saving_ = true;
-    host->SaveData([self = pw::Ref<AInfoController>(this)](pw::Status status) {
-      if (self) self->SaveFinished(status);
-    });
+  if (!TakeAnswer()) return;
+  if (iFlag != 1) {
+    bGoScene_ = true;
+    ShowMessage("avatar_info_deleted", {&GO_ButtonOkay});
     return;
   }
-  bGoScene_ = true;
-  ShowButtons(true, false, false);
-  SetMessage("avatar_info_deleted");
+  // Until the write has answered no button shows: nothing can close the dialog meanwhile.
+  ShowMessage("avatar_info_save", {});
+  AvatarDialogHost* host = Host();
+  if (!host) {
+    SaveFinished(pw::MakeError("no avatar screen to save"));
+    return;
+  }
+  SetBusy(true);
+  host->SaveData([self = pw::Ref<AInfoController>(this)](pw::Status status) {
+    if (self) self->SaveFinished(status);
+  });
 }
 
 void AInfoController::SaveFinished(const pw::Status& status) {
-  saving_ = false;
+  SetBusy(false);
   // Only a written record is confirmed; after a failure the child stays here with the avatar
   // as it is, and can answer again.
   bGoScene_ = status.ok();
-  ShowButtons(true, false, false);
-  SetMessage(status.ok() ? "avatar_info_saved" : "avatar_info_save_failed");
+  ShowMessage(status.ok() ? "avatar_info_saved" : "avatar_info_save_failed", {&GO_ButtonOkay});
 }
 
 void AInfoController::OnClickWarning() {
-  if (!shown() || closing()) return;
+  if (!TakeAnswer()) return;
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
   StartClose();
 }
 
-void AInfoController::OnClickClose() {
-  // While closing the accepted action stands; while saving the outcome is still to be shown.
-  if (!shown() || closing() || saving_) return;
-  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
-  iWarning_ = kWarningNone;
-  StartClose();
-}
-
-void AInfoController::OnHide() {
-  ShowButtons(false, false, false);
+void AInfoController::RunDeferred() {
   const int warning = iWarning_;
   const bool go_scene = bGoScene_;
   iWarning_ = kWarningNone;
   bGoScene_ = false;
-  answered_ = false;
   AvatarDialogHost* host = Host();
   if (!host) return;
   if (warning == kWarningExit) {

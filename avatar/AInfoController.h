@@ -1,23 +1,18 @@
 #pragma once
 // The avatar screen's message dialog: asks before the reset and before leaving for the menu, asks
-// whether to save on the way back to the scene screen, and confirms the answer. What the user
-// accepts is carried out only once the dialog has shrunk away. The first answer counts: further
-// taps and back presses while an answer is being carried out or the dialog is closing are
-// ignored, so an accepted reset or exit is never lost and a save is never made twice.
+// whether to save on the way back to the scene screen, and confirms the answer; a save is
+// confirmed only once the record is written, and a failed one says so and stays on the screen.
+// The reset, the exit and the way back run once the dialog has shrunk away.
 
-#include <string_view>
-
-#include "app/WindowController.h"
+#include "app/InfoDialogController.h"
 #include "avatar/AvatarDialog.h"
 #include "platform/base/Result.h"
-#include "platform/core/Node.h"
-#include "platform/core/Trackable.h"
 
 namespace pennywhim {
 
 class AvatarDialogHost;
 
-class AInfoController : public WindowController, public AvatarDialog {
+class AInfoController : public InfoDialogController, public AvatarDialog {
  public:
   static constexpr int kWarningNone = -1;
   static constexpr int kWarningReset = 0;
@@ -34,34 +29,28 @@ class AInfoController : public WindowController, public AvatarDialog {
   // 1 saves, anything else discards.
   void OnClickSaveAvatar(int iFlag);
   void OnClickWarning();
-  // Cancel, OK and the back key.
-  void OnClickClose() override;
 
   int iWarning() const { return iWarning_; }
   bool bGoScene() const { return bGoScene_; }
   // A save has been asked for and its outcome has not come back yet.
-  bool saving() const { return saving_; }
+  bool saving() const { return busy(); }
 
   // Where the answers go; found among the screen's components when not set.
   void SetHost(AvatarDialogHost* host) { host_ = host; }
 
  protected:
-  bool GetFlag() const override;
-  void SetFlag(bool up) override;
-  void OnHide() override;
+  void Awake() override;
+  void ClearDeferred() override { iWarning_ = kWarningNone; }
+  void RunDeferred() override;
 
  private:
   AvatarDialogHost* Host();
-  void ShowButtons(bool okay, bool warning, bool save_choice);
-  void SetMessage(std::string_view key);
   void SaveFinished(const pw::Status& status);
 
-  pw::NodeRef GO_ButtonOkay, GO_ButtonAccept, GO_ButtonCancel, GO_ButtonDeleteAvatar, Txt_Info;
+  pw::NodeRef GO_ButtonOkay, GO_ButtonAccept, GO_ButtonCancel, GO_ButtonDeleteAvatar;
   AvatarDialogHost* host_ = nullptr;
   int iWarning_ = kWarningNone;
   bool bGoScene_ = false;
-  bool answered_ = false;
-  bool saving_ = false;
 };
 
 }  // namespace pennywhim
