@@ -10,6 +10,8 @@
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
 #include "app/TextRef.h"
+#include "app/TutorialController.h"
+#include "app/WindowController.h"
 #include "avatar/AvatarCategories.h"
 #include "avatar/AvatarDialog.h"
 #include "avatar/AvatarRecord.h"
@@ -189,7 +191,11 @@ void AvatarController::Enter() {
   }
   for (const pw::NodeRef* window : {&GO_WindowSetting, &GO_WindowTutorial, &GO_WindowMoreApps,
                                     &GO_WindowInfo, &GO_WindowColor, &GO_MenuPanel, &GO_SubMenu}) {
-    if (pw::Node* n = window->get()) n->SetActive(false);
+    pw::Node* n = window->get();
+    // A window opened before the screen's first frame stays open: hiding its node behind its
+    // controller's back would leave its flag up with nothing to lower it.
+    auto* controller = n ? n->GetComponent<WindowController>() : nullptr;
+    if (n && !(controller && controller->shown())) n->SetActive(false);
   }
   bMenu = false;
   bColorToggle = false;
@@ -247,14 +253,13 @@ bool AvatarController::LoadTables() {
 }
 
 void AvatarController::ShowFirstVisitTutorial() {
-  Singleton* s = S_Singleton();
-  if (!s || !s->GetATutorial()) return;
-  s->SetATutorial(false);
-  // The tutorial pages come with their own window; a layout without one shows nothing.
-  if (pw::Node* window = GO_WindowTutorial.get()) {
-    s->SetShowTutorialPopup(true);
-    window->SetActive(true);
+  pw::Node* window = GO_WindowTutorial.get();
+  if (auto* tutorial = window ? window->GetComponent<TutorialController>() : nullptr) {
+    tutorial->OpenOnFirstVisit();
+    return;
   }
+  // A layout without the tutorial still records the first visit.
+  if (Singleton* s = S_Singleton(); s && s->GetATutorial()) s->SetATutorial(false);
 }
 
 void AvatarController::Update() {
@@ -549,12 +554,13 @@ void AvatarController::OnClickSetting() {
 }
 
 void AvatarController::OnClickTutorial() {
-  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
   CloseMenu();
-  if (pw::Node* window = GO_WindowTutorial.get()) {
-    if (Singleton* s = S_Singleton()) s->SetShowTutorialPopup(true);
-    window->SetActive(true);
+  pw::Node* window = GO_WindowTutorial.get();
+  if (auto* tutorial = window ? window->GetComponent<TutorialController>() : nullptr) {
+    tutorial->OpenFromMenu();  // its click, its flag, its window
+    return;
   }
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
 }
 
 void AvatarController::OnClickMoreApps() {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/AppShell.h"
+#include "app/Singleton.h"
 #include "avatar/AvatarController.h"
 #include "avatar/AvatarScreen.h"
 #include "catalog/ScrollerController.h"
@@ -108,6 +109,8 @@ struct Fixture {
     auto h = pw::Harness::Start(options);
     if (!h) Fail(h.error().message);
     harness = std::move(h).value();
+    // The screen as a child sees it after the first visit, without the tutorial over it.
+    shell->singleton()->SetATutorial(false);
     if (!harness->engine().screens().LoadNow("05.Avatar")) Fail("no avatar screen");
     harness->RunFrames(3);
     if (!avatar().load_error().empty()) Fail(avatar().load_error());

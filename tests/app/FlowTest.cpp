@@ -125,7 +125,7 @@ TEST(FlowTest, WorkScreensReachEachOtherThroughTheLoadingScreen) {
     const char* music;
     std::vector<const char*> answers;  // the screen's dialog asks first
   };
-  const char* const kAvatarInfo = "GO_Interface/Info/GO_Window/";
+  const char* const kAvatarInfo = "Info/GO_Window/";
   const Step walk[] = {
       {"Button_GoAvatar", "UI/Loading_BA", "GO_BA_Icon", "05.Avatar", "Music/Avatar", {}},
       {"GO_Interface/GO_TopBar/Button_GoScene",
@@ -138,6 +138,10 @@ TEST(FlowTest, WorkScreensReachEachOtherThroughTheLoadingScreen) {
       {"Button_GoScene", "UI/Loading_BS", "GO_BS_Icon", "04.Scene", "Music/Scene", {}},
       {"Button_Back", "UI/Loading_BM", "GO_BM_Icon", "02.Main", "Music/Main", {}},
   };
+  // Tutorials seen on an earlier run: no first-visit window stands in the way.
+  app->state().SetATutorial(false);
+  app->state().SetSTutorial(false);
+  app->state().SetMTutorial(false);
   app->h().RunFrames(2);
   for (const Step& step : walk) {
     SCOPED_TRACE(step.target);

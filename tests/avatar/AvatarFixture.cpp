@@ -12,11 +12,14 @@
 
 namespace pennywhim::testing {
 
-std::unique_ptr<AppRun> StartAvatarScreen(const std::string& locale) {
+std::unique_ptr<AppRun> StartAvatarScreen(const std::string& locale, bool first_visit) {
   pw::Device::Facts facts;
   facts.locale = locale;
   auto app = StartApp("05.Avatar", facts, InstallAvatarScreen);
-  if (app) app->h().RunFrames(2);
+  if (!app) return app;
+  // The screen is built but not yet entered.
+  if (!first_visit) app->state().SetATutorial(false);
+  app->h().RunFrames(2);
   return app;
 }
 

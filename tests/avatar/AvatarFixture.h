@@ -11,7 +11,10 @@
 
 namespace pennywhim::testing {
 
-std::unique_ptr<AppRun> StartAvatarScreen(const std::string& locale = "en_US");
+// The avatar screen as entered again: its tutorial was seen before (`first_visit` false), so the
+// tutorial window does not cover it.
+std::unique_ptr<AppRun> StartAvatarScreen(const std::string& locale = "en_US",
+                                          bool first_visit = false);
 
 AvatarController& Avatar(AppRun& app);
 pw::Node* Rig(AppRun& app, const char* name);

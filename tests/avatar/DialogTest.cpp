@@ -52,7 +52,7 @@ class DialogTest : public ::testing::Test {
     dialog_->SetHost(screen_.get());
   }
 
-  static constexpr const char* kWindow = "GO_Interface/Info/GO_Window";
+  static constexpr const char* kWindow = "Info/GO_Window";
   std::string Message() {
     return app_->Node(std::string(kWindow) + "/Txt_Info")->GetComponent<pw::Text>()->text;
   }
@@ -113,7 +113,7 @@ TEST_F(DialogTest, WarningsActOnlyAfterClosingAndOnlyOnAccept) {
     Settle();
     EXPECT_FALSE(Open());
     EXPECT_FALSE(app_->state().GetShowInfoPopup());
-    EXPECT_FALSE(app_->Node("GO_Interface/Info/GO_Panel")->active_self());
+    EXPECT_FALSE(app_->Node("Info/GO_Panel")->active_self());
     EXPECT_EQ(screen_->inits, c.inits);
     EXPECT_EQ(screen_->exits, c.exits);
     EXPECT_EQ(dialog_->iWarning(), AInfoController::kWarningNone);

@@ -75,23 +75,37 @@ TEST(ScreenControlsTest, EnteringShowsTheStartingAvatarLiftedWithEverythingClose
   EXPECT_EQ(ImageSprite(a.GO_ButtonMirror.get()), "058");
   app->h().RunFrames(2);
   EXPECT_TRUE(Marked(a.CategoryList(0), 0));
-  // The first visit is recorded; the tutorial pages have no window on this screen yet.
-  EXPECT_FALSE(app->state().GetATutorial());
-  EXPECT_FALSE(app->state().GetShowTutorialPopup());
+  EXPECT_FALSE(app->state().GetShowTutorialPopup()) << "a tutorial already seen stays closed";
+  EXPECT_FALSE(a.GO_WindowTutorial->active_self());
   EXPECT_EQ(app->h().engine().pointers().drag_threshold(),
             static_cast<int>(app->shell->device().Dpi() * 0.5f / 2.54f));
 }
 
-TEST(ScreenControlsTest, TheLayoutBindsEveryFieldButTheWindowsStillToCome) {
+TEST(ScreenControlsTest, TheFirstVisitOpensTheTutorialOnce) {
+  auto app = StartAvatarScreen("en_US", /*first_visit=*/true);
+  ASSERT_TRUE(app);
+  EXPECT_FALSE(app->state().GetATutorial());
+  EXPECT_FALSE(app->shell->preferences().GetBool("ATutorial", true));
+  EXPECT_TRUE(app->state().GetShowTutorialPopup());
+  EXPECT_TRUE(Avatar(*app).GO_WindowTutorial->active_self());
+  app->h().PressBack();
+  app->h().RunFrames(40);
+  EXPECT_FALSE(app->state().GetShowTutorialPopup());
+  ASSERT_TRUE(app->h().engine().screens().LoadNow("05.Avatar").ok());
+  app->h().RunFrames(2);
+  EXPECT_FALSE(Avatar(*app).GO_WindowTutorial->active_self()) << "the second visit";
+}
+
+TEST(ScreenControlsTest, TheLayoutBindsEveryFieldButTheDialogStillToCome) {
   auto app = StartAvatarScreen();
   ASSERT_TRUE(app);
   AvatarController& a = Avatar(*app);
   std::vector<const pw::NodeRef*> refs = {
-      &a.GO_ButtonDelete, &a.GO_ButtonLayer,   &a.GO_ButtonMirror,   &a.GO_ButtonDarkMode,
-      &a.GO_MenuPanel,    &a.GO_SubMenu,       &a.Txt_Init,          &a.Txt_Settings,
-      &a.Txt_Tutorial,    &a.Txt_MoreApps,     &a.Txt_Exit,          &a.Img_Background,
-      &a.GO_BannerAds,    &a.GO_WindowSetting, &a.GO_WindowMoreApps, &a.GO_WindowColor,
-      &a.GO_AvatarRoot};
+      &a.GO_ButtonDelete,   &a.GO_ButtonLayer,   &a.GO_ButtonMirror,   &a.GO_ButtonDarkMode,
+      &a.GO_MenuPanel,      &a.GO_SubMenu,       &a.Txt_Init,          &a.Txt_Settings,
+      &a.Txt_Tutorial,      &a.Txt_MoreApps,     &a.Txt_Exit,          &a.Img_Background,
+      &a.GO_BannerAds,      &a.GO_WindowSetting, &a.GO_WindowMoreApps, &a.GO_WindowColor,
+      &a.GO_WindowTutorial, &a.GO_AvatarRoot};
   for (auto& r : a.Img_Category) refs.push_back(&r);
   for (auto& r : a.GO_Category) refs.push_back(&r);
   for (auto& r : a.GO_CategoryColor) refs.push_back(&r);
@@ -255,7 +269,9 @@ TEST(ScreenControlsTest, MenuEntriesCloseTheMenuAndOpenTheShellsWindows) {
   a.OnClickMenu();
   EXPECT_EQ(SoundOf(*app, [&] { a.OnClickTutorial(); }), Sound::kClick);
   EXPECT_FALSE(a.bMenu);
-  EXPECT_FALSE(app->state().GetShowTutorialPopup()) << "no window to raise a flag for";
+  EXPECT_FALSE(a.GO_SubMenu->active_self());
+  EXPECT_TRUE(app->state().GetShowTutorialPopup());
+  EXPECT_TRUE(a.GO_WindowTutorial->active_self());
 }
 
 TEST(ScreenControlsTest, DarkModeIsStoredAndKeptAcrossVisits) {
