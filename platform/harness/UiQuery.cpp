@@ -7,6 +7,7 @@
 
 #include "platform/core/Camera.h"
 #include "platform/core/DrawList.h"
+#include "platform/core/RectMask.h"
 #include "platform/core/World.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/PointerDispatcher.h"
@@ -137,6 +138,15 @@ Result<Vec2> UiQuery::TouchPoint(const Node& node) const {
   World& world = engine_.world();
   const int w = engine_.output_width(), h = engine_.output_height();
   const Vec2 at = PointerDispatcher::WindowPositionOf(world, node, w, h);
+  // A control scrolled out of its viewport is hidden by the viewport's mask, not by what the
+  // hit test finds there instead.
+  for (const Node* n = node.parent(); n; n = n->parent()) {
+    if (!n->GetComponent<RectMask>()) continue;
+    const RectF view = PointerDispatcher::WindowRectOf(world, *n, w, h);
+    if (at.x < view.x || at.y < view.y || at.x >= view.right() || at.y >= view.top())
+      return MakeError("'" + Describe(node) + "' is scrolled out of the view of '" + Describe(*n) +
+                       "'");
+  }
   if (at.x < 0 || at.y < 0 || at.x >= w || at.y >= h)
     return MakeError("'" + Describe(node) + "' is outside the window");
   const HitResult hit = PointerDispatcher::HitTest(world, at, w, h);

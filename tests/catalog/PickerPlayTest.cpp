@@ -18,7 +18,10 @@ std::string Play(PickerScreen& screen, const std::string& text) {
   if (!script) return script.error().message;
   auto out = pw::TempDirectory::Create("pennywhim-pick-test");
   if (!out) return out.error().message;
-  pw::ScriptRunner runner(screen.harness().engine(), {.out_dir = out->path(), .step_timeout = 0.5});
+  pw::PlayOptions options;
+  options.out_dir = out->path();
+  options.step_timeout = 0.5;
+  pw::ScriptRunner runner(screen.harness().engine(), options);
   pw::Status st = runner.Run(*script);
   return st ? "" : st.error().message;
 }

@@ -197,6 +197,11 @@ TEST_F(ScriptRunnerTest, PressFindsTheControlOnTopAndIsBlockedByWhatCoversIt) {
   EXPECT_EQ(Play("frames 1\ntap Canvas/Accept"),
             "t.pwscript:2: tap Canvas/Accept: there is no node 'Canvas/Accept'");
   EXPECT_EQ(Play("tap Accept"), "") << "a name finds the node drawn on top";
+  h_->Find("Dialog")->SetActive(false);
+  EXPECT_EQ(Play("tap Strip/Content/Button_0"),
+            "t.pwscript:1: tap Strip/Content/Button_0: 'Strip/Content/Button_0' is scrolled out of "
+            "the view of 'Strip'");
+  h_->Find("Dialog")->SetActive(true);
   EXPECT_EQ(log().size(), 2u);
 
   h_->Find("Dialog")->SetActive(false);
