@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/Localization.h"
+#include "app/MoreAppsController.h"
 #include "app/SettingController.h"
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
@@ -76,6 +77,7 @@ const std::vector<SceneController::Field>& SceneController::Fields() {
              {"GO_Notice", &SceneController::notice_},
              {"Txt_Notice", &SceneController::notice_text_},
              {"GO_WindowSetting", &SceneController::window_setting_},
+             {"GO_WindowMoreApps", &SceneController::window_more_apps_},
              {"GO_ButtonFullScreen", &SceneController::GO_ButtonFullScreen},
              {"GO_ButtonDelete", &SceneController::GO_ButtonDelete},
              {"GO_ButtonMenu", &SceneController::GO_ButtonMenu},
@@ -118,6 +120,9 @@ void SceneController::PublishCallbacks(pw::CallbackTable& table) {
   table.AddInt("OnClickCategory", [this](int c) { OnClickCategory(c); });
   table.Add("OnClickMirror", [this] { OnClickMirror(); });
   table.Add("OnClickSetting", [this] { OnClickSetting(); });
+  table.Add("OnClickSettings", [this] { OnClickSetting(); });
+  table.AddInt("Go", [this](int state) { Go(state); });
+  table.Add("OnClickMoreApps", [this] { OnClickMoreApps(); });
   table.Add("OnClickAvatarSlot", [this] { OnClickAvatarSlot(); });
   table.Add("OnClickDelete", [this] { DeleteAllItems(); });
   table.Add("Exit", [this] { Exit(); });
@@ -258,9 +263,19 @@ void SceneController::OnClickSetting() {
   }
 }
 
-void SceneController::Exit() {
+void SceneController::OnClickMoreApps() {
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
-  if (Singleton* s = Singleton::Get()) s->SetLoadState(0);
+  if (auto* window =
+          window_more_apps_ ? window_more_apps_->GetComponent<MoreAppsController>() : nullptr) {
+    window->Open();
+  }
+}
+
+void SceneController::Exit() { Go(0); }
+
+void SceneController::Go(int load_state) {
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
+  if (Singleton* s = Singleton::Get()) s->SetLoadState(load_state);
   if (services() && services()->screens) services()->screens->Load("03.Loading");
 }
 

@@ -10,7 +10,8 @@
 // GO_MenuCategory (the tab bar), GO_Category_Items, GO_Category0..7 (the panels),
 // Img_Category0..7 (the tabs); the side buttons GO_ButtonFullScreen, GO_ButtonDelete,
 // GO_ButtonMenu, GO_ButtonMirror, GO_ButtonToggle, GO_ButtonStudio; GO_AvatarShelf (content node
-// of the avatar shelf); GO_Notice, Txt_Notice (the limit notice); GO_WindowSetting.
+// of the avatar shelf); GO_Notice, Txt_Notice (the limit notice); GO_WindowSetting,
+// GO_WindowMoreApps.
 
 #include <array>
 #include <memory>
@@ -66,7 +67,10 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
   void OnClickAvatarSlot();
   void OnClickAvatarSlot(int k);
   void OnClickSetting();
+  void OnClickMoreApps();
   void Exit();
+  // Sets the load state and goes through the loading screen (0 menu, 2 avatar maker, 3 studio).
+  void Go(int load_state);
 
   // Stage operations.
   void ChangeItemsName();
@@ -149,7 +153,7 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
 
   StageLayers layers_;
   pw::NodeRef trash_area_, menu_category_, category_items_, avatar_shelf_, notice_, notice_text_,
-      window_setting_;
+      window_setting_, window_more_apps_;
   std::array<pw::NodeRef, iCategoryCount> GO_Category, Img_Category;
   pw::NodeRef GO_ButtonFullScreen, GO_ButtonDelete, GO_ButtonMenu, GO_ButtonMirror, GO_ButtonToggle,
       GO_ButtonStudio;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/WorkScreens.h"
 #include "platform/input/PointerDispatcher.h"
 
 namespace pennywhim::testing {
@@ -22,7 +23,7 @@ std::unique_ptr<AppRun> StartApp(
   options.setup = [r, facts, work_screens](pw::Engine& engine) {
     AppShellOptions shell;
     shell.device_facts = facts;
-    shell.register_work_screens = work_screens;
+    shell.register_work_screens = work_screens ? work_screens : InstallWorkScreens;
     shell.open_url = [r](std::string_view url) { r->opened.emplace_back(url); };
     shell.quit = [r] { ++r->quits; };
     auto installed = AppShell::Install(engine, shell);

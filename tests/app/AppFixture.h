@@ -38,8 +38,8 @@ struct AppRun {
 };
 
 std::unique_ptr<AppRun> StartApp(const std::string& screen, const std::string& locale = "en_US");
-// `work_screens` registers the work screens' component types (a module's screen tests pass their
-// module's registration, as the binary passes InstallWorkScreens).
+// `work_screens` registers the work screens' component types: by default every module's, as the
+// binary does (InstallWorkScreens); a module's own tests may pass their module's registration.
 std::unique_ptr<AppRun> StartApp(
     const std::string& screen, const pw::Device::Facts& facts,
     std::function<void(pw::Engine&, const AppServices&)> work_screens = {});
