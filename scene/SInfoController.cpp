@@ -14,7 +14,7 @@ namespace pennywhim {
 namespace {
 
 constexpr std::array<const char*, SInfoController::kButtonCount> kButtonFields = {
-    "GO_ButtonOkay",      "GO_ButtonAccept",     "GO_ButtonCancel",   "GO_ButtonDeleteAllItems",
+    "GO_ButtonOkay",       "GO_ButtonAccept",    "GO_ButtonCancel",    "GO_ButtonDeleteAllItems",
     "GO_ButtonDeleteSave", "GO_ButtonOverwrite", "GO_ButtonAvatarAdd", "GO_ButtonAvatarDelete",
     "GO_ButtonAvatarEdit", "GO_ButtonStudio"};
 
@@ -41,9 +41,7 @@ void SInfoController::PublishCallbacks(pw::CallbackTable& table) {
   table.Add("OnClickStudio", [this] { OnClickStudio(); });
 }
 
-bool SInfoController::GetFlag() const {
-  return S_Singleton() && S_Singleton()->GetShowInfoPopup();
-}
+bool SInfoController::GetFlag() const { return S_Singleton() && S_Singleton()->GetShowInfoPopup(); }
 
 void SInfoController::SetFlag(bool up) {
   if (S_Singleton()) S_Singleton()->SetShowInfoPopup(up);
@@ -261,7 +259,8 @@ void SInfoController::OnHide() {
   // Each flag is cleared before its action runs, so an action that opens the dialog again (or
   // a reentrant hide) can never run it twice.
   if (std::exchange(bDeleteAllItem, false) && actions_.DeleteAllItems) actions_.DeleteAllItems();
-  if (std::exchange(bDeleteSave, false) && actions_.SceneDelete) actions_.SceneDelete(iClickedIndex_);
+  if (std::exchange(bDeleteSave, false) && actions_.SceneDelete)
+    actions_.SceneDelete(iClickedIndex_);
   if (std::exchange(bOverWrite, false) && actions_.SaveData) actions_.SaveData(iClickedIndex_, 1);
   const bool add = std::exchange(bAvatarAdd, false);
   const bool edit = std::exchange(bAvatarEdit, false);

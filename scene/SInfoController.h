@@ -117,7 +117,7 @@ class SInfoController : public WindowController, public StageNotices {
     std::string suffix;
     Sound sound = Sound::kNone;
     std::array<bool, kButtonCount> buttons{};
-    int warning = -1;       // >= 0: Warning's number
+    int warning = -1;        // >= 0: Warning's number
     int clicked_index = -1;  // >= 0: the record a question is about
   };
   void Ask(Message message);

@@ -48,8 +48,7 @@ struct FieldEntry {
 SceneControls::SceneControls() = default;
 SceneControls::~SceneControls() = default;
 
-void SceneControls::SetMediaPackageFactory(
-    std::function<std::unique_ptr<MediaPackage>()> factory) {
+void SceneControls::SetMediaPackageFactory(std::function<std::unique_ptr<MediaPackage>()> factory) {
   MediaFactory() = std::move(factory);
 }
 
@@ -152,9 +151,9 @@ int SceneControls::SceneCount() const {
 void SceneControls::Start() {
   for (const pw::NodeRef* n :
        {&GO_TrashArea, &GO_ButtonFullScreenCancel, &GO_WindowSetting, &GO_WindowTutorial,
-        &GO_WindowMoreApps, &GO_WindowInfo, &GO_SaveLoad, &GO_MenuPanel, &GO_SubMenu,
-        &GO_BannerAds, &GO_ButtonPicture, &GO_ButtonShare, &GO_ButtonMovie, &GO_Flash,
-        &GO_RecordingBackground, &GO_Recording}) {
+        &GO_WindowMoreApps, &GO_WindowInfo, &GO_SaveLoad, &GO_MenuPanel, &GO_SubMenu, &GO_BannerAds,
+        &GO_ButtonPicture, &GO_ButtonShare, &GO_ButtonMovie, &GO_Flash, &GO_RecordingBackground,
+        &GO_Recording}) {
     if (*n) (*n)->SetActive(false);
   }
   if (SInfoController* info = SIC_Controller()) {
@@ -180,8 +179,7 @@ void SceneControls::Start() {
   PC_Android_.Start(s, device);
   SetupMedia();
   // The gallery permission is asked for once on entry where the system needs it; nothing shown.
-  if (device && !device->IsDevelopmentRun() && media_package_ &&
-      !media_package_->HasPermission() &&
+  if (device && !device->IsDevelopmentRun() && media_package_ && !media_package_->HasPermission() &&
       ((s && s->GetMarket() == kMarketAppStore) ||
        (device->platform() == pw::Platform::kAndroid && s && s->GetAndroidSDK() <= 32))) {
     media_package_->RequestPermission();
@@ -337,13 +335,12 @@ void SceneControls::Slide(float dy, MenuClothes moving) {
   pw::TweenRunner* tweens = services() ? services()->tweens : nullptr;
   bool callback_set = false;
   for (const pw::NodeRef* n :
-       {&GO_ButtonMenu, &GO_ButtonFullScreen, &GO_ButtonMirror, &GO_ButtonToggle,
-        &GO_ButtonDelete, &GO_ButtonStudio, &GO_TrashArea, &GO_MenuCategory,
-        &GO_Category_Items}) {
+       {&GO_ButtonMenu, &GO_ButtonFullScreen, &GO_ButtonMirror, &GO_ButtonToggle, &GO_ButtonDelete,
+        &GO_ButtonStudio, &GO_TrashArea, &GO_MenuCategory, &GO_Category_Items}) {
     if (!*n) continue;
-    const pw::Vec3 to = (*n)->position() + pw::Vec3{0, dy, 0};
+    const pw::Vec3 to = (*n)->LocalPosition() + pw::Vec3{0, dy, 0};
     if (!tweens) {
-      (*n)->set_position(to);
+      (*n)->SetLocalPosition(to);
       continue;
     }
     auto& tween = tweens->MoveLocal(*n, to, kSlideSeconds).SetEase(pw::Ease::OutCirc);
@@ -512,8 +509,7 @@ const char* SceneControls::AppStoreStorefront(int language) {
 }
 
 std::string SceneControls::ShareText(int market, const std::string& hashtag,
-                                     const std::string& storefront,
-                                     const std::string& google_play,
+                                     const std::string& storefront, const std::string& google_play,
                                      const std::string& app_store) {
   if (market == kMarketGooglePlay) return hashtag + "\n" + google_play;
   if (market == kMarketOneStore || market == kMarketAppStore) {

@@ -211,7 +211,10 @@ void SceneMedia::CallbackProcessMovie() {
     fs::create_directories(folder_, ec);
   }
   std::weak_ptr<bool> alive = alive_;
-  auto live = [alive] { auto a = alive.lock(); return a && *a; };
+  auto live = [alive] {
+    auto a = alive.lock();
+    return a && *a;
+  };
   pw::GifRecorder::SaveCallbacks callbacks;
   callbacks.on_pre_processing_done = [] {};
   callbacks.on_save_progress = [this, live](int, float progress) {
