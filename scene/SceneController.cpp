@@ -179,7 +179,7 @@ void SceneController::Start() {
 
   dd_ = node()->GetComponent<DragDropController>();
   if (!dd_) dd_ = &node()->AddComponent<DragDropController>();
-  dd_->SetHost(this, T_Trash());
+  dd_->SetHost(this, *this, T_Trash());
   if (Trash* trash = T_Trash()) trash->on_delete_changed = [this](bool on) { DeleteIcon(on); };
   LoadAvatarShelf();
   ShowCategory(iCurrentCategory);
@@ -437,9 +437,12 @@ void SceneController::LoadAvatarShelf() {
     shelf_.push_back({k, sprite, record->bAvatarNew});
     pw::Node* slot = avatar_shelf_->CreateChild("Button_" + std::to_string(k));
     if (!slot) continue;
-    const float fit = kShelfCell / std::max(w, h);
+    const float fit = (kShelfCell - 20) / std::max(w, h);
     slot->set_size({w * fit, h * fit});
-    slot->set_position({0, -kShelfCell * (0.5f + static_cast<float>(shelf_.size() - 1)), 0});
+    // Newest first, from the top of the shelf down.
+    slot->SetAnchors({0.5f, 1}, {0.5f, 1});
+    slot->set_position({0, -20 - kShelfCell * (0.5f + static_cast<float>(shelf_.size() - 1)), 0});
+    avatar_shelf_->set_size({avatar_shelf_->size().x, 40 + kShelfCell * shelf_.size()});
     slot->AddComponent<pw::Image>(sprite);
     auto& click = slot->AddComponent<pw::Clickable>();
     click.SetOnClick(*this, [this, k] { OnClickAvatarSlot(k); });

@@ -202,6 +202,34 @@ const DragCase kDragCases[] = {
        EXPECT_EQ(t.stage().Count(kKindPet), 0);
        t.Lift();
      }},
+    {"ThrownAwayByItsKindWhateverItsPictureIsNamed",
+     [](StageTest& t) {
+       pw::Node* pet = PlaceAt(t, kKindPet, 5, {-200, 300});
+       PlaceAt(t, kKindEtc, 2, {200, 500});
+       auto* image = pet->GetComponent<pw::Image>();
+       auto renamed = std::make_shared<pw::Sprite>(*image->sprite);
+       renamed->name = "frame_7";  // art whose picture names follow no rule
+       image->sprite = renamed;
+       t.Press(t.CanvasOf(pet));
+       t.MoveTo(t.TrashCentre());
+       t.Lift();
+       t.h().RunFrames(1);
+       EXPECT_EQ(t.stage().Count(kKindPet), 0);
+       EXPECT_TRUE(t.stage().Mirrors(kKindPet).empty());
+       EXPECT_EQ(t.stage().Count(kKindEtc), 1);
+     }},
+    {"GrabTakesTheThingHitNotANamesake",
+     [](StageTest& t) {
+       // Elsewhere on the screen, before the stage in the tree: a node of the same name.
+       pw::Node* root = t.h().engine().screens().current_root();
+       pw::Node* decoy = root->CreateChild("Image_Pet0");
+       (void)decoy->SetSiblingIndex(0);
+       pw::Node* pet = PlaceAt(t, kKindPet, 5, {-200, 300});
+       ASSERT_EQ(t.h().world().Find("Image_Pet0"), decoy);
+       t.DragBy(pet, {100, 0});
+       EXPECT_NEAR(pet->LocalPosition().x, -100, 2);
+       EXPECT_EQ(decoy->parent(), root);
+     }},
     {"TapOnABubbleTypesItsText",
      [](StageTest& t) {
        pw::Node* bubble = PlaceAt(t, kKindSpeechBubble, 0, {-150, 200});

@@ -10,7 +10,9 @@
 #include "platform/collision/BoxCollider.h"
 #include "platform/core/Image.h"
 #include "platform/core/Text.h"
+#include "platform/storage/Storage.h"
 #include "platform/widgets/InputField.h"
+#include "records/RecordStore.h"
 #include "scene/PlacedItem.h"
 #include "scene/StageRebuild.h"
 #include "tests/scene/StageFixture.h"
@@ -261,6 +263,20 @@ TEST_F(StageTest, RebuiltAvatarsKeepTheirFlagsSizesAndPlaces) {
   EXPECT_EQ(mirrored->scale().x, -1);
   EXPECT_EQ(mirrored->LocalPosition(), (pw::Vec3{100, 0, 2}));
   EXPECT_EQ(ImageName(mirrored), "SceneImage2");
+
+  // One more by hand, as the save/load window's loader calls it: flags first, then the avatar.
+  sc().AddListMAvatar(true);
+  sc().AddListAvatarNew(false);
+  ASSERT_TRUE(sc().LoadAvatar(r, 1).ok());
+  sc().AddListMAvatar(false);
+  sc().AddListAvatarNew(true);
+  EXPECT_FALSE(sc().LoadAvatar(r, 25).ok());  // no such avatar: its flags are taken back
+  ASSERT_EQ(stage().Count(kKindAvatar), 4);
+  EXPECT_TRUE(sc().GetListMAvatar(3));
+  EXPECT_FALSE(sc().GetListAvatarNew(3));
+  EXPECT_EQ(stage().Nodes(kKindAvatar)[3]->name(), "Image_Avatar3");
+  EXPECT_EQ(stage().Mirrors(kKindAvatar).size(), 4u);
+  EXPECT_EQ(stage().AvatarNew().size(), 4u);
 }
 
 TEST_F(StageTest, BubbleTextOfAnyLengthIsReadWholeButTypingStopsAtTheCap) {
@@ -355,6 +371,35 @@ TEST_F(StageTest, BusyStageDrawsTheLayersInOrder) {
   EXPECT_LT(blue.r, 60);
   const pw::Rgba8 sticker = at(-200, 100);  // the emoticon in front of the red avatar
   EXPECT_FALSE(sticker.r > 200 && sticker.g < 60 && sticker.b < 60);
+}
+
+TEST_F(StageTest, ShelfPlacesSavedAvatarsUpToTheLimit) {
+  Enter([](const std::filesystem::path& data) {
+    pw::Storage storage(data);
+    AvatarStore store(storage);
+    ASaveData avatar;
+    avatar.SAvatarImage = AvatarPictureText(120, 240, {200, 100, 50, 255});
+    avatar.bAvatarNew = true;
+    ASSERT_TRUE(store.Write(0, avatar).ok());
+  });
+  pw::Node* slot = run().Node("GO_Category_Items/GO_Category0/SR_Avatar/GO_AvatarShelf/Button_0");
+  ASSERT_TRUE(slot);
+  sc().OnClickMirror();
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(run().Tap(slot)) << i;
+  h().RunFrames(1);
+  ASSERT_EQ(stage().Count(kKindAvatar), 20);
+  pw::Node* first = stage().Nodes(kKindAvatar)[0].get();
+  EXPECT_EQ(first->name(), "Image_Avatar0");
+  EXPECT_EQ(ImageName(first), "AvatarImage0");
+  EXPECT_EQ(first->scale().x, -1);
+  const pw::Vec2 k = sc().proportion();
+  EXPECT_EQ(first->size(), (pw::Vec2{std::trunc(k.x * 120), std::trunc(k.y * 240)}));
+  EXPECT_EQ(stage().Nodes(kKindAvatar)[19]->LocalPosition().z, 19);
+  ASSERT_TRUE(run().Tap(slot));
+  EXPECT_EQ(stage().Count(kKindAvatar), 20);
+  EXPECT_EQ(run().Node("GO_Notice/Txt_Notice")->GetComponent<pw::Text>()->text,
+            "Avatar max limit reached. : 20");
+  EXPECT_TRUE(Aligned(stage()));
 }
 
 }  // namespace
