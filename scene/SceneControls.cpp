@@ -91,6 +91,12 @@ pw::Status SceneControls::Configure(pw::FieldReader& reader) {
     if (key == "type") continue;
     auto* f = std::find_if(std::begin(fields), std::end(fields),
                            [&](const FieldEntry& e) { return key == e.name; });
+    if (key.starts_with("GO_TopButton") && key.size() == 13 && key[12] >= '0' && key[12] <= '4') {
+      if (pw::Status st = reader.NodeReference(key.c_str(), GO_TopButton[key[12] - '0']); !st) {
+        return st;
+      }
+      continue;
+    }
     if (f == std::end(fields)) {
       return pw::MakeError(reader.where() + ": SceneControls has no field '" + key + "'");
     }
@@ -390,6 +396,7 @@ void SceneControls::OnClickFullScreen() {
   CloseMenu();
   ShowMediaButtons(true);
   if (SceneController* sc = SC_Controller()) sc->ShowButton(false);
+  ShowTopButtons(false);
   if (GO_MenuCategory) GO_MenuCategory->SetActive(false);
   if (GO_Category_Items) GO_Category_Items->SetActive(false);
   if (GO_ButtonFullScreenCancel) GO_ButtonFullScreenCancel->SetActive(true);
@@ -402,6 +409,7 @@ void SceneControls::OnClickFullScreenCancel() {
   bFullScreen_ = false;
   if (GO_ButtonFullScreenCancel) GO_ButtonFullScreenCancel->SetActive(false);
   if (SceneController* sc = SC_Controller()) sc->ShowButton(true);
+  ShowTopButtons(true);
   if (GO_MenuCategory) GO_MenuCategory->SetActive(true);
   if (GO_Category_Items) GO_Category_Items->SetActive(true);
 }
@@ -416,6 +424,12 @@ void SceneControls::OnClickMovie() {
 
 void SceneControls::OnClickShare() {
   if (bFullScreen_ && media_) media_->OnClickShare();
+}
+
+void SceneControls::ShowTopButtons(bool shown) {
+  for (const auto& b : GO_TopButton) {
+    if (b) b->SetActive(shown);
+  }
 }
 
 // --- questions -------------------------------------------------------------------------------

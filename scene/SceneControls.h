@@ -136,6 +136,10 @@ class SceneControls : public pw::Behaviour, public SceneMediaHost {
       GO_WindowSetting, GO_WindowTutorial, GO_WindowMoreApps, GO_WindowInfo, GO_SaveLoad,
       GO_BannerAds, GO_ButtonMenu, GO_ButtonFullScreen, GO_ButtonMirror, GO_ButtonToggle,
       GO_ButtonDelete, GO_ButtonStudio, GO_TrashArea, GO_MenuCategory, GO_Category_Items;
+  // The screen's other controls above the stage (GO_TopButton0..4): hidden in the full-screen
+  // view with the side buttons.
+  std::array<pw::NodeRef, 5> GO_TopButton;
+  void ShowTopButtons(bool shown);
 
   int iMenuClothes_ = kShown;
   bool bMenu_ = false;
