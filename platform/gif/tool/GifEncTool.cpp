@@ -1,11 +1,12 @@
 // pennywhim-gifenc: encodes PNG frames into a looping GIF with exactly the app's encoder.
 //
-//   pennywhim-gifenc [--fps 10] [--threads 1] [--quality 15] [--dither 0.5] [--repeat 1]
+//   pennywhim-gifenc [--fps 10] [--threads N] [--quality 15] [--dither 0.5] [--repeat 1]
 //                    -o out.gif frame0.png frame1.png ...
 //
 // Frames are compared in the order given; frames of another size than the first are scaled to
-// it. With --threads N, N threads (the main one included) decode the PNGs, the main thread
-// compares each frame with the one before as it arrives, then N threads encode. Setting
+// it. With --threads N (by default the recorder's own choice: the cores, up to four), N threads
+// (the main one included) decode the PNGs, the main thread compares each frame with the one
+// before as it arrives, then N threads encode. Setting
 // PENNYWHIM_GIFENC_STATS prints what the recording held and where the time went.
 
 #include <spng.h>
@@ -23,6 +24,7 @@
 
 #include "platform/gif/GifEncoder.h"
 #include "platform/gif/GifFrameStore.h"
+#include "platform/gif/GifSettings.h"
 
 namespace {
 
@@ -144,6 +146,7 @@ int main(int argc, char** argv) {
   pw::GifEncodeOptions options;
   std::string output;
   std::vector<std::string> inputs;
+  bool threads_given = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::optional<std::string> {
@@ -160,6 +163,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--threads") {
       if (!(v = value())) return Usage();
       options.threads = std::atoi(v->c_str());
+      threads_given = true;
     } else if (arg == "--quality") {
       if (!(v = value())) return Usage();
       options.quality = std::atoi(v->c_str());
@@ -176,6 +180,7 @@ int main(int argc, char** argv) {
     }
   }
   if (output.empty() || inputs.empty() || options.frames_per_second <= 0) return Usage();
+  options.threads = pw::EncoderThreads(threads_given ? options.threads : 0);
   if (options.threads < 1) options.threads = 1;
 
   const auto started = std::chrono::steady_clock::now();
