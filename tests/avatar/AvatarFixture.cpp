@@ -2,6 +2,7 @@
 
 #include "app/AudioSourceComponent.h"
 #include "app/SoundsController.h"
+#include "app/WorkScreens.h"
 #include "avatar/AvatarScreen.h"
 #include "catalog/HtmlColor.h"
 #include "catalog/ScrollerController.h"
@@ -14,7 +15,8 @@ namespace pennywhim::testing {
 std::unique_ptr<AppRun> StartAvatarScreen(const std::string& locale, bool first_visit) {
   pw::Device::Facts facts;
   facts.locale = locale;
-  auto app = StartApp("05.Avatar", facts, InstallAvatarScreen);
+  // Every work screen, as the binary has them: the avatar maker leads to the scene screen.
+  auto app = StartApp("05.Avatar", facts, InstallWorkScreens);
   if (!app) return app;
   // The screen is built but not yet entered.
   if (!first_visit) app->state().SetATutorial(false);
