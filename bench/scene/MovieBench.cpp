@@ -165,11 +165,12 @@ int main() {
   }
   std::filesystem::remove_all(folder);
 
-  std::printf("busiest stage, %d x %d, %zu frames recorded (%d x %d GIF, %zu frames, %s)\n",
-              kWidth, kHeight, source.kept.size(), gif.width, gif.height, gif.frames.size(),
+  std::printf("busiest stage, %d x %d, %zu frames recorded (%d x %d GIF, %zu frames, %s)\n", kWidth,
+              kHeight, source.kept.size(), gif.width, gif.height, gif.frames.size(),
               gif.loops ? "loops" : "plays once");
-  std::printf("  recorder step, frame with a capture   median %7.2f ms  max %7.2f ms  (target < 2)\n",
-              Median(with_capture), *std::max_element(with_capture.begin(), with_capture.end()));
+  std::printf(
+      "  recorder step, frame with a capture   median %7.2f ms  max %7.2f ms  (target < 2)\n",
+      Median(with_capture), *std::max_element(with_capture.begin(), with_capture.end()));
   std::printf("  recorder step, frame without capture  median %7.3f ms\n", Median(without_capture));
   std::printf("  the engine's own frame (draws the stage)  median %7.2f ms\n", Median(frame_ms));
   std::printf("  save after recording (%d threads)     %7.1f ms  (target < 1500)\n",
