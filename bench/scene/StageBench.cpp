@@ -175,7 +175,12 @@ double BareSdlFrameMs(const std::vector<Draw>& draws) {
     auto it =
         std::find_if(made.begin(), made.end(), [&](auto& m) { return m.first == d.texture.get(); });
     if (it == made.end()) {
-      const pw::Bitmap& px = d.texture->pixels();
+      // The engine's textures may hold no CPU copy any more: made again here, as a device
+      // reset would.
+      auto copy = d.texture->CopyPixels();
+      if (!copy) Fail(copy.error().message);
+      const pw::Bitmap px =
+          copy->Converted(pw::PixelFormat::Rgba8).WithRowOrder(pw::RowOrder::TopFirst);
       SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                          px.width(), px.height());
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
