@@ -134,7 +134,8 @@ RebuildReport RebuildStage(SceneStage& stage, const SSaveData& record) {
       ++report.skipped[kKindAvatar];
       continue;
     }
-    auto texture = std::make_shared<pw::Texture>(std::move(picture).value());
+    auto texture =
+        AvatarPictureTexture(std::move(picture).value(), *TextAt(record.SAvatarImage, i));
     auto sprite = std::make_shared<pw::Sprite>(std::move(texture));
     stage.AddMirror(kKindAvatar, FlagAt(record.bMAvatar, i));
     stage.AddAvatarNew(record.AvatarNewAt(i));

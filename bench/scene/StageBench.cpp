@@ -253,7 +253,10 @@ int main() {
     const auto t0 = Clock::now();
     report = sc->LoadScene(record);
     rebuilds.push_back(Ms(Clock::now() - t0));
+    const long built = CurrentRssKb();
     h.RunFrames(1);  // the previous run's nodes go at the end of the frame
+    std::fprintf(stderr, "rebuild %d: RSS %.1f MB built, %.1f MB drawn (peak %.1f)\n", run,
+                 built / 1024.0, CurrentRssKb() / 1024.0, PeakRssKb() / 1024.0);
   }
   // The first run also loads what the stage shows (atlas pages, animations, bubble pictures).
   const double cold = rebuilds.front();
