@@ -7,6 +7,7 @@
 #include "platform/input/InputEvent.h"
 #include "platform/input/PointerDispatcher.h"
 #include "records/Base64.h"
+#include "tests/records/DollPicture.h"
 
 namespace pennywhim::testing {
 
@@ -105,6 +106,24 @@ void StripFixture::WriteRecords(int count) {
       ASSERT_TRUE(static_cast<AvatarStore&>(*store_).Write(i, a).ok());
     } else {
       auto scene = SceneWithPicture(PictureText(296, 296, i), "Scene " + std::to_string(i));
+      ASSERT_TRUE(static_cast<SceneStore&>(*store_).Write(i, scene).ok());
+    }
+  }
+}
+
+void StripFixture::WriteDrawnRecords(int count) {
+  for (int i = 0; i < count; ++i) {
+    const bool avatar = kind_ == Kind::kAvatarStrip;
+    auto png =
+        pw::PngCodec::Encode(avatar ? DrawDoll(600, 1200, i) : DrawSceneThumbnail(296, 296, i));
+    ASSERT_TRUE(png.ok());
+    if (avatar) {
+      ASaveData a;
+      a.SAvatarImage = Base64Encode(*png);
+      a.bAvatarNew = true;
+      ASSERT_TRUE(static_cast<AvatarStore&>(*store_).Write(i, a).ok());
+    } else {
+      auto scene = SceneWithPicture(Base64Encode(*png), "Picnic " + std::to_string(i + 1));
       ASSERT_TRUE(static_cast<SceneStore&>(*store_).Write(i, scene).ok());
     }
   }

@@ -46,6 +46,8 @@ class StripFixture {
 
   // Writes `count` records (scene i titled "Scene i", or avatar i) with distinct pictures.
   void WriteRecords(int count);
+  // The same with pictures like the app's: dolls of 600 x 1200, scenes with drawn thumbnails.
+  void WriteDrawnRecords(int count);
   // Lists the store and waits for every record to be read.
   void ListAndSettle();
   bool Settle(int max_frames = 600);
