@@ -21,6 +21,13 @@ namespace {
 
 constexpr double kGlideSeconds = 0.2;
 
+void ForgetTexts(pw::Node& node) {
+  for (const auto& component : node.components()) {
+    if (auto* text = dynamic_cast<pw::Text*>(component.get())) text->cache().texture.reset();
+  }
+  for (const auto& child : node.children()) ForgetTexts(*child);
+}
+
 pw::Node* ChildAt(pw::Node& root, const std::vector<int>& path) {
   pw::Node* node = &root;
   for (int index : path) {
@@ -225,7 +232,18 @@ void SlotStrip::Attach(Slot& slot, bool show) {
   pw::Node* thumbnail = slot.thumbnail.get();
   if (!thumbnail) return;
   auto* image = thumbnail->GetComponent<pw::Image>();
-  image->sprite = show ? slot.sprite : nullptr;
+  if (show && slot.sprite && slot.sprite->texture) {
+    // A copy of its own while shown: the renderer keeps a device copy of a texture as long as
+    // the texture lives, and the kept pictures live as long as their slots.
+    if (slot.shown_from != slot.sprite || !image->sprite) {
+      image->sprite = std::make_shared<pw::Sprite>(
+          std::make_shared<pw::Texture>(slot.sprite->texture->pixels()));
+      slot.shown_from = slot.sprite;
+    }
+  } else {
+    image->sprite = nullptr;
+    slot.shown_from = nullptr;
+  }
   // An Image without a sprite draws a plain box: an empty slot shows its frame instead.
   const bool visible = show && slot.sprite != nullptr;
   if (thumbnail->active_self() != visible) thumbnail->SetActive(visible);
@@ -540,6 +558,7 @@ void SlotStrip::Arrange() {
     }
     node->SetLocalPosition(local);
   }
+  Cull();
 }
 
 // ---- The thumbnail window ----
@@ -552,7 +571,33 @@ int SlotStrip::MeasureStep() const {
   return static_cast<int>(std::trunc(along / layout_.spacing));
 }
 
+void SlotStrip::Cull() {
+  pw::Node* content = content_.get();
+  pw::ScrollView* scroll = scroll_.get();
+  if (!content || !scroll) return;
+  const bool vertical = layout_.axis == StripAxis::kVertical;
+  const pw::RectF view = scroll->ViewBounds();
+  const float scale = vertical ? std::fabs(content->scale().y) : std::fabs(content->scale().x);
+  const float spacing = layout_.spacing * (scale > 0 ? scale : 1);
+  // How far the content has moved toward its end, and how much of it the viewport shows.
+  const float moved = vertical ? content->position().y : -content->position().x;
+  const float length = vertical ? view.h : view.w;
+  const int first = static_cast<int>(std::floor(moved / spacing)) - 1;
+  const int last = static_cast<int>(std::floor((moved + length) / spacing)) + 1;
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    pw::Node* node = slots_[i].node.get();
+    if (!node) continue;
+    const int p = ChildPosition(static_cast<int>(i));
+    const bool near = p >= first && p <= last;
+    if (node->active_self() == near) continue;
+    node->SetActive(near);
+    // Rasterised titles of slots out of sight would add up over a long strip.
+    if (!near) ForgetTexts(*node);
+  }
+}
+
 void SlotStrip::ScrollViewChanged() {
+  Cull();
   if (!paging_) return;
   const int step = MeasureStep();
   iScrollCurrent = step;
@@ -589,9 +634,7 @@ void SlotStrip::PlaceWindow() {
   for (int i = 0; i < c; ++i) {
     Slot& slot = slots_[static_cast<std::size_t>(i)];
     const bool show = InWindow(i);
-    if (show != slot.attached || (show && slot.thumbnail &&
-                                  slot.thumbnail->GetComponent<pw::Image>()->sprite != slot.sprite))
-      Attach(slot, show);
+    if (show != slot.attached || (show && slot.shown_from != slot.sprite)) Attach(slot, show);
   }
   iScrollIndex = step;
   window_stale_ = false;

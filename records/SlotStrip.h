@@ -28,7 +28,9 @@
 // deletes must go through the strip, whose background reads follow the store's numbering.
 // A list held in memory (the frames of a movie) uses AddSlot, RemoveSlot, InsertCopy and
 // SwapSlots instead. The content node must be anchored and pivoted at the strip's start edge
-// (top for a vertical strip, left for a horizontal one); the strip sets its length.
+// (top for a vertical strip, left for a horizontal one); the strip sets its length. Slots more
+// than a slot away from the viewport are inactive, so a long strip costs a frame no more than
+// a short one (an edit in a title field that scrolls away ends as a tap elsewhere would end it).
 
 #include <cstdint>
 #include <functional>
@@ -152,6 +154,7 @@ class SlotStrip : public pw::Trackable {
     pw::NodeRef node;
     pw::NodeRef thumbnail;
     std::shared_ptr<const pw::Sprite> sprite;
+    std::shared_ptr<const pw::Sprite> shown_from;  // the kept sprite the shown copy is of
     SlotInfo info;
     std::shared_ptr<const SlotRecord> held;  // memory lists: the record until decoded
     bool waiting = false;
@@ -178,6 +181,7 @@ class SlotStrip : public pw::Trackable {
   void Arrange();
   int ChildPosition(int index) const;
   int MeasureStep() const;
+  void Cull();
   void PlaceWindow();
   bool InWindow(int index) const;
   void Attach(Slot& slot, bool show);

@@ -19,6 +19,13 @@ namespace {
 
 using Kind = StripFixture::Kind;
 
+// The thumbnail shows `sprite`'s pixels (as a copy of its own while shown).
+bool ShowsPicture(const SlotStrip& strip, int index,
+                  const std::shared_ptr<const pw::Sprite>& sprite) {
+  const auto& shown = strip.Thumbnail(index)->sprite;
+  return shown && sprite && shown->texture->pixels().data() == sprite->texture->pixels().data();
+}
+
 std::vector<int> Range(int lo, int hi) {
   std::vector<int> r;
   for (int i = lo; i <= hi; ++i) r.push_back(i);
@@ -52,7 +59,7 @@ TEST_P(ThumbnailWindow, FollowsTheScrollStep) {
     f.ScrollTo(c.steps);
     EXPECT_EQ(f.strip().scroll_current(), GetParam() == Kind::kSceneList ? c.steps : -c.steps);
     EXPECT_EQ(f.Shown(), c.shown);
-    for (int i : c.shown) EXPECT_EQ(f.strip().Thumbnail(i)->sprite, f.strip().Sprite(i));
+    for (int i : c.shown) EXPECT_TRUE(ShowsPicture(f.strip(), i, f.strip().Sprite(i)));
   }
 }
 
@@ -121,7 +128,7 @@ TEST(SlotStrip, CopyOfThreeInFiveSitsBelowItsSourceWithItsPictureAndTitle) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(f.strip().Button(i)->name(), SlotName(i));
   EXPECT_EQ(f.strip().Button(3)->sibling_index(), f.strip().Button(4)->sibling_index() + 1);
   EXPECT_EQ(f.strip().Sprite(3), sprite);
-  EXPECT_EQ(f.strip().Thumbnail(3)->sprite, sprite);
+  EXPECT_TRUE(ShowsPicture(f.strip(), 3, sprite));
   EXPECT_EQ(f.strip().Button(3)->child(2)->GetComponent<pw::InputField>()->text(), "Typed");
   EXPECT_EQ(*f.store().ReadBytes(3), *f.store().ReadBytes(4));
   // The strip moves on by one slot in 0.2 s.
@@ -142,7 +149,7 @@ TEST(SlotStrip, CopyOutsideTheWindowTakesTheRecordsOwnPicture) {
   f.harness().RunFrames(20);
   f.ScrollTo(9);  // 11 records: the window now covers 0 to 6
   EXPECT_EQ(f.Shown(), Range(0, 6));
-  EXPECT_EQ(f.strip().Thumbnail(1)->sprite, sprite);
+  EXPECT_TRUE(ShowsPicture(f.strip(), 1, sprite));
 }
 
 TEST(SlotStrip, ATitleEndingAfterFocusMovedOnNamesItsOwnSlot) {
