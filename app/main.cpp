@@ -1,6 +1,9 @@
 // The pennywhim executable: options, the engine, the app shell, the first screen.
 //   pennywhim [--screen NAME] [--resources DIR] [--locale ll_RR] [--language N]
 //             [--headless] [--frames N] [--screenshot out.png] [--mute]
+//   pennywhim [--headless] --play SCRIPT [--play-out DIR]
+//             plays a journey script (platform/harness/ScriptParser.h) and ends: 0 when every
+//             step held, 1 with "FILE:LINE: command: why" on stderr when one failed
 //   pennywhim --engine-demo --resources tests/core/fixtures/resources --screen Demo
 //             the engine's own demo screens (Demo; WidgetDemo and TextSamples with the widget
 //             fixtures), without the app
@@ -17,8 +20,12 @@
 #include "app/WorkScreens.h"
 #include "platform/engine/Engine.h"
 #include "platform/harness/DemoScreen.h"
+#include "platform/harness/ScriptParser.h"
+#include "platform/harness/ScriptRunner.h"
 #include "platform/harness/WidgetDemoScreen.h"
 #include "platform/image/PngCodec.h"
+#include "platform/share/Gallery.h"
+#include "platform/storage/Storage.h"
 
 namespace {
 
@@ -32,6 +39,8 @@ struct Options {
   std::optional<int> language;
   bool mute = false;
   bool engine_demo = false;
+  std::filesystem::path play;
+  std::filesystem::path play_out;
 };
 
 std::filesystem::path ExecutableDir() {
@@ -80,6 +89,12 @@ bool Parse(int argc, char** argv, Options& o) {
         return false;
       }
       o.frames = n;
+    } else if (arg == "--play") {
+      if (!(v = next("a script file"))) return false;
+      o.play = v;
+    } else if (arg == "--play-out") {
+      if (!(v = next("a directory"))) return false;
+      o.play_out = v;
     } else if (arg == "--screenshot") {
       if (!(v = next("a file name"))) return false;
       o.screenshot = v;
@@ -97,11 +112,56 @@ bool Parse(int argc, char** argv, Options& o) {
       std::fprintf(stderr,
                    "usage: pennywhim [--screen NAME] [--resources DIR] [--locale ll_RR] "
                    "[--language N] [--headless] [--frames N] [--screenshot out.png] [--mute] "
-                   "[--engine-demo]\n");
+                   "[--engine-demo] [--play SCRIPT [--play-out DIR]]\n");
       return false;
     }
   }
+  if (!o.play.empty() && (o.frames >= 0 || !o.screenshot.empty())) {
+    std::fprintf(stderr, "pennywhim: --play runs until the script ends; use its shot command\n");
+    return false;
+  }
+  if (o.play.empty() && !o.play_out.empty()) {
+    std::fprintf(stderr, "pennywhim: --play-out needs --play\n");
+    return false;
+  }
   return true;
+}
+
+namespace fs = std::filesystem;
+
+// Where a journey's works go: a fresh data directory and gallery inside the output folder, so a
+// run starts from nothing and never touches the user's own works (the environment variables
+// still win). The folder carries a mark so a later run clears only what a run made.
+bool PrepareJourneyFolders(const fs::path& out) {
+  constexpr const char* kMark = ".pennywhim-journey";
+  const fs::path run = out / "run";
+  std::error_code ec;
+  if (fs::exists(run, ec)) {
+    if (!fs::exists(run / kMark, ec)) {
+      std::fprintf(stderr, "pennywhim: %s exists and was not made by a journey\n", run.c_str());
+      return false;
+    }
+    fs::remove_all(run, ec);
+  }
+  fs::create_directories(run / "data", ec);
+  fs::create_directories(run / "gallery", ec);
+  if (ec) {
+    std::fprintf(stderr, "pennywhim: cannot make %s: %s\n", run.c_str(), ec.message().c_str());
+    return false;
+  }
+  std::FILE* mark = std::fopen((run / kMark).c_str(), "w");
+  if (mark) std::fclose(mark);
+  const char* data = std::getenv("PENNYWHIM_DATA_DIR");
+  if (!data || !*data) setenv("PENNYWHIM_DATA_DIR", (run / "data").c_str(), 1);
+  const char* gallery = std::getenv("PENNYWHIM_GALLERY_DIR");
+  if (!gallery || !*gallery) setenv("PENNYWHIM_GALLERY_DIR", (run / "gallery").c_str(), 1);
+  return true;
+}
+
+fs::path MakeTempFolder() {
+  std::string pattern = (fs::temp_directory_path() / "pennywhim-play-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return {};
+  return pattern;
 }
 
 }  // namespace
@@ -109,6 +169,25 @@ bool Parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options options;
   if (!Parse(argc, argv, options)) return 2;
+
+  // A script is read whole before anything starts, so a typo ends the run before its first frame.
+  std::optional<pw::Script> script;
+  if (!options.play.empty()) {
+    auto parsed = pw::ScriptParser::ParseFile(options.play);
+    if (!parsed) {
+      std::fprintf(stderr, "%s\n", parsed.error().message.c_str());
+      return 1;
+    }
+    script = std::move(parsed).value();
+    if (options.play_out.empty()) options.play_out = MakeTempFolder();
+    if (options.play_out.empty()) {
+      std::fprintf(stderr, "pennywhim: no temporary folder for the journey's output\n");
+      return 1;
+    }
+    std::printf("pennywhim: journey output in %s\n", options.play_out.c_str());
+    std::fflush(stdout);
+    if (!PrepareJourneyFolders(options.play_out)) return 1;
+  }
 
   pw::EngineConfig config;
   config.headless = options.headless;
@@ -159,7 +238,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pennywhim: screens:%s\n", names.c_str());
     return 1;
   }
-  if (options.frames >= 0) {
+  int status = 0;
+  if (script) {
+    pw::PlayOptions play;
+    play.out_dir = options.play_out;
+    play.data_dir = pw::Storage::DefaultRoot();
+    play.gallery_dir = pw::Gallery().AlbumFolder("");
+    pw::ScriptRunner runner(e, play);
+    if (auto st = runner.Run(*script); !st) {
+      std::fprintf(stderr, "%s\n", st.error().message.c_str());
+      std::printf("pennywhim: the failed step's screenshot and tree: %s, %s\n",
+                  runner.failure_shot().c_str(), runner.failure_tree().c_str());
+      status = 1;
+    }
+  } else if (options.frames >= 0) {
     for (int i = 0; i < options.frames && !e.quit_requested(); ++i) e.RunFrame();
   } else if (options.headless) {
     e.RunFrame();
@@ -180,5 +272,5 @@ int main(int argc, char** argv) {
   // The world goes before the shell's services it uses.
   e.world().Clear();
   if (shell) (void)shell->preferences().Flush();
-  return 0;
+  return status;
 }

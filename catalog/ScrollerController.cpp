@@ -134,6 +134,22 @@ pw::Node* ScrollerController::GetCellView(pw::ListView& list, int row) {
   return view;
 }
 
+int ScrollerController::RowOfPosition(int position) {
+  if (position < 0 || position >= PositionCount() || list_.iRowNumber() < 1) return -1;
+  return position / list_.iRowNumber();
+}
+
+pw::Node* ScrollerController::CellOfPosition(pw::ListView& list, int position) {
+  const int row = RowOfPosition(position);
+  pw::Node* view = row < 0 ? nullptr : list.ViewOf(row);
+  auto* row_view = view ? view->GetComponent<ButtonView>() : nullptr;
+  if (!row_view) return nullptr;
+  for (const auto& cell : row_view->GBI_Items()) {
+    if (cell && cell->DataIndex() == position) return cell->node();
+  }
+  return nullptr;
+}
+
 void ScrollerController::CellViewSelected(ButtonItem& cellView) {
   const std::int32_t index = list_.Press(cellView.DataIndex());
   if (index == PickerList::kNoPress) return;

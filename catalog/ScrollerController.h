@@ -80,6 +80,10 @@ class ScrollerController : public pw::Behaviour, public pw::ListDataSource {
   int RowCount() override { return GetNumberOfCells(); }
   float RowSize(int row) override { return GetCellViewSize(row); }
   pw::Node* RowView(pw::ListView& list, int row) override { return GetCellView(list, row); }
+  // Cells by their position in the data (L_BID).
+  int PositionCount() override { return static_cast<int>(list_.data().size()); }
+  int RowOfPosition(int position) override;
+  pw::Node* CellOfPosition(pw::ListView& list, int position) override;
 
   pw::Status Configure(pw::FieldReader& r);
   const char* TypeName() const override { return "ScrollerController"; }

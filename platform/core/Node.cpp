@@ -223,6 +223,12 @@ void Node::Destroy() {
   }
 }
 
+const BoundHandler* Node::FindBoundHandler(std::string_view event) const {
+  for (const BoundHandler& h : bound_handlers_)
+    if (h.event == event) return &h;
+  return nullptr;
+}
+
 std::string Node::Path() const { return parent_ ? parent_->Path() + "/" + name_ : name_; }
 
 }  // namespace pw

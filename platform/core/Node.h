@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/Result.h"
+#include "platform/core/CallbackTable.h"
 #include "platform/core/Component.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/Trackable.h"
@@ -16,6 +17,15 @@
 namespace pw {
 
 class World;
+
+// A handler a template bound to one of the node's components by name ("onClick": "OnClickPlay",
+// or {"method": "OnClickAd", "arg": 3}). The node keeps these names so that tools and tests can
+// find a control the way the code names it, without knowing the app.
+struct BoundHandler {
+  std::string event;   // the component's field: "onClick", "onValueChanged", ...
+  std::string method;  // the published handler's name
+  CallbackArg arg;     // the bound argument, or none
+};
 
 class Node : public Trackable {
  public:
@@ -104,6 +114,12 @@ class Node : public Trackable {
   void Destroy();
   bool destroy_pending() const { return destroy_pending_; }
 
+  // Handlers bound by name to this node's components, in the order they were bound.
+  const std::vector<BoundHandler>& bound_handlers() const { return bound_handlers_; }
+  void RecordBoundHandler(BoundHandler handler) { bound_handlers_.push_back(std::move(handler)); }
+  // The first handler bound to `event`, or null.
+  const BoundHandler* FindBoundHandler(std::string_view event) const;
+
   World* world() const { return world_; }
   // Counts nodes in the subtree in drawing order (the hierarchy index the draw sort uses).
   std::string Path() const;
@@ -125,6 +141,7 @@ class Node : public Trackable {
   World* world_ = nullptr;
   std::vector<std::unique_ptr<Node>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  std::vector<BoundHandler> bound_handlers_;
 
   Vec3 position_{};
   Vec3 scale_{1, 1, 1};

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/core/CanvasScaler.h"
+#include "platform/harness/UiQuery.h"
 #include "platform/image/PngCodec.h"
 
 namespace pw {
@@ -71,19 +72,7 @@ Result<Vec2> Harness::WindowPositionOf(std::string_view name) {
 Result<Vec2> Harness::TouchPoint(std::string_view name) {
   Node* node = Find(name);
   if (!node) return MakeError("no node named '" + std::string(name) + "'");
-  if (!node->active_in_hierarchy()) return MakeError("'" + std::string(name) + "' is not active");
-  Vec2 at = PointerDispatcher::WindowPositionOf(engine_->world(), *node, engine_->output_width(),
-                                                engine_->output_height());
-  HitResult hit = PointerDispatcher::HitTest(engine_->world(), at, engine_->output_width(),
-                                             engine_->output_height());
-  bool inside = false;
-  for (Node* n = hit.node; n; n = n->parent()) inside = inside || n == node;
-  if (!inside) {
-    return MakeError(
-        "'" + std::string(name) + "' cannot be touched: " +
-        (hit.node ? "'" + hit.node->name() + "' is on top" : "nothing takes touches there"));
-  }
-  return at;
+  return UiQuery(*engine_).TouchPoint(*node);
 }
 
 Status Harness::TapAt(Vec2 at) {

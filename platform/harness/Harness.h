@@ -52,7 +52,8 @@ class Harness {
   }
 
   // Press in one frame, release in the next, at the centre of the node's rectangle. Fails when
-  // the node is missing or inactive, or when something else on top would take the touch.
+  // the node is missing or inactive, scrolled out of its view, not taking touches, or when
+  // something else on top would take the touch (UiQuery::TouchPoint says which).
   Status Tap(std::string_view name);
   Status TapAt(Vec2 window_position);
   // Press on the node, move by `canvas_delta` (canvas units) over `steps` frames, release.

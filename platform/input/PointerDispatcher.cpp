@@ -1,6 +1,7 @@
 #include "platform/input/PointerDispatcher.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "platform/core/Camera.h"
@@ -131,8 +132,9 @@ void PointerDispatcher::UpdateHover(int pointer_id, Node* hit, const PointerEven
   if (hovered_[pointer_id].empty()) hovered_.erase(pointer_id);
 }
 
-Vec2 PointerDispatcher::WindowPositionOf(const World& world, const Node& node, int output_width,
-                                         int output_height) {
+namespace {
+
+CameraView ViewOf(const World& world, const Node& node, int output_width, int output_height) {
   const Camera* chosen = nullptr;
   for (const Camera* camera : WindowCamerasTopFirst(world)) {
     if (!camera || camera->SeesLayer(node.layer())) {
@@ -140,9 +142,24 @@ Vec2 PointerDispatcher::WindowPositionOf(const World& world, const Node& node, i
       break;
     }
   }
-  CameraView view = CameraView::For(chosen, output_width, output_height, true);
+  return CameraView::For(chosen, output_width, output_height, true);
+}
+
+}  // namespace
+
+Vec2 PointerDispatcher::WindowPositionOf(const World& world, const Node& node, int output_width,
+                                         int output_height) {
+  CameraView view = ViewOf(world, node, output_width, output_height);
   Vec2 center = node.WorldTransform().Apply(node.LocalRect().center());
   return view.ToPixels(center);
+}
+
+RectF PointerDispatcher::WindowRectOf(const World& world, const Node& node, int output_width,
+                                      int output_height) {
+  CameraView view = ViewOf(world, node, output_width, output_height);
+  const RectF r = node.WorldTransform().ApplyRect(node.LocalRect());
+  const Vec2 a = view.ToPixels({r.x, r.y}), b = view.ToPixels({r.right(), r.top()});
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 
 void PointerDispatcher::Dispatch(World& world, const PointerEvent& event, int output_width,

@@ -60,6 +60,9 @@ class PointerDispatcher {
   // The window pixel at the centre of a node's rectangle, under the camera that draws it.
   static Vec2 WindowPositionOf(const World& world, const Node& node, int output_width,
                                int output_height);
+  // The node's rectangle in window pixels (x, y the top-left corner, y down).
+  static RectF WindowRectOf(const World& world, const Node& node, int output_width,
+                            int output_height);
 
  private:
   struct Press {

@@ -190,6 +190,7 @@ Status FieldReader::Callback(const char* key, std::function<void()>& out) const 
   Node* root = &template_root_;
   InstantiateContext* ctx = &context_;
   std::string where = where_ + "." + key;
+  std::string event = key;
   context_.fixups.push_back([=, &out]() -> Status {
     Ref<Behaviour> owner;
     const pw::Callback* found = nullptr;
@@ -205,6 +206,7 @@ Status FieldReader::Callback(const char* key, std::function<void()>& out) const 
     out = [owner, callback, arg]() {
       if (owner) callback(arg);
     };
+    start->RecordBoundHandler({event, method, arg});
     return Status::Ok();
   });
   return Status::Ok();

@@ -30,6 +30,8 @@ bool IsPlainExtension(std::string_view extension) {
 }  // namespace
 
 fs::path Gallery::DefaultPicturesFolder() {
+  if (const char* chosen = std::getenv("PENNYWHIM_GALLERY_DIR"); chosen != nullptr && *chosen)
+    return fs::path(chosen);
   const fs::path home = HomeFolder();
   if (FindProgram("xdg-user-dir")) {
     if (auto answer = RunAndCapture({"xdg-user-dir", "PICTURES"})) {

@@ -15,7 +15,8 @@ class Gallery {
  public:
   static constexpr std::string_view kAppFolder = "Pennywhim";
 
-  // `xdg-user-dir PICTURES` when that tool answers with a folder other than home, else
+  // $PENNYWHIM_GALLERY_DIR when set (journeys and tests look there for what the user got);
+  // else `xdg-user-dir PICTURES` when that tool answers with a folder other than home, else
   // $HOME/Pictures.
   static std::filesystem::path DefaultPicturesFolder();
 

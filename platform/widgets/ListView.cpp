@@ -85,6 +85,21 @@ void ListView::Reload() {
   Layout();
 }
 
+void ListView::ScrollToRow(int row) {
+  ScrollView* sv = scroll_view();
+  Node* content = sv ? sv->content.get() : nullptr;
+  if (!content || row < 0 || row + 1 >= static_cast<int>(starts_.size())) return;
+  const Vec3 p = content->LocalPosition();
+  const RectF view = sv->ViewBounds();
+  const float size = starts_[row + 1] - starts_[row];
+  if (vertical()) {
+    sv->ScrollIntoView(RectF{view.x, p.y - starts_[row + 1], view.w, size});
+  } else {
+    sv->ScrollIntoView(RectF{p.x + starts_[row], view.y, size, view.h});
+  }
+  Layout();
+}
+
 void ListView::RefreshVisible() {
   std::vector<int> rows;
   for (const auto& [row, view] : visible_) rows.push_back(row);

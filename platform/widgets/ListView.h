@@ -42,6 +42,14 @@ class ListDataSource {
   virtual int RowCount() = 0;
   virtual float RowSize(int row) = 0;
   virtual Node* RowView(ListView& list, int row) = 0;
+
+  // A source whose rows hold several cells (a grid of buttons) can let a cell be found by its
+  // position in the data, which scripted runs and tests use: how many positions there are (-1:
+  // cells are not addressed so), the row that shows a position, and the cell node showing it
+  // inside that row's live view.
+  virtual int PositionCount() { return -1; }
+  virtual int RowOfPosition(int position) { return -1; }
+  virtual Node* CellOfPosition(ListView& list, int position) { return nullptr; }
 };
 
 class ListView : public Behaviour {
@@ -58,6 +66,8 @@ class ListView : public Behaviour {
   // A row view for the source to fill: a recycled one when there is one.
   Node* TakeRow();
 
+  // Scrolls so that `row` is inside the viewport and lays out the rows now in view.
+  void ScrollToRow(int row);
   int live_row_count() const { return static_cast<int>(visible_.size()); }
   // The row view showing `row`, or null when that row is not on screen.
   Node* ViewOf(int row) const;

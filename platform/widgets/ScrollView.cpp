@@ -130,6 +130,35 @@ void ScrollView::SetNormalizedPosition(Vec2 position) {
   ReportIfMoved();
 }
 
+void ScrollView::ScrollIntoView(const RectF& rect) {
+  const RectF v = ViewBounds();
+  Vec2 delta;
+  if (horizontal) {
+    if (rect.x < v.x || rect.w >= v.w)
+      delta.x = v.x - rect.x;
+    else if (rect.right() > v.right())
+      delta.x = v.right() - rect.right();
+  }
+  if (vertical) {
+    if (rect.top() > v.top() || rect.h >= v.h)
+      delta.y = v.top() - rect.top();
+    else if (rect.y < v.y)
+      delta.y = v.y - rect.y;
+  }
+  Vec2 position = ContentPosition() + delta;
+  if (movement != ScrollMovement::Unrestricted)
+    position = position + CalculateOffset(position - ContentPosition());
+  SetContentPosition(position);
+  velocity_ = {};
+  ReportIfMoved();
+}
+
+void ScrollView::ScrollIntoView(const Node& descendant) {
+  if (!node()) return;
+  const Affine2 to_view = descendant.WorldTransform().Then(node()->WorldTransform().Inverse());
+  ScrollIntoView(to_view.ApplyRect(descendant.LocalRect()));
+}
+
 void ScrollView::SetHorizontalNormalizedPosition(float x) {
   SetNormalizedPosition({x, normalized_position().y});
 }

@@ -44,6 +44,12 @@ class ScrollView : public Behaviour, public PointerTarget {
   float vertical_normalized_position() const { return normalized_position().y; }
   void SetHorizontalNormalizedPosition(float x);
   void SetVerticalNormalizedPosition(float y);
+  // Moves the content the least it takes to bring `rect` (in this node's space) into the
+  // viewport, its start edge first when it is larger than the viewport, never past the content's
+  // edges (unless the movement is unrestricted). Stops any glide.
+  void ScrollIntoView(const RectF& rect);
+  // The same for a node inside the content.
+  void ScrollIntoView(const Node& descendant);
   Vec2 velocity() const { return velocity_; }
   void StopMovement() { velocity_ = {}; }
   bool dragging() const { return dragging_; }

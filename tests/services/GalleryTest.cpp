@@ -119,7 +119,8 @@ class EnvironmentGuard {
 
 TEST(GalleryFolderTest, PicturesFolderFollowsTheUserDirectories) {
   testing::TempDir home;
-  EnvironmentGuard guard({"HOME", "XDG_CONFIG_HOME"});
+  EnvironmentGuard guard({"HOME", "XDG_CONFIG_HOME", "PENNYWHIM_GALLERY_DIR"});
+  ::unsetenv("PENNYWHIM_GALLERY_DIR");
   ::setenv("HOME", home.path().c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
 
@@ -130,6 +131,13 @@ TEST(GalleryFolderTest, PicturesFolderFollowsTheUserDirectories) {
   std::ofstream(home.path() / "config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
   const fs::path expected =
       FindProgram("xdg-user-dir") ? home.path() / "Bilder" : home.path() / "Pictures";
+  EXPECT_EQ(Gallery::DefaultPicturesFolder(), expected);
+
+  // A run that wants to see what the user gets points the gallery elsewhere; empty means unset.
+  ::setenv("PENNYWHIM_GALLERY_DIR", (home.path() / "seen").c_str(), 1);
+  EXPECT_EQ(Gallery::DefaultPicturesFolder(), home.path() / "seen");
+  EXPECT_EQ(Gallery().AlbumFolder("Movies"), home.path() / "seen" / "Pennywhim" / "Movies");
+  ::setenv("PENNYWHIM_GALLERY_DIR", "", 1);
   EXPECT_EQ(Gallery::DefaultPicturesFolder(), expected);
 }
 

@@ -1,0 +1,490 @@
+#include "platform/harness/ScriptRunner.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "platform/core/CanvasScaler.h"
+#include "platform/core/Text.h"
+#include "platform/core/World.h"
+#include "platform/engine/Engine.h"
+#include "platform/harness/TreeDump.h"
+#include "platform/image/PngCodec.h"
+#include "platform/widgets/InputField.h"
+#include "platform/widgets/ListView.h"
+#include "platform/widgets/ScrollView.h"
+
+namespace pw {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+void CollectShown(Node& node, std::vector<Node*>& out) {
+  if (!node.active_in_hierarchy()) return;
+  out.push_back(&node);
+  for (const auto& child : node.children()) CollectShown(*child, out);
+}
+
+std::vector<Node*> AllShown(World& world) {
+  std::vector<Node*> shown;
+  for (const auto& root : world.roots()) CollectShown(*root, shown);
+  return shown;
+}
+
+// The text a node shows: its own Text or text field, else the first shown Text below it.
+std::optional<std::string> ShownText(Node& node) {
+  if (auto* field = node.GetComponent<InputField>()) return field->text();
+  if (auto* text = node.GetComponent<Text>()) return text->text;
+  for (const auto& child : node.children()) {
+    if (!child->active_in_hierarchy()) continue;
+    if (auto found = ShownText(*child)) return found;
+  }
+  return std::nullopt;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+ScrollView* EnclosingScrollView(const Node& node) {
+  for (Node* n = node.parent(); n; n = n->parent())
+    if (auto* view = n->GetComponent<ScrollView>()) return view;
+  return nullptr;
+}
+
+std::string NameList(const std::vector<Node*>& nodes) {
+  std::string names;
+  for (Node* n : nodes) names += (names.empty() ? "" : ", ") + UiQuery::Describe(*n);
+  return names;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(Engine& engine, PlayOptions options)
+    : engine_(engine), options_(std::move(options)), query_(engine) {}
+
+Status ScriptRunner::Run(const Script& script) {
+  for (const ScriptStep& step : script.steps) {
+    Status st = engine_.quit_requested() ? Status(MakeError("the app has ended")) : Do(step);
+    if (!st) {
+      RecordFailure();
+      return MakeError(script.file + ":" + std::to_string(step.line) + ": " + step.source + ": " +
+                       st.error().message);
+    }
+  }
+  return Status::Ok();
+}
+
+void ScriptRunner::RecordFailure() {
+  std::error_code ec;
+  fs::create_directories(options_.out_dir, ec);
+  (void)Shot(failure_shot().filename().string());
+  (void)Tree(failure_tree().filename().string());
+}
+
+Status ScriptRunner::Do(const ScriptStep& step) {
+  const auto& w = step.words;
+  auto optional_word = [&](std::size_t i) {
+    return w.size() > i ? std::optional<std::string>(w[i]) : std::nullopt;
+  };
+  const int count = static_cast<int>(step.number);
+  switch (step.command) {
+    case ScriptCommand::Screen:
+      return Screen(w[0]);
+    case ScriptCommand::Press:
+      return Press(w[0], optional_word(1));
+    case ScriptCommand::Tap:
+      return Tap(w[0]);
+    case ScriptCommand::Pick:
+      return Pick(count, optional_word(1));
+    case ScriptCommand::Slot:
+      return Slot(count, optional_word(1));
+    case ScriptCommand::DragBy:
+    case ScriptCommand::DragTo:
+      return Drag(step);
+    case ScriptCommand::Type:
+      return TypeText(w[0]);
+    case ScriptCommand::Enter:
+      return Enter();
+    case ScriptCommand::Back:
+      return Back();
+    case ScriptCommand::Wait:
+      return Wait(step.number);
+    case ScriptCommand::Frames:
+      Frames(count);
+      return Status::Ok();
+    case ScriptCommand::Expect:
+      return Expect(w[0], w[1]);
+    case ScriptCommand::ExpectText:
+      return ExpectText(w[0], w[1]);
+    case ScriptCommand::ExpectFiles:
+      return ExpectFiles(w[0], count);
+    case ScriptCommand::ExpectGallery:
+      return ExpectGallery(w[0], count);
+    case ScriptCommand::Shot:
+      return Shot(w[0]);
+    case ScriptCommand::Tree:
+      return Tree(w[0]);
+  }
+  return MakeError("unknown command");
+}
+
+// --- time and fingers -------------------------------------------------------------------------
+
+void ScriptRunner::Frames(int count) {
+  for (int i = 0; i < count && !engine_.quit_requested(); ++i) engine_.RunFrame();
+}
+
+Status ScriptRunner::Until(double seconds, const std::function<Status()>& attempt) {
+  const double until = engine_.time().unscaled_time() + seconds;
+  while (true) {
+    Status st = attempt();
+    if (st) return st;
+    if (engine_.quit_requested()) return MakeError(st.error().message + " (the app has ended)");
+    if (engine_.time().unscaled_time() >= until - 1e-9) return st;
+    engine_.RunFrame();
+  }
+}
+
+Result<Vec2> ScriptRunner::SteadyTouch(const std::function<Result<Node*>()>& find) {
+  // A window still growing or a list still gliding would move the control under the finger, so
+  // the touch waits until it holds still; one that never rests (a bobbing button) is touched
+  // where it is after a while, as a child would.
+  constexpr double kPatience = 0.5;
+  std::optional<Vec2> previous;
+  const Node* previous_node = nullptr;
+  std::optional<double> touchable_since;
+  Vec2 point;
+  Status st = Until(options_.step_timeout, [&]() -> Status {
+    auto node = find();
+    auto at = node ? query_.TouchPoint(**node) : Result<Vec2>(node.error());
+    if (!at) {
+      previous.reset();
+      touchable_since.reset();
+      return at.error();
+    }
+    const double now = engine_.time().unscaled_time();
+    if (previous_node != *node) touchable_since.reset();
+    if (!touchable_since) touchable_since = now;
+    const bool steady = previous && previous_node == *node && *previous == *at;
+    previous = *at;
+    previous_node = *node;
+    if (!steady && now - *touchable_since < kPatience)
+      return MakeError("'" + UiQuery::Describe(**node) + "' keeps moving");
+    point = *at;
+    return Status::Ok();
+  });
+  if (!st) return st.error();
+  return point;
+}
+
+void ScriptRunner::TapAt(Vec2 at) {
+  engine_.Inject(PointerEvent{PointerPhase::Down, 0, at});
+  engine_.RunFrame();
+  engine_.Inject(PointerEvent{PointerPhase::Up, 0, at});
+  engine_.RunFrame();
+}
+
+void ScriptRunner::DragBetween(Vec2 from, Vec2 to) {
+  const int steps = std::max(1, options_.drag_steps);
+  engine_.Inject(PointerEvent{PointerPhase::Down, 0, from});
+  engine_.RunFrame();
+  for (int i = 1; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / steps;
+    engine_.Inject(PointerEvent{PointerPhase::Move, 0, from + (to - from) * t});
+    engine_.RunFrame();
+  }
+  engine_.Inject(PointerEvent{PointerPhase::Up, 0, to});
+  engine_.RunFrame();
+}
+
+// --- finding ----------------------------------------------------------------------------------
+
+Result<Node*> ScriptRunner::ShownNode(const std::string& name) const {
+  std::vector<Node*> all = query_.Named(name);
+  if (all.empty()) return MakeError("there is no node '" + name + "'");
+  std::vector<Node*> shown = UiQuery::ShownOnly(all);
+  if (shown.empty()) return MakeError("'" + name + "' is hidden");
+  return query_.Topmost(shown);
+}
+
+Result<Node*> ScriptRunner::FocusedTextField() const {
+  for (Node* n : AllShown(engine_.world())) {
+    auto* field = n->GetComponent<InputField>();
+    if (field && field->focused()) return n;
+  }
+  return MakeError("no text field is being edited (tap one first)");
+}
+
+// --- commands ---------------------------------------------------------------------------------
+
+Status ScriptRunner::Screen(const std::string& name) {
+  ScreenManager& screens = engine_.screens();
+  const auto known = engine_.screen_registry().names();
+  if (std::find(known.begin(), known.end(), name) == known.end()) {
+    std::string list;
+    for (const auto& n : known) list += (list.empty() ? "" : ", ") + n;
+    return MakeError("there is no screen '" + name + "' (" + list + ")");
+  }
+  // A screen becomes current only once its load has ended (a background load switches at the end
+  // of the frame that finishes it); loads it starts of its own (the loading screen's) are its
+  // business.
+  Status st = Until(options_.screen_timeout, [&]() -> Status {
+    if (screens.current_name() == name) return Status::Ok();
+    std::string why = "the screen is '" + screens.current_name() + "'";
+    if (!screens.last_error().empty()) why += "; the last load failed: " + screens.last_error();
+    return MakeError(why);
+  });
+  if (!st) return st;
+  // Its controllers start in the screen's first frame.
+  Frames(1);
+  return Status::Ok();
+}
+
+Status ScriptRunner::Press(const std::string& method, const std::optional<std::string>& arg) {
+  const std::string named = method + (arg ? " " + *arg : "");
+  auto at = SteadyTouch([&]() -> Result<Node*> {
+    std::vector<Node*> all = query_.BoundTo(method, arg);
+    std::vector<Node*> shown = UiQuery::ShownOnly(all);
+    if (shown.empty()) {
+      if (all.empty()) return MakeError("no control is bound to " + named);
+      return MakeError("the controls bound to " + named + " are hidden (" + NameList(all) + ")");
+    }
+    if (!arg) {
+      std::set<std::string> args;
+      for (Node* n : shown) args.insert(UiQuery::ArgText(*n, method));
+      if (args.size() > 1) {
+        std::string list;
+        for (const auto& a : args) list += (list.empty() ? "" : ", ") + (a.empty() ? "none" : a);
+        return MakeError("controls bound to " + method + " take different arguments (" + list +
+                         "): name one");
+      }
+    }
+    return query_.Topmost(shown);
+  });
+  if (!at) return at.error();
+  TapAt(*at);
+  return Status::Ok();
+}
+
+Status ScriptRunner::Tap(const std::string& name) {
+  auto at = SteadyTouch([&] { return ShownNode(name); });
+  if (!at) return at.error();
+  TapAt(*at);
+  return Status::Ok();
+}
+
+Status ScriptRunner::Pick(int position, const std::optional<std::string>& list_name) {
+  auto at = SteadyTouch([&]() -> Result<Node*> {
+    std::vector<Node*> lists;
+    std::vector<Node*> wanted;
+    if (list_name) wanted = query_.Named(*list_name);
+    for (Node* n : AllShown(engine_.world())) {
+      auto* list = n->GetComponent<ListView>();
+      if (!list || !list->is_active_and_enabled() || !list->data_source()) continue;
+      if (list->data_source()->PositionCount() < 0) continue;
+      if (list_name && std::find(wanted.begin(), wanted.end(), n) == wanted.end()) continue;
+      lists.push_back(n);
+    }
+    if (lists.empty())
+      return MakeError(list_name ? "the picker list '" + *list_name + "' is not shown"
+                                 : "no picker list is shown");
+    if (lists.size() > 1)
+      return MakeError("several picker lists are shown (" + NameList(lists) +
+                       "): name one, pick N LIST");
+    auto* list = lists.front()->GetComponent<ListView>();
+    ListDataSource* source = list->data_source();
+    const int count = source->PositionCount();
+    if (position >= count) {
+      return MakeError("'" + UiQuery::Describe(*lists.front()) + "' holds " +
+                       std::to_string(count) + " positions");
+    }
+    list->ScrollToRow(source->RowOfPosition(position));
+    Node* cell = source->CellOfPosition(*list, position);
+    if (!cell) return MakeError("position " + std::to_string(position) + " has no cell on screen");
+    return cell;
+  });
+  if (!at) return at.error();
+  TapAt(*at);
+  return Status::Ok();
+}
+
+Status ScriptRunner::Slot(int index, const std::optional<std::string>& method) {
+  const std::string name = "Button_" + std::to_string(index);
+  auto at = SteadyTouch([&]() -> Result<Node*> {
+    std::vector<Node*> slots;
+    for (Node* n : UiQuery::ShownOnly(query_.Named(name)))
+      if (EnclosingScrollView(*n)) slots.push_back(n);
+    if (slots.empty()) return MakeError("no scroll view shows a slot '" + name + "'");
+    // The control to touch in each slot: the slot itself, or its control bound to `method`.
+    std::vector<Node*> targets;
+    if (method) {
+      std::vector<Node*> bound = UiQuery::ShownOnly(query_.BoundTo(*method, std::nullopt));
+      for (Node* slot : slots) {
+        for (Node* control : bound) {
+          for (Node* n = control; n; n = n->parent()) {
+            if (n == slot) {
+              targets.push_back(control);
+              break;
+            }
+          }
+        }
+      }
+      if (targets.empty())
+        return MakeError("no shown slot '" + name + "' holds a control bound to " + *method);
+    } else {
+      targets = slots;
+      std::vector<Node*> strips;
+      for (Node* slot : slots) {
+        Node* strip = EnclosingScrollView(*slot)->node();
+        if (std::find(strips.begin(), strips.end(), strip) == strips.end()) strips.push_back(strip);
+      }
+      if (strips.size() > 1)
+        return MakeError("several strips show a slot '" + name + "' (" + NameList(strips) +
+                         "): name the handler of the one meant");
+    }
+    Node* target = query_.Topmost(targets);
+    Node* slot = target;
+    while (slot->name() != name) slot = slot->parent();
+    EnclosingScrollView(*slot)->ScrollIntoView(*slot);
+    return target;
+  });
+  if (!at) return at.error();
+  TapAt(*at);
+  return Status::Ok();
+}
+
+Status ScriptRunner::Drag(const ScriptStep& step) {
+  const auto& w = step.words;
+  auto from = SteadyTouch([&] { return ShownNode(w[0]); });
+  if (!from) return from.error();
+  Vec2 to;
+  if (step.command == ScriptCommand::DragTo) {
+    auto target = ShownNode(w[2]);
+    if (!target) return target.error();
+    to = PointerDispatcher::WindowPositionOf(engine_.world(), **target, engine_.output_width(),
+                                             engine_.output_height());
+  } else {
+    // Canvas units, y up; the window's y runs down.
+    const float per_pixel =
+        CanvasScaler(engine_.output_width(), engine_.output_height()).proportion();
+    const float k = per_pixel > 0 ? 1 / per_pixel : 1;
+    to = *from + Vec2{std::stof(w[1]) * k, -std::stof(w[2]) * k};
+  }
+  DragBetween(*from, to);
+  return Status::Ok();
+}
+
+Status ScriptRunner::TypeText(const std::string& text) {
+  Status st = Until(options_.step_timeout, [&]() -> Status {
+    auto field = FocusedTextField();
+    return field ? Status::Ok() : Status(field.error());
+  });
+  if (!st) return st;
+  engine_.Inject(TextInputEvent{text});
+  engine_.RunFrame();
+  return Status::Ok();
+}
+
+Status ScriptRunner::Enter() {
+  Status st = Until(options_.step_timeout, [&]() -> Status {
+    auto field = FocusedTextField();
+    return field ? Status::Ok() : Status(field.error());
+  });
+  if (!st) return st;
+  engine_.Inject(KeyEvent{true, Key::Enter});
+  engine_.RunFrame();
+  engine_.Inject(KeyEvent{false, Key::Enter});
+  engine_.RunFrame();
+  return Status::Ok();
+}
+
+Status ScriptRunner::Back() {
+  engine_.Inject(KeyEvent{true, Key::Back});
+  engine_.RunFrame();
+  engine_.Inject(KeyEvent{false, Key::Back});
+  engine_.RunFrame();
+  return Status::Ok();
+}
+
+Status ScriptRunner::Wait(double seconds) {
+  const double until = engine_.time().unscaled_time() + seconds;
+  while (engine_.time().unscaled_time() < until - 1e-6 && !engine_.quit_requested())
+    engine_.RunFrame();
+  return Status::Ok();
+}
+
+Status ScriptRunner::Expect(const std::string& name, const std::string& state) {
+  return Until(options_.step_timeout, [&]() -> Status {
+    std::vector<Node*> all = query_.Named(name);
+    const bool shown = !UiQuery::ShownOnly(all).empty();
+    const std::string now = all.empty() ? "missing" : shown ? "shown" : "hidden";
+    if (now == state) return Status::Ok();
+    return MakeError("'" + name + "' is " + now);
+  });
+}
+
+Status ScriptRunner::ExpectText(const std::string& name, const std::string& text) {
+  return Until(options_.step_timeout, [&]() -> Status {
+    auto all = query_.Named(name);
+    auto shown = UiQuery::ShownOnly(all);
+    if (shown.empty())
+      return MakeError("'" + name + "' is " + (all.empty() ? "missing" : "hidden"));
+    std::string seen;
+    for (Node* n : shown) {
+      auto t = ShownText(*n);
+      if (t && *t == text) return Status::Ok();
+      if (seen.empty()) seen = t ? Quoted(*t) : "no text";
+    }
+    return MakeError("'" + name + "' shows " + seen);
+  });
+}
+
+Status ScriptRunner::ExpectFiles(const std::string& dir, int count) {
+  std::string relative = dir;
+  while (!relative.empty() && relative.front() == '/') relative.erase(0, 1);
+  const fs::path folder = relative.empty() ? options_.data_dir : options_.data_dir / relative;
+  return Until(options_.step_timeout, [&]() -> Status {
+    int files = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+      if (it->is_regular_file(ec)) ++files;
+    if (files == count) return Status::Ok();
+    return MakeError(dir + " holds " + std::to_string(files) + " files");
+  });
+}
+
+Status ScriptRunner::ExpectGallery(const std::string& extension, int count) {
+  std::string wanted = Lower(extension.front() == '.' ? extension : "." + extension);
+  return Until(options_.step_timeout, [&]() -> Status {
+    int files = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(options_.gallery_dir, ec), end; !ec && it != end;
+         it.increment(ec)) {
+      if (it->is_regular_file(ec) && Lower(it->path().extension().string()) == wanted) ++files;
+    }
+    if (files == count) return Status::Ok();
+    return MakeError("the gallery holds " + std::to_string(files) + " " + wanted + " files");
+  });
+}
+
+Status ScriptRunner::Shot(const std::string& file) {
+  const fs::path path = options_.out_dir / file;
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  auto pixels = engine_.RenderAndRead();
+  if (!pixels) return pixels.error();
+  return PngCodec::EncodeFile(*pixels, path);
+}
+
+Status ScriptRunner::Tree(const std::string& file) {
+  const fs::path path = options_.out_dir / file;
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  return TreeDump::Write(engine_, path);
+}
+
+}  // namespace pw
