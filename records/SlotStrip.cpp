@@ -170,6 +170,7 @@ pw::Status SlotStrip::BindControls(pw::Node& slot) {
     if (control.kind == ControlKind::kEndEdit) {
       auto* field = node->GetComponent<pw::InputField>();
       if (!field) return pw::MakeError(where + " has no InputField");
+      node->RecordBoundHandler({"onEndEdit", control.handler, {}});
       field->on_end_edit =
           pw::widgets::Bind<const std::string&>(*this, [this, bound](const std::string& text) {
             if (auto index = IndexOf(bound.get())) handlers_.end_edit(*index, text);
@@ -178,6 +179,7 @@ pw::Status SlotStrip::BindControls(pw::Node& slot) {
       auto* button = node->GetComponent<pw::Button>();
       if (!button) return pw::MakeError(where + " has no Button");
       const auto& handler = handlers_.clicks.find(control.handler)->second;
+      node->RecordBoundHandler({"onClick", control.handler, {}});
       button->SetOnClick(*this, [this, bound, &handler] {
         if (auto index = IndexOf(bound.get())) handler(*index);
       });
@@ -589,8 +591,10 @@ void SlotStrip::Cull() {
     if (!node) continue;
     const int p = ChildPosition(static_cast<int>(i));
     const bool near = p >= first && p <= last;
-    if (node->active_self() == near) continue;
-    node->SetActive(near);
+    if (slots_[i].resting == !near) continue;
+    // Resting slots stay active (found by name, reachable by the scroll view) but draw nothing.
+    slots_[i].resting = !near;
+    node->set_opacity(near ? 1.0f : 0.0f);
     // Rasterised titles of slots out of sight would add up over a long strip.
     if (!near) ForgetTexts(*node);
   }

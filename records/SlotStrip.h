@@ -29,8 +29,8 @@
 // A list held in memory (the frames of a movie) uses AddSlot, RemoveSlot, InsertCopy and
 // SwapSlots instead. The content node must be anchored and pivoted at the strip's start edge
 // (top for a vertical strip, left for a horizontal one); the strip sets its length. Slots more
-// than a slot away from the viewport are inactive, so a long strip costs a frame no more than
-// a short one (an edit in a title field that scrolls away ends as a tap elsewhere would end it).
+// than a slot away from the viewport rest at opacity 0 (the strip owns the slots' opacity), so
+// a long strip draws no more than a short one.
 
 #include <cstdint>
 #include <functional>
@@ -159,6 +159,7 @@ class SlotStrip : public pw::Trackable {
     std::shared_ptr<const SlotRecord> held;  // memory lists: the record until decoded
     bool waiting = false;
     bool attached = false;
+    bool resting = false;  // far from the viewport: drawn at opacity 0
   };
 
   SlotStrip(pw::Services& services, pw::ScrollView& scroll, SlotLayout layout,

@@ -339,7 +339,15 @@ TEST(SlotStrip, EveryLayoutMatchesItsCookedTemplate) {
     auto strip =
         SlotStrip::Create(f.harness().engine().services(), f.scroll(), layout, std::move(handlers));
     ASSERT_TRUE(strip.ok()) << strip.error().message;
-    EXPECT_TRUE((*strip)->AddSlot({"T", PictureText(8, 8, 1)}).ok());
+    ASSERT_TRUE((*strip)->AddSlot({"T", PictureText(8, 8, 1)}).ok());
+    // Scripts and tools find each control by the handler it was wired to.
+    for (const SlotControl& c : layout.controls) {
+      pw::Node* control = (*strip)->Button(0);
+      for (int i : c.path) control = control->child(static_cast<std::size_t>(i));
+      const char* event = c.kind == ControlKind::kEndEdit ? "onEndEdit" : "onClick";
+      ASSERT_TRUE(control->FindBoundHandler(event)) << c.handler;
+      EXPECT_EQ(control->FindBoundHandler(event)->method, c.handler);
+    }
     (*strip)->Clear();
   }
 }
