@@ -12,6 +12,7 @@
 #include "app/SettingController.h"
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
+#include "app/TutorialController.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/Lifecycle.h"
 
@@ -32,6 +33,7 @@ void RegisterAppComponents(pw::Engine& engine, const AppServices& services) {
   f.Register<ReviewController>("ReviewController");
   f.Register<SettingController>("SettingController");
   f.Register<MoreAppsController>("MoreAppsController");
+  RegisterTutorialComponents(f);
   f.Register<IntroController>("IntroController");
   f.Register<IntroAnimation>("IntroAnimation");
   f.Register<MenuController>("MenuController");

@@ -1,7 +1,9 @@
 #include "tests/app/AppFixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "platform/harness/TempDirectory.h"
 #include "platform/input/PointerDispatcher.h"
 
 namespace pennywhim::testing {
@@ -12,12 +14,27 @@ std::unique_ptr<AppRun> StartApp(const std::string& screen, const std::string& l
   return StartApp(screen, facts);
 }
 
-std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts) {
+namespace {
+
+std::unique_ptr<AppRun> Start(const std::string& screen, const pw::Device::Facts& facts,
+                              const std::filesystem::path& carried_data) {
   auto run = std::make_unique<AppRun>();
   AppRun* r = run.get();
   pw::HarnessOptions options;
   options.resource_root = PW_RESOURCE_DIR;
-  options.setup = [r, facts](pw::Engine& engine) {
+  options.setup = [r, facts, carried_data](pw::Engine& engine) {
+    if (!carried_data.empty()) {
+      // The harness has pointed the data directory at its own fresh folder by now.
+      const char* data_dir = std::getenv("PENNYWHIM_DATA_DIR");
+      std::error_code error;
+      if (data_dir) {
+        std::filesystem::copy(carried_data, data_dir,
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing,
+                              error);
+      }
+      if (!data_dir || error) ADD_FAILURE() << "could not carry the data over: " << error.message();
+    }
     AppShellOptions shell;
     shell.device_facts = facts;
     shell.open_url = [r](std::string_view url) { r->opened.emplace_back(url); };
@@ -41,6 +58,33 @@ std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Fa
     return nullptr;
   }
   return run;
+}
+
+}  // namespace
+
+std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts) {
+  return Start(screen, facts, {});
+}
+
+std::unique_ptr<AppRun> RestartApp(std::unique_ptr<AppRun> previous, const std::string& screen) {
+  // Kept aside while the old run ends: the harness removes its data directory with it, and only
+  // one global state may live at a time.
+  auto kept = pw::TempDirectory::Create("pennywhim-restart");
+  if (!kept) {
+    ADD_FAILURE() << kept.error().message;
+    return nullptr;
+  }
+  std::error_code error;
+  std::filesystem::copy(previous->h().data_dir(), kept->path(),
+                        std::filesystem::copy_options::recursive, error);
+  if (error) {
+    ADD_FAILURE() << "could not keep the data: " << error.message();
+    return nullptr;
+  }
+  previous.reset();
+  pw::Device::Facts facts;
+  facts.locale = "en_US";
+  return Start(screen, facts, kept->path());
 }
 
 pw::Node* AppRun::Node(const std::string& path) {

@@ -2,6 +2,7 @@
 // Runs the app headless on the cooked resources: the shell on a harness, addresses and quit
 // requests recorded instead of handed to the desktop.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,5 +40,8 @@ struct AppRun {
 
 std::unique_ptr<AppRun> StartApp(const std::string& screen, const std::string& locale = "en_US");
 std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts);
+// Ends the run and starts the app again on what it left in its data directory (preferences and
+// records), as after the user closed it and came back.
+std::unique_ptr<AppRun> RestartApp(std::unique_ptr<AppRun> previous, const std::string& screen);
 
 }  // namespace pennywhim::testing

@@ -6,12 +6,35 @@
 // Texts come in groups: the shell's own (Text/Language_<index>) and one folder per work screen
 // (Text/<Group>/Language_<index>), so each module keeps its texts beside the others' without
 // sharing a file. A key belongs to one group only. "Text/Groups" lists the groups for the app.
+//
+// The tutorial screenshots (assets/app/Tutorial/<letter><page>.png, made from the app by
+// tools/tutorial-shots.mjs) ship as sprites "Tutorial/A1" ...; each must be one of the tutorials'
+// pages and exactly the size of the window's picture area, so a stale or misnamed shot fails here.
 import fs from 'node:fs';
 import path from 'node:path';
-import { runFamily } from '../../cook/lib/index.mjs';
+import { runFamily, decodePng } from '../../cook/lib/index.mjs';
 
 const SOURCE = 'assets/app';
 const LANGUAGES = 14;
+// Pages per tutorial (avatar A, scene B, studio C) and the picture area of Prefab/Tutorial_Window.
+const TUTORIAL_PAGES = { A: 7, B: 11, C: 7 };
+const SHOT_SIZE = [800, 560];
+
+function checkShot(file, bytes) {
+  const name = path.basename(file, '.png');
+  const m = name.match(/^([ABC])([1-9][0-9]?)$/);
+  if (!m || Number(m[2]) > TUTORIAL_PAGES[m[1]]) throw new Error(`${file}: not a tutorial page (A1..A7, B1..B11, C1..C7)`);
+  let img;
+  try {
+    img = decodePng(bytes);
+  } catch (e) {
+    throw new Error(`${file}: ${e.message}`);
+  }
+  if (img.width !== SHOT_SIZE[0] || img.height !== SHOT_SIZE[1]) {
+    throw new Error(`${file}: ${img.width} x ${img.height}, the picture area is ${SHOT_SIZE[0]} x ${SHOT_SIZE[1]}`);
+  }
+  return `Tutorial/${name}.png`;
+}
 
 function walk(dir) {
   return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) => {
@@ -68,6 +91,12 @@ runFamily(import.meta.url, async (cook) => {
       if (owner.has(key)) throw new Error(`text "${key}" is in both ${owner.get(key) || 'the shell'}'s and ${group || 'the shell'}'s tables`);
       owner.set(key, group);
     }
+  }
+  for (const file of walk(SOURCE).filter((f) => f.endsWith('.png')).sort()) {
+    const rel = path.relative(SOURCE, file).replace(/\\/g, '/');
+    if (!rel.startsWith('Tutorial/')) throw new Error(`${file}: the app family ships pictures only under Tutorial/`);
+    const bytes = fs.readFileSync(file);
+    cook.writeFile(checkShot(file, bytes), bytes);
   }
   cook.writeJson('Text/Groups', { groups: [...groups.keys()].filter((g) => g).sort() });
 });

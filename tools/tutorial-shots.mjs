@@ -1,0 +1,181 @@
+#!/usr/bin/env node
+// Makes the tutorial windows' screenshots from the app itself: each journey in
+// tools/tutorial-shots/<page>.pwscript (A1..A7 avatar, B1..B11 scene, C1..C7 studio) drives the real
+// binary headless with the UI driver (`pennywhim --play`) to the state its page explains and ends
+// with `shot shot.png`; the shot is framed to the journey's "# frame" rectangle, widened or heightened
+// to the picture area's shape, scaled to it and written to assets/app/Tutorial/<page>.png, which
+// the app cook family packs as the sprite "Tutorial/<page>".
+//
+//   node tools/tutorial-shots.mjs [--binary build/bin/pennywhim] [--only A1,B7] [--keep DIR]
+//                                 [--journeys DIR] [--out DIR]
+//
+// --keep keeps the whole screens too; --journeys and --out replace the two folders above.
+//
+// Each journey runs on a fresh data directory whose preferences mark every tutorial as seen (so
+// the window does not open over the screen being shot), in English, without sound. A journey whose
+// run fails leaves its old picture alone and is named at the end; the exit status is 1 then.
+//
+// Journey header lines:
+//   # start SCREEN     the screen the app opens on (--screen; default: the intro, as a child starts)
+//   # frame X Y W H    the part of the screen to show, as fractions of its width and height from the
+//                      top-left corner (default: the whole screen)
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { spawnSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+import { createImage, crop, decodePng, encodePng } from './cook/lib/index.mjs';
+
+const HERE = path.dirname(fileURLToPath(import.meta.url));
+const REPO = path.dirname(HERE);
+const JOURNEYS = path.join(HERE, 'tutorial-shots');
+const OUT_DIR = path.join(REPO, 'assets/app/Tutorial');
+// The picture area of Prefab/Tutorial_Window (Img_Capture); the app cook family checks the size.
+export const SHOT_SIZE = [800, 560];
+
+function parseArgs(argv) {
+  const args = { binary: path.join(REPO, 'build/bin/pennywhim'), only: null, keep: null,
+                 journeys: JOURNEYS, out: OUT_DIR };
+  for (let i = 0; i < argv.length; i++) {
+    const a = argv[i];
+    if (a === '--binary') args.binary = argv[++i];
+    else if (a === '--only') args.only = new Set(argv[++i].split(','));
+    else if (a === '--keep') args.keep = argv[++i];
+    else if (a === '--journeys') args.journeys = argv[++i];
+    else if (a === '--out') args.out = argv[++i];
+    else throw new Error(`unknown argument ${a}`);
+  }
+  return args;
+}
+
+// The "# frame" rectangle in pixels of a width x height screen, grown to the picture's shape
+// around its centre and kept on the screen.
+export function frameRect(header, width, height, [pw, ph] = SHOT_SIZE) {
+  const [fx, fy, fw, fh] = header ?? [0, 0, 1, 1];
+  const cx = (fx + fw / 2) * width, cy = (fy + fh / 2) * height;
+  let w = fw * width, h = fh * height;
+  const want = pw / ph;
+  if (w / h < want) w = h * want;
+  else h = w / want;
+  // Too big for the screen: shrink to fit, keeping the shape.
+  const fit = Math.min(1, width / w, height / h);
+  w *= fit;
+  h *= fit;
+  const x = Math.min(Math.max(0, cx - w / 2), width - w);
+  const y = Math.min(Math.max(0, cy - h / 2), height - h);
+  return { x: Math.round(x), y: Math.round(y), w: Math.round(w), h: Math.round(h) };
+}
+
+// Area-averaging resample (every source pixel counts by the part of it a target pixel covers), so
+// thin outlines survive the downscale.
+export function resample(img, tw, th) {
+  const out = createImage(tw, th);
+  const sx = img.width / tw, sy = img.height / th;
+  for (let ty = 0; ty < th; ty++) {
+    const y0 = ty * sy, y1 = y0 + sy;
+    for (let tx = 0; tx < tw; tx++) {
+      const x0 = tx * sx, x1 = x0 + sx;
+      const acc = [0, 0, 0, 0];
+      let total = 0;
+      for (let y = Math.floor(y0); y < Math.ceil(y1); y++) {
+        const wy = Math.min(y + 1, y1) - Math.max(y, y0);
+        for (let x = Math.floor(x0); x < Math.ceil(x1); x++) {
+          const wx = Math.min(x + 1, x1) - Math.max(x, x0);
+          const wgt = wx * wy;
+          const i = (Math.min(y, img.height - 1) * img.width + Math.min(x, img.width - 1)) * 4;
+          for (let c = 0; c < 4; c++) acc[c] += img.data[i + c] * wgt;
+          total += wgt;
+        }
+      }
+      const o = (ty * tw + tx) * 4;
+      for (let c = 0; c < 4; c++) out.data[o + c] = Math.round(acc[c] / total);
+    }
+  }
+  return out;
+}
+
+export function parseStart(script, file) {
+  const m = script.match(/^#\s*start\s+(.+)$/m);
+  if (!m) return null;
+  const screen = m[1].trim();
+  if (!/^0[1-6]\.[A-Za-z]+$/.test(screen)) throw new Error(`${file}: "# start" wants a screen name such as 04.Scene`);
+  return screen;
+}
+
+export function parseFrame(script, file) {
+  const m = script.match(/^#\s*frame\s+(.+)$/m);
+  if (!m) return null;
+  const values = m[1].trim().split(/\s+/).map(Number);
+  const ok = values.length === 4 && values.every((v) => v >= 0 && v <= 1) &&
+             values[2] > 0 && values[3] > 0 && values[0] + values[2] <= 1 && values[1] + values[3] <= 1;
+  if (!ok) throw new Error(`${file}: "# frame X Y W H" wants four fractions of the screen`);
+  return values;
+}
+
+const SHOT = 'shot.png';
+
+function runJourney(binary, name, file, start, keep) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), `pennywhim-shot-${name}-`));
+  try {
+    const data = path.join(work, 'data');
+    const out = path.join(work, 'out');
+    fs.mkdirSync(data);
+    fs.writeFileSync(path.join(data, 'Preferences.json'),
+                     JSON.stringify({ ATutorial: false, STutorial: false, MTutorial: false, Language: 0 }));
+    const env = { ...process.env, PENNYWHIM_DATA_DIR: data, PENNYWHIM_GALLERY_DIR: path.join(work, 'gallery'),
+                  SDL_VIDEODRIVER: 'dummy', SDL_RENDER_DRIVER: 'software', SDL_AUDIODRIVER: 'dummy' };
+    for (const xdg of ['XDG_DATA_HOME', 'XDG_CONFIG_HOME', 'XDG_CACHE_HOME']) {
+      env[xdg] = path.join(work, xdg.toLowerCase());
+    }
+    const argv = ['--headless', '--mute', '--locale', 'en_US', '--play', file, '--play-out', out];
+    if (start) argv.push('--screen', start);
+    const run = spawnSync(binary, argv, { env, encoding: 'utf8', timeout: 120000 });
+    if (run.error) return { error: run.error.message };
+    if (run.status !== 0) return { error: `exit ${run.status}: ${(run.stderr || '').trim().split('\n').slice(-3).join(' | ')}` };
+    const shot = path.join(out, SHOT);
+    if (!fs.existsSync(shot)) return { error: `the journey took no "shot ${SHOT}"` };
+    const bytes = fs.readFileSync(shot);
+    if (keep) fs.copyFileSync(shot, path.join(keep, `${name}_screen.png`));
+    return { bytes };
+  } finally {
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+function main() {
+  const args = parseArgs(process.argv.slice(2));
+  if (!fs.existsSync(args.binary)) throw new Error(`${args.binary}: no such binary (build first)`);
+  if (args.keep) fs.mkdirSync(args.keep, { recursive: true });
+  fs.mkdirSync(args.out, { recursive: true });
+  const names = fs.readdirSync(args.journeys).filter((f) => f.endsWith('.pwscript'))
+    .map((f) => f.replace(/\.pwscript$/, '')).filter((n) => !args.only || args.only.has(n)).sort();
+  const failed = [];
+  for (const name of names) {
+    const file = path.join(args.journeys, `${name}.pwscript`);
+    const script = fs.readFileSync(file, 'utf8');
+    const header = parseFrame(script, file);
+    const result = runJourney(args.binary, name, file, parseStart(script, file), args.keep);
+    if (result.error) {
+      failed.push(`${name}: ${result.error}`);
+      continue;
+    }
+    const screen = decodePng(result.bytes);
+    const r = frameRect(header, screen.width, screen.height);
+    const picture = resample(crop(screen, r.x, r.y, r.w, r.h), SHOT_SIZE[0], SHOT_SIZE[1]);
+    fs.writeFileSync(path.join(args.out, `${name}.png`), encodePng(picture));
+    console.log(`${name}: ${screen.width} x ${screen.height} screen, [${r.x}, ${r.y}, ${r.w}, ${r.h}] -> ${SHOT_SIZE.join(' x ')}`);
+  }
+  if (failed.length) {
+    console.error(`tutorial shots not made (${failed.length} of ${names.length}):\n  ${failed.join('\n  ')}`);
+    process.exit(1);
+  }
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  try {
+    main();
+  } catch (e) {
+    console.error(`tutorial-shots: ${e.message}`);
+    process.exit(1);
+  }
+}
