@@ -1,12 +1,16 @@
 #include "app/WorkScreens.h"
 
+#include "avatar/AvatarScreen.h"
+#include "platform/engine/Engine.h"
+#include "scene/SceneComponents.h"
+
 // Each work-screen module adds its registration here, in the order of the modules.
 
 namespace pennywhim {
 
 void InstallWorkScreens(pw::Engine& engine, const AppServices& services) {
-  (void)engine;
-  (void)services;
+  InstallAvatarScreen(engine, services);
+  RegisterSceneComponents(engine.components());
 }
 
 }  // namespace pennywhim

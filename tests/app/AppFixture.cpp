@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/WorkScreens.h"
 #include "platform/harness/TempDirectory.h"
 #include "platform/input/PointerDispatcher.h"
 
@@ -17,12 +18,13 @@ std::unique_ptr<AppRun> StartApp(const std::string& screen, const std::string& l
 namespace {
 
 std::unique_ptr<AppRun> Start(const std::string& screen, const pw::Device::Facts& facts,
-                              const std::filesystem::path& carried_data) {
+                              const std::filesystem::path& carried_data,
+                              WorkScreenInstaller work_screens) {
   auto run = std::make_unique<AppRun>();
   AppRun* r = run.get();
   pw::HarnessOptions options;
   options.resource_root = PW_RESOURCE_DIR;
-  options.setup = [r, facts, carried_data](pw::Engine& engine) {
+  options.setup = [r, facts, carried_data, work_screens](pw::Engine& engine) {
     if (!carried_data.empty()) {
       // The harness has pointed the data directory at its own fresh folder by now.
       const char* data_dir = std::getenv("PENNYWHIM_DATA_DIR");
@@ -37,6 +39,7 @@ std::unique_ptr<AppRun> Start(const std::string& screen, const pw::Device::Facts
     }
     AppShellOptions shell;
     shell.device_facts = facts;
+    shell.register_work_screens = work_screens;
     shell.open_url = [r](std::string_view url) { r->opened.emplace_back(url); };
     shell.quit = [r] { ++r->quits; };
     auto installed = AppShell::Install(engine, shell);
@@ -63,7 +66,12 @@ std::unique_ptr<AppRun> Start(const std::string& screen, const pw::Device::Facts
 }  // namespace
 
 std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts) {
-  return Start(screen, facts, {});
+  return Start(screen, facts, {}, InstallWorkScreens);
+}
+
+std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts,
+                                 WorkScreenInstaller work_screens) {
+  return Start(screen, facts, {}, std::move(work_screens));
 }
 
 std::unique_ptr<AppRun> RestartApp(std::unique_ptr<AppRun> previous, const std::string& screen) {
@@ -84,7 +92,7 @@ std::unique_ptr<AppRun> RestartApp(std::unique_ptr<AppRun> previous, const std::
   previous.reset();
   pw::Device::Facts facts;
   facts.locale = "en_US";
-  return Start(screen, facts, kept->path());
+  return Start(screen, facts, kept->path(), InstallWorkScreens);
 }
 
 pw::Node* AppRun::Node(const std::string& path) {
