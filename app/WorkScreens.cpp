@@ -1,5 +1,6 @@
 #include "app/WorkScreens.h"
 
+#include "library/LibraryComponents.h"
 #include "platform/engine/Engine.h"
 #include "scene/SceneComponents.h"
 
@@ -10,6 +11,7 @@ namespace pennywhim {
 void InstallWorkScreens(pw::Engine& engine, const AppServices& services) {
   (void)services;
   RegisterSceneComponents(engine.components());
+  RegisterLibraryComponents(engine.components());
 }
 
 }  // namespace pennywhim
