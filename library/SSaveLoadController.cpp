@@ -61,9 +61,7 @@ pw::Status SSaveLoadController::Configure(pw::FieldReader& reader) {
 }
 
 void SSaveLoadController::PublishCallbacks(pw::CallbackTable& table) {
-  table.Add("OnClickSceneAdd", [this] { OnClickSceneAdd(); });
-  table.Add("OnClickSaveLoadExit", [this] { OnClickSaveLoadExit(); });
-  table.Add("OnClickScrollReset", [this] { OnClickScrollReset(); });
+  // The window's own controls are published by its body (SaveLoadWindow), which hands them on.
   table.Add("ScrollViewChanged", [this] { ScrollViewChanged(); });
   table.AddInt("OnClickSceneLoad", [this](int n) { OnClickSceneLoad(n); });
   table.AddInt("OnClickSceneOverwrite", [this](int n) { OnClickSceneOverwrite(n); });
@@ -118,6 +116,15 @@ void SSaveLoadController::Start() {
     };
   }
   if (auto* window = GO_SaveLoad ? GO_SaveLoad->GetComponent<SaveLoadWindow>() : nullptr) {
+    window->on_scene_add = [this, live] {
+      if (live()) OnClickSceneAdd();
+    };
+    window->on_scroll_reset = [this, live] {
+      if (live()) OnClickScrollReset();
+    };
+    window->on_exit = [this, live] {
+      if (live()) OnClickSaveLoadExit();
+    };
     window->on_hidden = [this, live] {
       if (!live()) return;
       if (auto* controls = node()->GetComponent<SceneControls>()) controls->ExitSaveLoad();

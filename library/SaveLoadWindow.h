@@ -15,6 +15,10 @@ class SaveLoadWindow : public WindowController {
   pw::Status Configure(pw::FieldReader& reader) { return ConfigureWindow(reader); }
   // Runs once the window has shrunk away.
   std::function<void()> on_hidden;
+  // The window's own controls, handled by the save/load controller.
+  std::function<void()> on_scene_add, on_scroll_reset, on_exit;
+
+  void PublishCallbacks(pw::CallbackTable& table) override;
 
  protected:
   bool GetFlag() const override;
