@@ -60,6 +60,8 @@ class SSaveLoadController : public pw::Behaviour {
 
   SceneSaveLoad* library() const { return library_.get(); }
   SceneSlots* slots() const { return slots_.get(); }
+  // The data directory the window writes to (tests make its writes fail).
+  pw::Storage* storage() const { return storage_.get(); }
   // Lists in use instead of the window's own (before the screen starts).
   void SetSlots(std::unique_ptr<SceneSlots> slots) { slots_ = std::move(slots); }
 

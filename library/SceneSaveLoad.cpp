@@ -172,10 +172,12 @@ bool SceneSaveLoad::SceneDelete(int n) {
 void SceneSaveLoad::EnterTitle(int n, const std::string& text) {
   if (n < 0 || n >= GetSceneCount()) return;
   const std::string old = slots_.Title(n);
+  // An untouched field writes nothing, also when it holds a title longer than the cap.
+  if (text == old) return;
   const std::string title(pw::text::TruncateToGraphemes(text, kSceneTitleMaxLetters));
   if (title == old) {
-    // Nothing changed (or only past the cap): the field shows the stored title again.
-    if (text != old) (void)slots_.SetTitle(n, old);
+    // Changed only past the cap: the field shows the stored title again.
+    (void)slots_.SetTitle(n, old);
     return;
   }
   if (Missing(n)) return;
