@@ -2,7 +2,7 @@
 
 #include "app/AudioSourceComponent.h"
 #include "app/SoundsController.h"
-#include "app/WorkScreens.h"
+#include "avatar/AInfoController.h"
 #include "avatar/AvatarScreen.h"
 #include "catalog/HtmlColor.h"
 #include "catalog/ScrollerController.h"
@@ -15,8 +15,7 @@ namespace pennywhim::testing {
 std::unique_ptr<AppRun> StartAvatarScreen(const std::string& locale, bool first_visit) {
   pw::Device::Facts facts;
   facts.locale = locale;
-  // Every work screen, as the binary has them: the avatar maker leads to the scene screen.
-  auto app = StartApp("05.Avatar", facts, InstallWorkScreens);
+  auto app = StartApp("05.Avatar", facts);  // every work screen, as the binary has them
   if (!app) return app;
   // The screen is built but not yet entered.
   if (!first_visit) app->state().SetATutorial(false);
@@ -62,6 +61,15 @@ Sound SoundOf(AppRun& app, const std::function<void()>& action) {
     if (sounds->source(i)->source().IsPlaying()) return static_cast<Sound>(i);
   }
   return Sound::kNone;
+}
+
+void AcceptWarning(AppRun& app) {
+  pw::Node* window = Avatar(app).GO_WindowInfo.get();
+  auto* dialog = window ? window->GetComponent<AInfoController>() : nullptr;
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->shown());
+  dialog->OnClickWarning();
+  app.h().RunFrames(40);  // shrunk away
 }
 
 void Pick(AppRun& app, int category, int index) {
