@@ -1,6 +1,11 @@
 #include "library/SceneSaveLoad.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include "library/SceneThumbnail.h"
+#include "platform/core/Image.h"
+#include "platform/core/Node.h"
 #include "platform/core/Texture.h"
 #include "platform/text/Grapheme.h"
 #include "records/RecordCodec.h"
@@ -43,7 +48,30 @@ void SceneSaveLoad::OnClickSceneAdd() {
   SaveData(GetSceneCount(), 0);
 }
 
-pw::Result<SSaveData> SceneSaveLoad::MakeRecord(pw::Bitmap* thumbnail) const {
+void SceneSaveLoad::RememberPictures(const SSaveData& record, bool by_image_name) {
+  std::unordered_map<std::uint64_t, KnownText> kept;
+  const auto& avatars = stage_.Nodes(kKindAvatar);
+  for (std::size_t k = 0; k < avatars.size(); ++k) {
+    const pw::Node* node = avatars[k].get();
+    const pw::Texture* picture = node ? AvatarTexture(*node) : nullptr;
+    if (!picture) continue;
+    std::size_t i = k;
+    if (by_image_name) {
+      // A rebuild names each picture after its entry in the record ("SceneImage" + i) and
+      // leaves out the ones that do not decode.
+      const std::string& name = node->GetComponent<pw::Image>()->sprite->name;
+      constexpr std::string_view kPrefix = "SceneImage";
+      if (!name.starts_with(kPrefix)) continue;
+      i = std::strtoul(name.c_str() + kPrefix.size(), nullptr, 10);
+    }
+    if (i < record.SAvatarImage.size() && record.SAvatarImage[i]) {
+      kept[picture->id()] = {picture->version(), *record.SAvatarImage[i]};
+    }
+  }
+  picture_texts_ = std::move(kept);
+}
+
+pw::Result<SSaveData> SceneSaveLoad::MakeRecord(pw::Bitmap* thumbnail) {
   if (!hooks_.capture) return pw::MakeError("no camera to take the thumbnail with");
   auto screen = hooks_.capture();
   if (!screen) return screen.error();
@@ -51,7 +79,14 @@ pw::Result<SSaveData> SceneSaveLoad::MakeRecord(pw::Bitmap* thumbnail) const {
   auto text = EncodeThumbnail(small);
   if (!text) return text.error();
   const SceneBackdrop backdrop = hooks_.backdrop ? hooks_.backdrop() : SceneBackdrop{};
-  auto record = BuildSceneRecord(stage_, backdrop, std::move(*text));
+  auto record = BuildSceneRecord(
+      stage_, backdrop, std::move(*text), [this](const pw::Texture& picture) -> const std::string* {
+        auto it = picture_texts_.find(picture.id());
+        return it != picture_texts_.end() && it->second.version == picture.version()
+                   ? &it->second.text
+                   : nullptr;
+      });
+  if (record) RememberPictures(*record, false);
   if (record && thumbnail) *thumbnail = std::move(small);
   return record;
 }
@@ -129,6 +164,7 @@ bool SceneSaveLoad::Load(int n) {
   }
   SSD_Data_ = std::move(*record);
   RebuildStage(stage_, SSD_Data_);
+  RememberPictures(SSD_Data_, true);
   if (hooks_.apply_backdrop) {
     hooks_.apply_backdrop({SSD_Data_.iPresetIndex, SSD_Data_.iBackgroundIndex});
   }

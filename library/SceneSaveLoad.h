@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "library/SceneLibraryMessages.h"
 #include "library/SceneRecordBuilder.h"
@@ -58,7 +59,7 @@ class SceneSaveLoad {
   // record was written and the list shows it.
   bool SaveData(int n, int iFlag);
   // The record and its thumbnail as they would be saved now (benchmarks look at the parts).
-  pw::Result<SSaveData> MakeRecord(pw::Bitmap* thumbnail = nullptr) const;
+  pw::Result<SSaveData> MakeRecord(pw::Bitmap* thumbnail = nullptr);
 
   bool Load(int n);
   void Overwrite(int n);
@@ -71,6 +72,9 @@ class SceneSaveLoad {
 
  private:
   bool Missing(int n);
+  // Avatar pictures keep the text they were loaded or last saved with, so a save encodes only
+  // pictures it has never seen (a full capture takes longer to encode than the rest of a save).
+  void RememberPictures(const SSaveData& record, bool by_image_name);
   void Click() const {
     if (hooks_.click) hooks_.click();
   }
@@ -83,6 +87,11 @@ class SceneSaveLoad {
   SceneSaveLoadHooks hooks_;
   int iSaveDataMax_;
   SSaveData SSD_Data_;
+  struct KnownText {
+    std::uint64_t version = 0;
+    std::string text;
+  };
+  std::unordered_map<std::uint64_t, KnownText> picture_texts_;  // by texture id
 };
 
 // The thumbnail as a sprite the slot can show (RGBA, upright).
