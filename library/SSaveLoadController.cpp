@@ -8,12 +8,12 @@
 #include "library/StoreSceneSlots.h"
 #include "platform/core/Node.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/DisplayRenderer.h"
 #include "platform/screen/FieldReader.h"
 #include "platform/widgets/ScrollView.h"
 #include "scene/SInfoController.h"
 #include "scene/SceneController.h"
 #include "scene/SceneControls.h"
-#include "scene/StageCapture.h"
 
 namespace pennywhim {
 
@@ -146,15 +146,20 @@ pw::Result<pw::Bitmap> SSaveLoadController::CaptureScreen() const {
   pw::Engine* engine = s ? s->services_of_app().engine : nullptr;
   if (!engine || !node()) return pw::MakeError("no screen to capture");
   // The stage camera's view: the background and the stage, none of the screen's controls and
-  // windows (this one included).
-  std::vector<pw::NodeRef> left_out;
+  // windows (this one included). They are made see-through for the one render rather than
+  // hidden, so no window takes it for a new showing and grows in again.
+  std::vector<std::pair<pw::Node*, float>> faded;
   for (std::size_t i = 0; i < node()->child_count(); ++i) {
     pw::Node* child = node()->child(i);
-    if (child != GO_Stage.get() && child != GO_CanvasBackground.get()) left_out.push_back(child);
+    if (child == GO_Stage.get() || child == GO_CanvasBackground.get()) continue;
+    faded.emplace_back(child, child->opacity());
+    child->set_opacity(0);
   }
-  StageCapture capture(engine->display(), engine->world(), engine->output_width(),
-                       engine->output_height(), std::move(left_out));
-  return capture.Still();
+  auto pixels = engine->display().Capture(engine->world(), nullptr, engine->output_width(),
+                                          engine->output_height(), pw::PixelFormat::Rgb8,
+                                          pw::RowOrder::BottomFirst);
+  for (auto& [child, opacity] : faded) child->set_opacity(opacity);
+  return pixels;
 }
 
 void SSaveLoadController::InitSaveLoad() {

@@ -130,9 +130,15 @@ TEST_F(SaveLoadTest, ThumbnailShowsTheStageWithoutTheWindowOrTheControls) {
   sl().InitSaveLoad();
   h().RunFrames(30);
   ASSERT_TRUE(run().Node("SaveLoad/GO_Window")->active_self());
+  pw::Node* window = run().Node("SaveLoad/GO_Window");
+  const pw::Vec3 full = window->scale();
   pw::Bitmap open;
   ASSERT_TRUE(lib().MakeRecord(&open).ok());
   EXPECT_EQ(open.data(), closed.data()) << "the open window shows in the thumbnail";
+  // The window stays as it was: no second grow-in, its dimming panel still on.
+  h().RunFrames(1);
+  EXPECT_EQ(window->scale(), full);
+  EXPECT_TRUE(run().Node("SaveLoad/GO_Panel")->active_self());
   // The stage alone, as drawn with every control hidden, is what the thumbnail shows.
   pw::Node* root = h().engine().screens().current_root();
   for (std::size_t i = 0; i < root->child_count(); ++i) {
