@@ -39,7 +39,7 @@ bool Aligned(SceneStage& s) {
 
 bool WarningPlayed(SceneController& sc) {
   auto* sounds = SoundsController::OfScreen(sc.node());
-  return sounds && sounds->source(3) && sounds->source(3)->source().IsPlaying();
+  return sounds && sounds->source(3) && sounds->source(3)->source().starts() > 0;
 }
 
 struct StageCase {
