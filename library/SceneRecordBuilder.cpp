@@ -47,7 +47,10 @@ pw::Result<std::string> EncodePicture(const pw::Texture& picture) {
   // file about a quarter larger that reads back the same.
   pw::PngCodec::EncodeOptions fast;
   fast.compression_level = 1;
-  auto png = pw::PngCodec::Encode(picture.pixels(), fast);
+  // The renderer may hold the only copy of the pixels; a texture that can remake them does so.
+  auto pixels = picture.CopyPixels();
+  if (!pixels) return pixels.error();
+  auto png = pw::PngCodec::Encode(*pixels, fast);
   if (!png) return png.error();
   return Base64Encode(*png);
 }
