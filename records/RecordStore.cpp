@@ -127,7 +127,7 @@ pw::Status RecordStore::MoveAside(int index) {
   }
 }
 
-pw::Result<Listing> RecordStore::ListRaw(const RawCheck& check) {
+pw::Result<Listing> RecordStore::Tidy() {
   Listing listing;
   if (!storage_.DirectoryExists(directory_)) return listing;
   auto names = storage_.ListFiles(directory_);
@@ -142,9 +142,26 @@ pw::Result<Listing> RecordStore::ListRaw(const RawCheck& check) {
   if (pw::Status s = Renumber(); !s) return s.error();
   auto count = Count();
   if (!count) return count.error();
+  listing.count = *count;
+  return listing;
+}
+
+pw::Status RecordStore::PutAside(int index) {
+  if (!MoveAside(index)) {
+    if (pw::Status s = storage_.DeleteFile(PathOf(index)); !s) return s;
+  }
+  return Renumber();
+}
+
+pw::Result<Listing> RecordStore::ListRaw(const RawCheck& check) {
+  auto tidy = Tidy();
+  if (!tidy) return tidy.error();
+  Listing listing = *tidy;
+  const int count = listing.count;
+  listing.count = 0;
 
   bool failed = false;
-  for (int i = 0; i < *count; ++i) {
+  for (int i = 0; i < count; ++i) {
     auto bytes = storage_.ReadFile(PathOf(i));
     pw::Status status = bytes ? pw::Status() : pw::Status(bytes.error());
     if (status && check) status = check(listing.count, *bytes);

@@ -56,6 +56,12 @@ class RecordStore {
   // in ascending order, moves the unreadable ones aside and renumbers again, so that the k-th
   // record that passed is file k.
   pw::Result<Listing> ListRaw(const RawCheck& check);
+  // The clean-up of listing without reading any record: deletes files with non-numeric names and
+  // renumbers. `count` is the number of record files afterwards.
+  pw::Result<Listing> Tidy();
+  // Takes unreadable record `index` out of the store (into the aside folder, else deleted) and
+  // renumbers, so every later record moves down by one.
+  pw::Status PutAside(int index);
 
   // Renames the files to "0" ... "n-1" in the order of their integer values without ever
   // replacing a file, also when names collide ("1" and "01") or are negative.
