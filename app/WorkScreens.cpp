@@ -1,12 +1,15 @@
 #include "app/WorkScreens.h"
 
+#include "platform/engine/Engine.h"
+#include "scene/SceneComponents.h"
+
 // Each work-screen module adds its registration here, in the order of the modules.
 
 namespace pennywhim {
 
 void InstallWorkScreens(pw::Engine& engine, const AppServices& services) {
-  (void)engine;
   (void)services;
+  RegisterSceneComponents(engine.components());
 }
 
 }  // namespace pennywhim

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+<<<<<<< HEAD
 #include "platform/harness/TempDirectory.h"
+=======
+#include "app/WorkScreens.h"
+>>>>>>> issue20
 #include "platform/input/PointerDispatcher.h"
 
 namespace pennywhim::testing {
@@ -14,14 +18,21 @@ std::unique_ptr<AppRun> StartApp(const std::string& screen, const std::string& l
   return StartApp(screen, facts);
 }
 
+<<<<<<< HEAD
 namespace {
 
 std::unique_ptr<AppRun> Start(const std::string& screen, const pw::Device::Facts& facts,
                               const std::filesystem::path& carried_data) {
+=======
+std::unique_ptr<AppRun> StartApp(
+    const std::string& screen, const pw::Device::Facts& facts,
+    std::function<void(pw::Engine&, const AppServices&)> work_screens) {
+>>>>>>> issue20
   auto run = std::make_unique<AppRun>();
   AppRun* r = run.get();
   pw::HarnessOptions options;
   options.resource_root = PW_RESOURCE_DIR;
+<<<<<<< HEAD
   options.setup = [r, facts, carried_data](pw::Engine& engine) {
     if (!carried_data.empty()) {
       // The harness has pointed the data directory at its own fresh folder by now.
@@ -35,8 +46,12 @@ std::unique_ptr<AppRun> Start(const std::string& screen, const pw::Device::Facts
       }
       if (!data_dir || error) ADD_FAILURE() << "could not carry the data over: " << error.message();
     }
+=======
+  options.setup = [r, facts, work_screens](pw::Engine& engine) {
+>>>>>>> issue20
     AppShellOptions shell;
     shell.device_facts = facts;
+    shell.register_work_screens = work_screens ? work_screens : InstallWorkScreens;
     shell.open_url = [r](std::string_view url) { r->opened.emplace_back(url); };
     shell.quit = [r] { ++r->quits; };
     auto installed = AppShell::Install(engine, shell);
