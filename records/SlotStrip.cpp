@@ -54,6 +54,10 @@ pw::Result<std::unique_ptr<SlotStrip>> SlotStrip::Create(pw::Services& services,
   }
   if (!scroll.content) return pw::MakeError("the strip's scroll view has no content node");
   if (layout.spacing <= 0) return pw::MakeError("a slot strip needs a positive spacing");
+  if (layout.fixed_first_child && scroll.content->child_count() == 0) {
+    return pw::MakeError(layout.slot_template + " strips keep a fixed first child in '" +
+                         scroll.content->name() + "', which has none");
+  }
   std::unique_ptr<SlotStrip> strip(
       new SlotStrip(services, scroll, std::move(layout), std::move(handlers), options));
   if (pw::Status s = strip->CheckBindings(); !s) return s.error();
@@ -411,6 +415,15 @@ pw::Status SlotStrip::RefreshRecord(int index, std::shared_ptr<const pw::Sprite>
   if (picture) SetPicture(slot, std::move(picture));
   Attach(slot, slot.attached);
   Request(slot, index);
+  return {};
+}
+
+pw::Status SlotStrip::SetTitle(int index, std::string title) {
+  if (index < 0 || index >= Count()) return pw::MakeError("no slot " + std::to_string(index));
+  Slot& slot = slots_[static_cast<std::size_t>(index)];
+  slot.info.title = std::move(title);
+  ShowTitle(slot);
+  if (slot.waiting) Request(slot, index);  // the read under way may hold the old title
   return {};
 }
 

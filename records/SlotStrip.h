@@ -16,6 +16,11 @@
 //       .end_edit = [this](int n, const std::string& text) { CallbackEnterTitle(n, text); }});
 //   (*strip)->List(scene_store, ReadSceneSlot);   // slots for every record, window placed
 //
+// The avatar strip passes `.new_style_scale` (the canvas proportion), calls SetPaging(category
+// == 0) as its category changes and ReadFullPicture(k) to place avatar k on the stage. The frame
+// list (FrameListLayout) holds no store: AddSlot({title, picture}) per frame, or with the scene
+// strip's Sprite(n) when a scene is added, then SwapSlots, InsertCopy and RemoveSlot.
+//
 // Handlers get the record index of their slot, read from the slot's name when the control fires
 // (never from whichever control has focus by then); a control whose slot is gone does nothing.
 // Store changes go through the strip so the slots follow the files:
@@ -23,7 +28,8 @@
 //   RemoveMissing(n)  record n's file has vanished: renumber and drop its slot
 //   CopyRecord(n)     copy n into n, the source moves to n + 1, the strip moves on one slot
 //   AppendRecord()    after the owner wrote record Count() (a new save)
-//   RefreshRecord(n)  after the owner rewrote record n (overwrite, title)
+//   RefreshRecord(n)  after the owner rewrote record n (overwrite; pass the new thumbnail)
+//   SetTitle(n, t)    after the owner wrote a new title into record n
 // Writes that replace one file (overwrite, title) may be done by the owner directly; renames and
 // deletes must go through the strip, whose background reads follow the store's numbering.
 // A list held in memory (the frames of a movie) uses AddSlot, RemoveSlot, InsertCopy and
@@ -104,6 +110,8 @@ class SlotStrip : public pw::Trackable {
   // `picture`: the thumbnail the owner has at hand; without one it is read from the record.
   pw::Status AppendRecord(std::shared_ptr<const pw::Sprite> picture = nullptr);
   pw::Status RefreshRecord(int index, std::shared_ptr<const pw::Sprite> picture = nullptr);
+  // The slot's title (and field) now, without reading the record; reads under way are dropped.
+  pw::Status SetTitle(int index, std::string title);
 
   // Lists held in memory. AddSlot appends; the picture text is decoded in the background unless
   // a sprite is given.

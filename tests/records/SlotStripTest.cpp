@@ -329,6 +329,7 @@ TEST(SlotStrip, FrameListKeepsNumbersAndPicturesInOrder) {
 // Every layout binds against its cooked template: each control is where the layout says.
 TEST(SlotStrip, EveryLayoutMatchesItsCookedTemplate) {
   StripFixture f(Kind::kFrameList);
+  f.content().CreateChild("GO_Add");  // the strips with a fixed first child need one
   for (SlotLayout layout : {AvatarStripLayout(), SceneListLayout(), MovieListLayout(),
                             SceneStripLayout(), FrameListLayout()}) {
     SCOPED_TRACE(layout.slot_template);
@@ -350,6 +351,37 @@ TEST(SlotStrip, EveryLayoutMatchesItsCookedTemplate) {
     }
     (*strip)->Clear();
   }
+}
+
+}  // namespace
+}  // namespace pennywhim::testing
+
+namespace pennywhim::testing {
+namespace {
+
+TEST(SlotStrip, SavingAndOverwritingKeepTheListInStep) {
+  StripFixture f(Kind::kSceneList);
+  f.WriteRecords(3);
+  f.ListAndSettle();
+  auto& scenes = static_cast<SceneStore&>(f.store());
+  // A new save is the newest slot, first in the list, read from its record.
+  ASSERT_TRUE(scenes.Write(3, SceneWithPicture(PictureText(296, 296, 40), "New")).ok());
+  ASSERT_TRUE(f.strip().AppendRecord().ok());
+  ASSERT_TRUE(f.Settle());
+  EXPECT_EQ(f.strip().Button(3)->sibling_index(), 1);
+  EXPECT_EQ(f.strip().Info(3).title, "New");
+  EXPECT_TRUE(f.strip().ShowsThumbnail(3));
+  // An overwrite replaces the picture; a title written by the owner shows at once.
+  const auto old_sprite = f.strip().Sprite(1);
+  ASSERT_TRUE(scenes.Write(1, SceneWithPicture(PictureText(296, 296, 41), "")).ok());
+  ASSERT_TRUE(f.strip().RefreshRecord(1).ok());
+  ASSERT_TRUE(f.strip().SetTitle(2, "Renamed").ok());
+  ASSERT_TRUE(f.Settle());
+  ASSERT_TRUE(f.strip().Sprite(1));
+  EXPECT_NE(f.strip().Sprite(1)->texture->pixels().data(), old_sprite->texture->pixels().data());
+  EXPECT_TRUE(ShowsPicture(f.strip(), 1, f.strip().Sprite(1)));
+  EXPECT_EQ(f.strip().Info(1).title, "");
+  EXPECT_EQ(f.strip().Button(2)->child(2)->GetComponent<pw::InputField>()->text(), "Renamed");
 }
 
 }  // namespace
