@@ -25,9 +25,15 @@ bool Inside(const pw::Node& node, const pw::Node* root) {
 
 }  // namespace
 
-void DragDropController::SetHost(DragHost* host, Trash* trash) {
+void DragDropController::SetHost(DragHost* host, const pw::Trackable& lifetime, Trash* trash) {
   host_ = host;
+  host_alive_ = lifetime.alive_token();
   T_Trash = trash;
+}
+
+DragHost* DragDropController::Host() const {
+  auto alive = host_alive_.lock();
+  return alive && *alive ? host_ : nullptr;
 }
 
 bool DragDropController::Blocked() const {
@@ -36,8 +42,9 @@ bool DragDropController::Blocked() const {
 }
 
 void DragDropController::OnPointerDown(const pw::PointerEventData& e) {
-  if (grabbing_ || Blocked() || !host_ || !services() || !services()->world) return;
-  SceneStage* stage = host_->Stage();
+  DragHost* host = Host();
+  if (grabbing_ || Blocked() || !host || !services() || !services()->world) return;
+  SceneStage* stage = host->Stage();
   if (!stage) return;
   resPos = {e.world_position.x, e.world_position.y, 0};
   R_Hit.clear();
@@ -59,7 +66,7 @@ void DragDropController::OnPointerDown(const pw::PointerEventData& e) {
     T_Trash->SetObjectName(node->name());
     T_Trash->SetGrabbed(node);
   }
-  host_->DragBegin(*node);
+  host->DragBegin(*node);
 }
 
 void DragDropController::OnDragBegin(const pw::PointerEventData& e) {
@@ -109,12 +116,13 @@ void DragDropController::Release(bool edit, bool deliberate) {
     T_Trash->SetGrabbed(nullptr);
   }
   R_Hit.clear();
-  if (!host_) return;
-  if (!deliberate) host_->DeleteIcon(false);
+  DragHost* host = Host();
+  if (!host) return;
+  if (!deliberate) host->DeleteIcon(false);
   if (grabbed) {
-    host_->DragEnd(*grabbed, edit);
+    host->DragEnd(*grabbed, edit);
   } else {
-    host_->DragLost();
+    host->DragLost();
   }
 }
 

@@ -9,6 +9,7 @@
 // when its pointer is lost (the pressed thing vanished, the press was cancelled) or the app goes
 // to the background, so nothing is ever left in the drag layer.
 
+#include <memory>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -41,7 +42,8 @@ class DragHost {
 
 class DragDropController : public pw::Behaviour {
  public:
-  void SetHost(DragHost* host, Trash* trash);
+  // `lifetime`: the object whose death silences the host (the screen's controller).
+  void SetHost(DragHost* host, const pw::Trackable& lifetime, Trash* trash);
 
   void OnPointerDown(const pw::PointerEventData& e);
   void OnPointerUp(const pw::PointerEventData& e);
@@ -67,7 +69,10 @@ class DragDropController : public pw::Behaviour {
   void Release(bool edit, bool deliberate);
   bool Blocked() const;
 
+  DragHost* Host() const;
+
   DragHost* host_ = nullptr;
+  std::weak_ptr<bool> host_alive_;
   pw::Ref<Trash> T_Trash;
   pw::NodeRef icon_;
   pw::NodeRef pressed_;

@@ -177,7 +177,7 @@ void SceneController::Start() {
 
   dd_ = node()->GetComponent<DragDropController>();
   if (!dd_) dd_ = &node()->AddComponent<DragDropController>();
-  dd_->SetHost(this, T_Trash());
+  dd_->SetHost(this, *this, T_Trash());
   if (Trash* trash = T_Trash()) trash->on_delete_changed = [this](bool on) { DeleteIcon(on); };
   LoadAvatarShelf();
   ShowCategory(iCurrentCategory);
