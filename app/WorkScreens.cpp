@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "scene/SceneComponents.h"
+#include "studio/StudioComponents.h"
 
 // Each work-screen module adds its registration here, in the order of the modules.
 
@@ -10,6 +11,7 @@ namespace pennywhim {
 void InstallWorkScreens(pw::Engine& engine, const AppServices& services) {
   (void)services;
   RegisterSceneComponents(engine.components());
+  RegisterStudioComponents(engine.components());
 }
 
 }  // namespace pennywhim

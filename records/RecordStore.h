@@ -41,6 +41,7 @@ class RecordStore {
   // Sibling folder that receives unreadable records ("Avatar.unreadable").
   const std::string& aside_directory() const { return aside_; }
   int max_records() const { return max_records_; }
+  pw::Storage& storage() const { return storage_; }
   std::string PathOf(int index) const;
 
   // Record files now in the store (numeric names); 0 when the folder is missing.

@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-<<<<<<< HEAD
-#include "platform/harness/TempDirectory.h"
-=======
 #include "app/WorkScreens.h"
->>>>>>> issue20
+#include "platform/harness/TempDirectory.h"
 #include "platform/input/PointerDispatcher.h"
 
 namespace pennywhim::testing {
@@ -18,22 +15,18 @@ std::unique_ptr<AppRun> StartApp(const std::string& screen, const std::string& l
   return StartApp(screen, facts);
 }
 
-<<<<<<< HEAD
 namespace {
 
+using WorkScreens = std::function<void(pw::Engine&, const AppServices&)>;
+
 std::unique_ptr<AppRun> Start(const std::string& screen, const pw::Device::Facts& facts,
-                              const std::filesystem::path& carried_data) {
-=======
-std::unique_ptr<AppRun> StartApp(
-    const std::string& screen, const pw::Device::Facts& facts,
-    std::function<void(pw::Engine&, const AppServices&)> work_screens) {
->>>>>>> issue20
+                              const std::filesystem::path& carried_data,
+                              WorkScreens work_screens) {
   auto run = std::make_unique<AppRun>();
   AppRun* r = run.get();
   pw::HarnessOptions options;
   options.resource_root = PW_RESOURCE_DIR;
-<<<<<<< HEAD
-  options.setup = [r, facts, carried_data](pw::Engine& engine) {
+  options.setup = [r, facts, carried_data, work_screens](pw::Engine& engine) {
     if (!carried_data.empty()) {
       // The harness has pointed the data directory at its own fresh folder by now.
       const char* data_dir = std::getenv("PENNYWHIM_DATA_DIR");
@@ -46,9 +39,6 @@ std::unique_ptr<AppRun> StartApp(
       }
       if (!data_dir || error) ADD_FAILURE() << "could not carry the data over: " << error.message();
     }
-=======
-  options.setup = [r, facts, work_screens](pw::Engine& engine) {
->>>>>>> issue20
     AppShellOptions shell;
     shell.device_facts = facts;
     shell.register_work_screens = work_screens ? work_screens : InstallWorkScreens;
@@ -77,8 +67,9 @@ std::unique_ptr<AppRun> StartApp(
 
 }  // namespace
 
-std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts) {
-  return Start(screen, facts, {});
+std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts,
+                                 WorkScreens work_screens) {
+  return Start(screen, facts, {}, std::move(work_screens));
 }
 
 std::unique_ptr<AppRun> RestartApp(std::unique_ptr<AppRun> previous, const std::string& screen) {
@@ -99,7 +90,7 @@ std::unique_ptr<AppRun> RestartApp(std::unique_ptr<AppRun> previous, const std::
   previous.reset();
   pw::Device::Facts facts;
   facts.locale = "en_US";
-  return Start(screen, facts, kept->path());
+  return Start(screen, facts, kept->path(), {});
 }
 
 pw::Node* AppRun::Node(const std::string& path) {

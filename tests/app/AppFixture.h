@@ -39,17 +39,13 @@ struct AppRun {
 };
 
 std::unique_ptr<AppRun> StartApp(const std::string& screen, const std::string& locale = "en_US");
-<<<<<<< HEAD
-std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts);
-// Ends the run and starts the app again on what it left in its data directory (preferences and
-// records), as after the user closed it and came back.
-std::unique_ptr<AppRun> RestartApp(std::unique_ptr<AppRun> previous, const std::string& screen);
-=======
 // `work_screens` registers the work screens' component types: by default every module's, as the
 // binary does (InstallWorkScreens); a module's own tests may pass their module's registration.
 std::unique_ptr<AppRun> StartApp(
     const std::string& screen, const pw::Device::Facts& facts,
     std::function<void(pw::Engine&, const AppServices&)> work_screens = {});
->>>>>>> issue20
+// Ends the run and starts the app again on what it left in its data directory (preferences and
+// records), as after the user closed it and came back.
+std::unique_ptr<AppRun> RestartApp(std::unique_ptr<AppRun> previous, const std::string& screen);
 
 }  // namespace pennywhim::testing
