@@ -49,11 +49,18 @@ void EditController::PublishCallbacks(pw::CallbackTable& table) {
 }
 
 MInfoController* EditController::MIC() const {
-  return dialog_node_ ? dialog_node_->GetComponent<MInfoController>() : nullptr;
+  if (dialog_node_) return dialog_node_->GetComponent<MInfoController>();
+  StudioController* studio = SC();
+  return studio ? studio->dialog() : nullptr;
 }
 
 StudioController* EditController::SC() const {
-  return studio_node_ ? studio_node_->GetComponent<StudioController>() : nullptr;
+  if (studio_node_) return studio_node_->GetComponent<StudioController>();
+  // Mounted from its own template inside the studio screen: the screen is an ancestor.
+  for (pw::Node* n = node()->parent(); n; n = n->parent()) {
+    if (auto* studio = n->GetComponent<StudioController>()) return studio;
+  }
+  return nullptr;
 }
 
 bool EditController::GetFlag() const { return shown(); }

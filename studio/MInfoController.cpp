@@ -45,11 +45,18 @@ void MInfoController::PublishCallbacks(pw::CallbackTable& table) {
 }
 
 StudioController* MInfoController::SC_Controller() const {
-  return studio_node_ ? studio_node_->GetComponent<StudioController>() : nullptr;
+  if (studio_node_) return studio_node_->GetComponent<StudioController>();
+  // Mounted from its own template inside the studio screen: the screen is an ancestor.
+  for (pw::Node* n = node()->parent(); n; n = n->parent()) {
+    if (auto* studio = n->GetComponent<StudioController>()) return studio;
+  }
+  return nullptr;
 }
 
 EditController* MInfoController::E_Controller() const {
-  return editor_node_ ? editor_node_->GetComponent<EditController>() : nullptr;
+  if (editor_node_) return editor_node_->GetComponent<EditController>();
+  StudioController* studio = SC_Controller();
+  return studio ? studio->editor() : nullptr;
 }
 
 bool MInfoController::GetFlag() const { return S_Singleton() && S_Singleton()->GetShowInfoPopup(); }

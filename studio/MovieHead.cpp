@@ -274,16 +274,22 @@ pw::Result<SlotRecord> ReadMovieHead(const RecordStore& store, int index,
   auto path = store.storage().Resolve(store.PathOf(index));
   if (path) {
     std::ifstream file(*path, std::ios::binary);
-    if (file) {
-      std::vector<std::uint8_t> head(kFirstRead);
-      file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-      head.resize(static_cast<std::size_t>(file.gcount()));
-      count(head.size());
+    std::vector<std::uint8_t> head;
+    // Grows the prefix by doubling until the first picture is in it or the file ends.
+    for (std::size_t want = kFirstRead; file; want *= 2) {
+      const std::size_t had = head.size();
+      head.resize(want);
+      file.read(reinterpret_cast<char*>(head.data() + had),
+                static_cast<std::streamsize>(want - had));
+      head.resize(had + static_cast<std::size_t>(file.gcount()));
+      count(head.size() - had);
+      const bool whole = head.size() < want;
       SlotRecord out;
       const HeadScan scan = ScanMovieHead(head, out);
       if (scan == HeadScan::kFound) return out;
-      // A short file was read whole already.
-      if (scan == HeadScan::kOther && head.size() < kFirstRead) return ReadMovieSlot(head);
+      // Read whole already: the full reader decides.
+      if (whole) return ReadMovieSlot(head);
+      if (scan == HeadScan::kOther) break;
     }
   }
   auto bytes = store.ReadBytes(index);

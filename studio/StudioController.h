@@ -87,6 +87,8 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   void SetCurtain(bool shown, float opacity) override;
   void SetCounter(const std::string& text) override;
 
+  MInfoController* dialog() const { return MIC(); }
+  EditController* editor() const { return Editor(); }
   const MoviePlayer& player() const { return player_; }
   const MovieData& MD_Data() const { return MD_Data_; }
   SlotStrip* strip() const { return strip_.get(); }
