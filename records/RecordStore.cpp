@@ -147,10 +147,13 @@ pw::Result<Listing> RecordStore::Tidy() {
 }
 
 pw::Status RecordStore::PutAside(int index) {
-  if (!MoveAside(index)) {
-    if (pw::Status s = storage_.DeleteFile(PathOf(index)); !s) return s;
-  }
+  if (pw::Status s = SetAside(index); !s) return s;
   return Renumber();
+}
+
+pw::Status RecordStore::SetAside(int index) {
+  if (!MoveAside(index)) return storage_.DeleteFile(PathOf(index));
+  return {};
 }
 
 pw::Result<Listing> RecordStore::ListRaw(const RawCheck& check) {

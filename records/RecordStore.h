@@ -63,6 +63,9 @@ class RecordStore {
   // Takes unreadable record `index` out of the store (into the aside folder, else deleted) and
   // renumbers, so every later record moves down by one.
   pw::Status PutAside(int index);
+  // The same without the renumbering, for a strip that renumbers as it drops the slot
+  // (SlotStrip::RemoveMissing).
+  pw::Status SetAside(int index);
 
   // Renames the files to "0" ... "n-1" in the order of their integer values without ever
   // replacing a file, also when names collide ("1" and "01") or are negative.

@@ -153,7 +153,7 @@ void EditController::OnClickFrameAdd(int n) {
   auto scene = DecodeScene(*bytes);
   if (!scene || !IsShowable(*scene)) {
     if (dialog) dialog->SceneFileError();
-    if (scenes_ && scene_store_->PutAside(n)) (void)scenes_->RemoveMissing(n);
+    if (scenes_ && scene_store_->SetAside(n)) (void)scenes_->RemoveMissing(n);
     return;
   }
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();

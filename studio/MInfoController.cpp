@@ -77,6 +77,7 @@ void MInfoController::ShowGroup(Group g, bool on) {
 
 void MInfoController::Show(const std::string& key, std::initializer_list<Group> groups,
                            const std::string& suffix) {
+  asked_this_frame_ = true;
   text_ = Text(key) + suffix;
   SetText(Txt_Info, text_);
   for (Group g : groups) ShowGroup(g, true);
@@ -195,6 +196,11 @@ void MInfoController::OnClickDeleteMovie() {
 void MInfoController::OnClickDeleteFrame() {
   bDeleteFrame = true;
   OnClickClose();
+}
+
+void MInfoController::Update() {
+  WindowController::Update();
+  asked_this_frame_ = false;
 }
 
 void MInfoController::OnHide() {

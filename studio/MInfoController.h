@@ -58,6 +58,9 @@ class MInfoController : public WindowController {
   bool GetFlag() const override;
   void SetFlag(bool up) override;
   void OnHide() override;
+  // The back key that asked the question (the editor's) must not also close it.
+  bool BackKeyCloses() const override { return !asked_this_frame_; }
+  void Update() override;
 
  private:
   enum Group {
@@ -82,6 +85,7 @@ class MInfoController : public WindowController {
   bool bGoMain = false, bGoScene = false, bGoStudio = false, bDeleteFrame = false,
        bDeleteMovie = false;
   int iClickedIndex_ = 0;
+  bool asked_this_frame_ = false;
 };
 
 }  // namespace pennywhim

@@ -254,7 +254,7 @@ HeadScan Scan(Cursor& c, SlotRecord& out) {
   return other();
 }
 
-constexpr std::size_t kFirstRead = 256 * 1024;
+constexpr std::size_t kFirstRead = 64 * 1024;
 
 }  // namespace
 

@@ -350,7 +350,7 @@ std::optional<MovieData> StudioController::ReadForUse(int n) {
   if (!movie || !IsShowable(*movie)) {
     // The bytes are there and are not a movie that can play: set them aside, drop the slot.
     if (dialog) dialog->MovieFileError();
-    if (store_->PutAside(n)) (void)strip_->RemoveMissing(n);
+    if (store_->SetAside(n)) (void)strip_->RemoveMissing(n);
     return std::nullopt;
   }
   return std::move(movie).value();
@@ -411,19 +411,22 @@ void StudioController::OnClickScrollReset() {
 void StudioController::MovieListReset(int iFlag, int index) {
   list_blocked_ = false;
   if (iFlag == 0 || !strip_ || !store_) return;
-  if (iFlag == 1) {
-    (void)strip_->AppendRecord();
-  } else {
-    (void)strip_->RefreshRecord(index);
-  }
   // The movie was written a moment ago: a read that fails now is reported, never a reason to
   // delete what was just saved.
   auto movie = store_->Read(index);
   if (!movie) {
     if (MInfoController* dialog = MIC()) dialog->MovieReadBackFailed();
+    // A new file still needs its slot, or the next new movie would take its number; an edited
+    // one keeps its file and the slot it had.
+    if (iFlag == 1) (void)strip_->AppendRecord();
     return;
   }
   MD_Data_ = std::move(movie).value();
+  if (iFlag == 1) {
+    (void)strip_->AppendRecord();
+  } else {
+    (void)strip_->RefreshRecord(index);
+  }
 }
 
 // ---- Playback ----
