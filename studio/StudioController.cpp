@@ -539,7 +539,9 @@ void StudioController::SetCurtain(bool shown, float opacity) {
 void StudioController::SetCounter(const std::string& text) {
   if (!GO_Page) return;
   GO_Page->SetActive(!text.empty());
-  SetText(GO_Page, text);
+  // The number sits on a dark pill of its own, readable on any background.
+  pw::Node* label = GO_Page->FindPath("Txt_Page");
+  SetText(label ? pw::NodeRef(label) : GO_Page, text);
 }
 
 }  // namespace pennywhim

@@ -40,7 +40,7 @@ SSaveData Scene(int seed, const std::string& title) {
   s.SSceneImage = Png(296, 296, static_cast<std::uint8_t>(40 + seed * 60), 90);
   s.sSceneTitle = title;
   s.iPresetIndex = -1;
-  s.iBackgroundIndex = seed;
+  s.iBackgroundIndex = 2 + seed;
   return s;
 }
 
@@ -88,7 +88,7 @@ class StudioScreen : public ::testing::Test {
     return tapped;
   }
   std::string PageText() {
-    auto* t = run_->Node("GO_Page")->GetComponent<pw::Text>();
+    auto* t = run_->Node("GO_Page/Txt_Page")->GetComponent<pw::Text>();
     return t ? t->text : "";
   }
   void Shot(const std::string& name) {
