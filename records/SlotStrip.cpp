@@ -21,6 +21,23 @@ namespace {
 
 constexpr double kGlideSeconds = 0.2;
 
+// RGBA top row first, as the renderer uploads it: converted here in one pass instead of pixel
+// by pixel at upload.
+pw::Bitmap DrawableCopy(const pw::Bitmap& kept) {
+  if (kept.format() != pw::PixelFormat::Rgb8 || kept.rows() != pw::RowOrder::TopFirst) return kept;
+  pw::Bitmap out(kept.width(), kept.height());
+  const std::uint8_t* in = kept.data().data();
+  std::uint8_t* o = out.data().data();
+  const std::size_t pixels = static_cast<std::size_t>(kept.width()) * kept.height();
+  for (std::size_t i = 0; i < pixels; ++i, in += 3, o += 4) {
+    o[0] = in[0];
+    o[1] = in[1];
+    o[2] = in[2];
+    o[3] = 255;
+  }
+  return out;
+}
+
 void ForgetTexts(pw::Node& node) {
   for (const auto& component : node.components()) {
     if (auto* text = dynamic_cast<pw::Text*>(component.get())) text->cache().texture.reset();
@@ -243,7 +260,7 @@ void SlotStrip::Attach(Slot& slot, bool show) {
     // the texture lives, and the kept pictures live as long as their slots.
     if (slot.shown_from != slot.sprite || !image->sprite) {
       image->sprite = std::make_shared<pw::Sprite>(
-          std::make_shared<pw::Texture>(slot.sprite->texture->pixels()));
+          std::make_shared<pw::Texture>(DrawableCopy(slot.sprite->texture->pixels())));
       slot.shown_from = slot.sprite;
     }
   } else {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <pthread.h>
+
 namespace pennywhim {
 
 ThumbnailDecoder::ThumbnailDecoder(Deliver deliver, int threads, std::size_t pixel_budget)
@@ -76,6 +78,8 @@ void ThumbnailDecoder::Release(std::size_t bytes) {
 }
 
 void ThumbnailDecoder::Work(std::stop_token stop) {
+  // Named for profilers and debuggers (at most 15 characters).
+  pthread_setname_np(pthread_self(), "pw-thumbnails");
   for (;;) {
     Job job;
     std::uint64_t generation;

@@ -19,11 +19,18 @@ namespace {
 
 using Kind = StripFixture::Kind;
 
-// The thumbnail shows `sprite`'s pixels (as a copy of its own while shown).
+// The thumbnail shows `sprite`'s pixels (drawn from a copy of its own while shown).
 bool ShowsPicture(const SlotStrip& strip, int index,
                   const std::shared_ptr<const pw::Sprite>& sprite) {
   const auto& shown = strip.Thumbnail(index)->sprite;
-  return shown && sprite && shown->texture->pixels().data() == sprite->texture->pixels().data();
+  if (!shown || !sprite) return false;
+  const pw::Bitmap& a = shown->texture->pixels();
+  const pw::Bitmap& b = sprite->texture->pixels();
+  if (a.width() != b.width() || a.height() != b.height()) return false;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (!(a.Pixel(x, y) == b.Pixel(x, y))) return false;
+  return true;
 }
 
 std::vector<int> Range(int lo, int hi) {

@@ -38,7 +38,7 @@ StripFixture::StripFixture(Kind kind) : kind_(kind) {
   pw::Node* canvas = root.get();
   harness_->world().AddRoot(std::move(root));
 
-  const bool vertical = kind != Kind::kAvatarStrip;
+  const bool vertical = kind != Kind::kAvatarStrip && kind != Kind::kSceneStrip;
   pw::Node* view = canvas->CreateChild("SR_Strip");
   view->set_size(vertical ? pw::Vec2{940, 1200} : pw::Vec2{700, 340});
   view->AddComponent<pw::Image>().color = {0.9f, 0.9f, 0.95f, 1};
@@ -54,6 +54,7 @@ StripFixture::StripFixture(Kind kind) : kind_(kind) {
   }
   SlotLayout layout = kind == Kind::kSceneList     ? SceneListLayout()
                       : kind == Kind::kAvatarStrip ? AvatarStripLayout()
+                      : kind == Kind::kSceneStrip  ? SceneStripLayout()
                                                    : FrameListLayout();
   if (layout.fixed_first_child) {
     pw::Node* add = content_->CreateChild("GO_Add");

@@ -33,7 +33,7 @@ struct Call {
 class StripFixture {
  public:
   // A scene list (vertical, spacing 350, fixed first child) or the avatar strip (horizontal).
-  enum class Kind { kSceneList, kAvatarStrip, kFrameList };
+  enum class Kind { kSceneList, kAvatarStrip, kSceneStrip, kFrameList };
   explicit StripFixture(Kind kind);
 
   pw::Harness& harness() { return *harness_; }

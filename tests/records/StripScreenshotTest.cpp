@@ -8,6 +8,9 @@
 #include "platform/core/Image.h"
 #include "platform/input/PointerDispatcher.h"
 
+#include "platform/image/PngCodec.h"
+#include "records/Base64.h"
+#include "tests/records/DollPicture.h"
 #include "tests/records/StripFixture.h"
 
 namespace pennywhim::testing {
@@ -35,6 +38,20 @@ TEST(StripScreenshot, SceneList) {
 }
 TEST(StripScreenshot, AvatarStrip) {
   Shoot(StripFixture::Kind::kAvatarStrip, 8, "slot_strip_avatars.png");
+}
+
+TEST(StripScreenshot, SceneStripAndFrames) {
+  Shoot(StripFixture::Kind::kSceneStrip, 8, "slot_strip_scene_strip.png");
+  StripFixture f(StripFixture::Kind::kFrameList);
+  for (int i = 0; i < 4; ++i) {
+    auto png = pw::PngCodec::Encode(DrawSceneThumbnail(296, 296, i));
+    ASSERT_TRUE(png.ok());
+    ASSERT_TRUE(f.strip().AddSlot({"Frame " + std::to_string(i + 1), Base64Encode(*png)}).ok());
+  }
+  ASSERT_TRUE(f.Settle());
+  f.harness().RunFrames(2);
+  ASSERT_TRUE(
+      f.harness().SaveScreenshot(std::string(PW_SCREENSHOT_DIR) + "/slot_strip_frames.png").ok());
 }
 
 }  // namespace
