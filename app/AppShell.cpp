@@ -61,7 +61,10 @@ pw::Result<std::unique_ptr<AppShell>> AppShell::Install(pw::Engine& engine,
   shell->device_ = std::make_unique<pw::Device>(options.device_facts ? *options.device_facts
                                                                      : pw::Device::Detect());
   auto texts = Localization::Load(engine.resources());
-  if (!texts) return texts.error();
+  if (!texts) {
+    return pw::MakeError(texts.error().message + " in the resource folder " +
+                         engine.resources().root().string());
+  }
   shell->texts_ = std::move(texts).value();
   auto product = ProductConfig::Load(engine.resources());
   if (!product) return product.error();

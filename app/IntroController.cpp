@@ -1,10 +1,14 @@
 #include "app/IntroController.h"
 
+#include <string>
+
 #include "app/Localization.h"
 #include "app/Singleton.h"
 #include "app/TextRef.h"
+#include "platform/core/Image.h"
 #include "platform/core/Node.h"
 #include "platform/core/Services.h"
+#include "platform/resources/Resources.h"
 #include "platform/screen/FieldReader.h"
 #include "platform/screen/ScreenManager.h"
 #include "platform/tasks/TaskScheduler.h"
@@ -13,7 +17,8 @@
 namespace pennywhim {
 
 pw::Status IntroController::Configure(pw::FieldReader& reader) {
-  if (pw::Status st = reader.OnlyKnown({"GO_LoadingText"}); !st) return st;
+  if (pw::Status st = reader.OnlyKnown({"GO_LoadingText", "Img_Title"}); !st) return st;
+  if (pw::Status st = reader.NodeReference("Img_Title", Img_Title); !st) return st;
   return reader.NodeReference("GO_LoadingText", GO_LoadingText);
 }
 
@@ -22,7 +27,16 @@ void IntroController::PublishCallbacks(pw::CallbackTable& table) {
 }
 
 void IntroController::Start() {
-  if (Singleton* s = Singleton::Get()) s->PlayMusic();
+  Singleton* s = Singleton::Get();
+  if (s) s->PlayMusic();
+  // The title art of the language the app speaks, as on the menu.
+  pw::Image* title = Img_Title ? Img_Title->GetComponent<pw::Image>() : nullptr;
+  if (s && title && services() && services()->resources) {
+    const int shown = Localization::Effective(s->GetLanguage());
+    if (auto art = services()->resources->LoadSprite("UI/Title_" + std::to_string(shown))) {
+      title->sprite = *art;
+    }
+  }
   if (pw::Node* text = GO_LoadingText.get(); text && text->active_self()) text->SetActive(false);
 }
 
@@ -31,7 +45,7 @@ void IntroController::CallbackShowLoading() {
   if (pw::Node* text = GO_LoadingText.get()) {
     Singleton* s = Singleton::Get();
     if (s && s->services_of_app().texts) {
-      SetText(text, s->services_of_app().texts->Get(s->GetLanguage(), "loading"));
+      ShowTexts(*text, *s->services_of_app().texts, s->GetLanguage());
     }
     text->SetActive(true);
   }

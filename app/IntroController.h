@@ -29,7 +29,7 @@ class IntroController : public pw::Behaviour {
   void Start() override;
 
  private:
-  pw::NodeRef GO_LoadingText;
+  pw::NodeRef GO_LoadingText, Img_Title;
   std::shared_ptr<pw::ScreenLoad> load_;
 };
 

@@ -99,7 +99,14 @@ void LoadingController::ShowBar() {
   pw::Node* bar = Sli_Loading.get();
   if (!bar) return;
   pw::Node* fill = bar->FindPath("Fill");
-  if (auto* image = (fill ? fill : bar)->GetComponent<pw::Image>()) image->fill_amount = bar_;
+  if (!fill) return;
+  // A sliced capsule that lengthens: it starts as a round cap as tall as the track's inside and
+  // grows to the full length, so its rounded ends never stretch into points.
+  const float inset = fill->position().x;
+  const float length = std::max(0.f, bar->RectSize().x - 2 * inset);
+  const float cap = std::min(length, std::max(0.f, bar->RectSize().y + fill->size().y));
+  fill->SetActive(bar_ > 0);
+  fill->set_size({cap + (length - cap) * std::clamp(bar_, 0.f, 1.f), fill->size().y});
 }
 
 }  // namespace pennywhim

@@ -80,7 +80,7 @@ void MenuController::Start() {
     s->SetTovarinAds(NextTovarinAds(ad));
   }
 
-  if (app.texts) SetText(Txt_Privacy, app.texts->Get(s->GetLanguage(), "privacy"));
+  if (app.texts) ShowTexts(*node(), *app.texts, s->GetLanguage());
 
   if (app.device && app.device->platform() == pw::Platform::kAndroid &&
       !app.device->IsDevelopmentRun()) {
@@ -92,7 +92,7 @@ void MenuController::Update() {
   if (!services() || !services()->input || !services()->input->KeyDown(pw::Key::Back)) return;
   Singleton* s = Singleton::Get();
   if (s && s->GetShowReviewPopup()) return;  // the review window takes the key
-  OnClickExit();
+  Quit();                                    // the back key still quits while Play hands over
 }
 
 pw::Task MenuController::PlayAfterDelay() {
@@ -102,19 +102,25 @@ pw::Task MenuController::PlayAfterDelay() {
 }
 
 void MenuController::OnClickPlay() {
-  if (SoundsController* sounds = SC_Sounds()) sounds->PlayGame();
   if (play_pending_) return;  // one hand-over, however often Play is pressed meanwhile
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayGame();
   play_pending_ = true;
   if (services() && services()->tasks) services()->tasks->Start(*this, "Play", PlayAfterDelay());
 }
 
 void MenuController::OnClickExit() {
+  if (play_pending_) return;  // the menu is on its way out
+  Quit();
+}
+
+void MenuController::Quit() {
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
   Singleton* s = Singleton::Get();
   if (s && s->services_of_app().quit) s->services_of_app().quit();
 }
 
 void MenuController::OnClickWindowReview() {
+  if (play_pending_) return;  // the menu is on its way out
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
   if (ReviewController* window = review()) window->Open();
 }
@@ -125,6 +131,7 @@ void MenuController::Open(const std::string& url) const {
 }
 
 void MenuController::OnClickOtherGames() {
+  if (play_pending_) return;  // the menu is on its way out
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
   Singleton* s = Singleton::Get();
   if (s && s->services_of_app().product) {
@@ -133,6 +140,7 @@ void MenuController::OnClickOtherGames() {
 }
 
 void MenuController::OnClickAd(int iFlag) {
+  if (play_pending_) return;  // the menu is on its way out
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
   Singleton* s = Singleton::Get();
   if (s && s->services_of_app().product) {
@@ -141,6 +149,7 @@ void MenuController::OnClickAd(int iFlag) {
 }
 
 void MenuController::OnClickPrivacy() {
+  if (play_pending_) return;  // the menu is on its way out
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
   Singleton* s = Singleton::Get();
   if (s && s->services_of_app().product) Open(s->services_of_app().product->PrivacyUrl());

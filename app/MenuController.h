@@ -2,6 +2,8 @@
 // The main menu: title per language, Play (to the scene screen through the loading screen), Exit,
 // the review button and window, the other-games and promoted-app buttons of the store editions
 // that have them, and the privacy caption. The back key quits, unless the review window has it.
+// Once Play is accepted the other controls are dead: a window opened in the half second before the
+// screen changes would be torn away with it.
 
 #include <array>
 
@@ -36,6 +38,9 @@ class MenuController : public pw::Behaviour {
   void OnClickAd(int iFlag);
   void OnClickPrivacy();
 
+  // Play was accepted: the menu is leaving and takes no more taps.
+  bool leaving() const { return play_pending_; }
+
   // The promoted app shown after `current`: 0, 1, ..., 5, then 0 again.
   static int NextTovarinAds(int current) { return current + 1 > iTovarinAdsMax ? 0 : current + 1; }
 
@@ -45,6 +50,7 @@ class MenuController : public pw::Behaviour {
 
  private:
   pw::Task PlayAfterDelay();
+  void Quit();
   void Open(const std::string& url) const;
   SoundsController* SC_Sounds() const;
   ReviewController* review() const;

@@ -48,11 +48,7 @@ void MoreAppsController::ChangeTitle() {
   if (!s || !s->services_of_app().texts) return;
   const Localization& texts = *s->services_of_app().texts;
   const int language = s->GetLanguage();
-  SetText(Txt_Header, texts.Get(language, "more_apps_title"));
-  for (int i = 0; i < 5; ++i) {
-    SetText(Txt_Title[i], texts.Get(language, "app_" + std::to_string(i + 1)));
-    SetText(Txt_Button[i], texts.Get(language, "play_now"));
-  }
+  ShowTexts(*node(), texts, language);
 }
 
 void MoreAppsController::OnClickAd(int iFlag) {

@@ -35,8 +35,7 @@ void ReviewController::InitLanguage() {
   Singleton* s = S_Singleton();
   if (!s || !s->services_of_app().texts) return;
   const Localization& texts = *s->services_of_app().texts;
-  SetText(Txt_ReviewText, texts.Get(s->GetLanguage(), "review"));
-  SetText(Txt_ReviewButton, texts.Get(s->GetLanguage(), "review_button"));
+  ShowTexts(*node(), texts, s->GetLanguage());
 }
 
 void ReviewController::OnShow() {

@@ -115,10 +115,9 @@ void SettingController::OnShow() {
   if (!s || !s->services_of_app().texts) return;
   const Localization& texts = *s->services_of_app().texts;
   const int language = s->GetLanguage();
-  SetText(Txt_Title, texts.Get(language, "settings_title"));
-  SetText(Txt_Music, texts.Get(language, "music"));
-  SetText(Txt_Sound, texts.Get(language, "sound"));
-  SetText(Txt_Language, texts.Get(language, "language"));
+  ShowTexts(*node(), texts, language);
+  // The list's caption names the entry chosen, which the list itself keeps.
+  if (pw::Dropdown* list = D_Language()) list->SetValueWithoutNotify(list->value());
 }
 
 void SettingController::Slider_MusicVolume(float value) {

@@ -7,6 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/screen/FieldReader.h"
 #include "platform/tasks/TweenRunner.h"
+#include "platform/widgets/Dropdown.h"
 
 namespace pennywhim {
 
@@ -32,6 +33,7 @@ void WindowController::Awake() {
 
 void WindowController::Open() {
   SetFlag(true);
+  raised_ = true;
   node()->SetActive(true);
 }
 
@@ -79,14 +81,38 @@ void WindowController::CallbackShowOff() {
   shown_ = false;
   closing_ = false;
   SetFlag(false);
+  raised_ = false;
   node()->SetActive(false);
   if (pw::Node* panel = panel_.get()) panel->SetActive(false);
   OnHide();
 }
 
+void WindowController::OnDestroy() {
+  if (!shown_ && !raised_) return;
+  shown_ = closing_ = raised_ = false;
+  SetFlag(false);
+}
+
 void WindowController::Update() {
   if (!shown_ || !services() || !services()->input) return;
-  if (services()->input->KeyDown(pw::Key::Back) && GetFlag() && BackKeyCloses()) OnClickClose();
+  if (!services()->input->KeyDown(pw::Key::Back) || !GetFlag() || !BackKeyCloses()) return;
+  // An open list over the window takes the key first; the window stays.
+  if (HideOpenList(*node())) {
+    services()->input->ConsumeKey(pw::Key::Back);
+    return;
+  }
+  OnClickClose();
+}
+
+bool WindowController::HideOpenList(pw::Node& under) {
+  if (auto* list = under.GetComponent<pw::Dropdown>(); list && list->shown()) {
+    list->Hide();
+    return true;
+  }
+  for (std::size_t i = 0; i < under.child_count(); ++i) {
+    if (HideOpenList(*under.child(i))) return true;
+  }
+  return false;
 }
 
 }  // namespace pennywhim

@@ -5,7 +5,8 @@
 // window grows in, and closing shrinks it to nothing (0.4 s, back-in, unscaled time) before
 // CallbackShowOff lowers the flag, hides the node and runs the hide step, where actions the user
 // chose (a store page, a screen change) are carried out. The flag stays up while the window
-// shrinks, so the back key and the stage's touch blocking still see it as open.
+// shrinks, so the back key and the stage's touch blocking still see it as open. A window that goes
+// away with its screen while open lowers its flag, so the next screen does not inherit it.
 
 #include "platform/base/Result.h"
 #include "platform/core/Behaviour.h"
@@ -56,12 +57,14 @@ class WindowController : public pw::Behaviour {
   virtual void OnHide() {}
 
   void StartClose();
+  static bool HideOpenList(pw::Node& under);
   Singleton* S_Singleton() const;
   SoundsController* SC_Sounds() const;
 
   void Awake() override;
   void OnEnable() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   pw::NodeRef panel_;
@@ -69,6 +72,7 @@ class WindowController : public pw::Behaviour {
   pw::Vec3 full_scale_{1, 1, 1};
   bool shown_ = false;
   bool closing_ = false;
+  bool raised_ = false;  // this window raised its flag and has not lowered it yet
 };
 
 }  // namespace pennywhim

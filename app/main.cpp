@@ -43,6 +43,24 @@ struct Options {
   std::filesystem::path play_out;
 };
 
+// Where the app finds its cooked resources when not told: beside the binary (an installed or
+// normal build), else the folder this build cooks into (builds that cook nothing themselves, such
+// as the sanitizer build, use the normal build's).
+std::filesystem::path DefaultResourceRoot(const std::filesystem::path& beside_binary) {
+  std::error_code error;
+  if (std::filesystem::is_directory(beside_binary, error)) return beside_binary;
+#ifdef PW_BUILD_RESOURCE_DIR
+  if (std::filesystem::is_directory(PW_BUILD_RESOURCE_DIR, error)) return PW_BUILD_RESOURCE_DIR;
+#endif
+  return beside_binary;
+}
+
+// The shell's texts are the one file every app resource folder has.
+bool LooksLikeResources(const std::filesystem::path& root) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(root / "Text" / "Language_0.json", error);
+}
+
 std::filesystem::path ExecutableDir() {
   char* base = SDL_GetBasePath();
   std::filesystem::path dir = base ? base : ".";
@@ -196,9 +214,18 @@ int main(int argc, char** argv) {
   } else if (const char* env = std::getenv("PENNYWHIM_RESOURCE_DIR"); env && *env) {
     config.resource_root = env;
   } else {
-    config.resource_root = ExecutableDir() / "resources";
+    config.resource_root = DefaultResourceRoot(ExecutableDir() / "resources");
+  }
+  if (!options.engine_demo && !LooksLikeResources(config.resource_root)) {
+    std::fprintf(stderr,
+                 "pennywhim: no app resources in %s (Text/Language_0.json is missing); point "
+                 "--resources DIR (or PENNYWHIM_RESOURCE_DIR) at a cooked resource folder, such "
+                 "as build/bin/resources\n",
+                 config.resource_root.string().c_str());
+    return 1;
   }
   if (options.headless) config.fixed_step = 1.0 / 60;
+  config.icon = "AppIcon/pennywhim_128";
 
   auto engine = pw::Engine::Create(config);
   if (!engine) {

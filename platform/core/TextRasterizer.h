@@ -26,7 +26,17 @@ struct TextRequest {
   int box_height = 0;
   bool wrap = true;
   int language = 0;  // the app's language index: chooses fonts (the CJK face) for this text
+  // Best fit: the largest size from font_size down to min_font_size at which the text fits.
+  bool best_fit = false;
+  float min_font_size = 0;
   bool operator==(const TextRequest&) const = default;
+};
+
+// How a request lays out: the size used and whether the text fits its box whole.
+struct TextFit {
+  float font_size = 0;
+  bool fits = true;
+  int lines = 0;
 };
 
 class TextRasterizer {
@@ -45,6 +55,12 @@ class TextRasterizer {
   virtual std::optional<std::vector<CaretStop>> Carets(const TextRequest& request) {
     return std::nullopt;
   }
+
+  // Lays the request out without drawing it. None when the rasteriser cannot tell.
+  virtual std::optional<TextFit> Fit(const TextRequest& request) { return std::nullopt; }
+
+  // Only `language` is shown from now on: faces and caches that served others may go.
+  virtual void ReleaseLanguagesOtherThan(int language) {}
 };
 
 }  // namespace pw

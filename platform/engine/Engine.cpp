@@ -2,14 +2,19 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/animation/Animator.h"
 #include "platform/collision/Collision.h"
 #include "platform/collision/TriggerSystem.h"
+#include "platform/core/CanvasScaler.h"
 #include "platform/device/Device.h"
+#include "platform/engine/WindowSize.h"
+#include "platform/image/PngCodec.h"
 #include "platform/input/SdlEventAdapter.h"
 #include "platform/render/EngineTextRasterizer.h"
+#include "platform/render/FrameSignature.h"
 #include "platform/widgets/WidgetComponents.h"
 
 namespace pw {
@@ -36,10 +41,23 @@ Result<std::unique_ptr<Engine>> Engine::Create(const EngineConfig& config) {
     if (!renderer) return renderer.error();
     e->renderer_ = std::move(renderer).value();
   } else {
-    e->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, config.width, config.height,
+    WindowFit fit;
+    fit.wanted_width = config.width;
+    fit.wanted_height = config.height;
+    fit.canvas_width = static_cast<int>(CanvasScaler::kReferenceWidth);
+    fit.canvas_height = static_cast<int>(CanvasScaler::kReferenceHeight);
+    SDL_Rect usable{0, 0, config.width + fit.frame_width, config.height + fit.frame_height};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+      usable = {0, 0, config.width + fit.frame_width, config.height + fit.frame_height};
+    }
+    const WindowRect area{usable.x, usable.y, usable.w, usable.h};
+    const WindowRect first = FirstWindowRect(area, fit);
+    e->window_ = SDL_CreateWindow(config.title.c_str(), first.x, first.y, first.width, first.height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!e->window_) return MakeError(std::string("no window: ") + SDL_GetError());
+    const WindowRect smallest = MinimumWindowSize(area, fit);
+    SDL_SetWindowMinimumSize(e->window_, smallest.width, smallest.height);
+    if (!config.icon.empty()) e->SetWindowIcon(config.resource_root / (config.icon + ".png"));
     auto renderer = Renderer::CreateForWindow(e->window_, config.vsync);
     if (!renderer) return renderer.error();
     e->renderer_ = std::move(renderer).value();
@@ -84,13 +102,28 @@ Engine::~Engine() {
   if (sdl_started_) SDL_Quit();
 }
 
+void Engine::SetWindowIcon(const std::filesystem::path& png) {
+  auto icon = PngCodec::DecodeFile(png);
+  if (!icon || icon->format() != PixelFormat::Rgba8) return;  // the system's icon stays
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(icon->data().data(), icon->width(), icon->height(), 32,
+                                         icon->stride(), SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window_, surface);  // SDL copies the pixels
+  SDL_FreeSurface(surface);
+}
+
 void Engine::SetTextRasterizer(std::unique_ptr<TextRasterizer> text) {
   text_ = std::move(text);
   display_->set_text_rasterizer(text_.get());
   services_.text = text_.get();
 }
 
-void Engine::SetTextLanguage(int language) { display_->set_text_language(language); }
+void Engine::SetTextLanguage(int language) {
+  if (language == display_->text_language()) return;
+  display_->set_text_language(language);
+  text_->ReleaseLanguagesOtherThan(language);
+}
 
 void Engine::SetTextInput(bool on) {
   input_.RequestTextInput(on);
@@ -121,6 +154,11 @@ void Engine::PollInput() {
   std::vector<InputEvent> events;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    // The window was shown, uncovered, resized or its renderer lost its textures: draw anew.
+    if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET ||
+        e.type == SDL_RENDER_DEVICE_RESET) {
+      redraw_ = true;
+    }
     if (auto translated = SdlEventAdapter::Translate(e, sx, sy, output_width(), output_height())) {
       events.push_back(std::move(*translated));
     }
@@ -153,14 +191,58 @@ void Engine::RunFrame() {
   if (trigger_step_) trigger_step_();
   // Text fields ask for typed text (and the on-screen keyboard) through Input.
   if (input_.text_input_wanted() != text_input_on_) SetTextInput(input_.text_input_wanted());
-  display_->RenderFrame(*world_);
-  renderer_->Present();
+  const bool draw = FrameChanged();
+  if (draw) {
+    display_->RenderFrame(*world_);
+    renderer_->Present();
+    ++frames_drawn_;
+  } else {
+    ++frames_skipped_;
+  }
   tasks_.StepEndOfFrame();
   world_->FlushDestroys();
   screens_->EndOfFrame();
   renderer_->Collect();
-  // Vsync alone is not trusted to pace the loop (some drivers ignore it).
-  clock_.WaitForNextFrame(config_.target_frame_rate);
+  if (draw) {
+    // Vsync alone is not trusted to pace the loop (some drivers ignore it).
+    clock_.WaitForNextFrame(config_.target_frame_rate);
+  } else {
+    WaitWhileIdle();
+  }
+}
+
+bool Engine::FrameChanged() {
+  if (clock_.fixed_step() > 0) return true;
+  // Texts that follow the app's language change their fonts with it.
+  const std::uint64_t signature =
+      FrameSignature::Of(*world_, output_width(), output_height()) * 31 +
+      static_cast<std::uint64_t>(display_->text_language());
+  const bool changed = redraw_ || signature != last_signature_;
+  redraw_ = false;
+  last_signature_ = signature;
+  return changed;
+}
+
+void Engine::WaitWhileIdle() {
+  // Something that moves without changing the picture yet, or work waiting: keep the frame pace.
+  const bool busy = tweens_.running() > 0 || main_thread_.pending() > 0 ||
+                    (screens_->pending_load() && !screens_->pending_load()->done()) ||
+                    !injected_.empty() || quit_;
+  const double due = std::min(kIdleWakeSeconds, tasks_.SecondsUntilNextDue());
+  const double frame = config_.target_frame_rate > 0 ? 1.0 / config_.target_frame_rate : 0;
+  if (busy || due <= frame) {
+    clock_.WaitForNextFrame(config_.target_frame_rate);
+    return;
+  }
+  const int ms = static_cast<int>(due * 1000);
+  if (window_) {
+    // Returns early on any event; the event stays queued for the next frame's input pass.
+    SDL_WaitEventTimeout(nullptr, ms);
+  } else {
+    // No window, no events to wait for (and SDL would poll for them every millisecond).
+    SDL_Delay(static_cast<Uint32>(ms));
+  }
+  clock_.AllowDelta(due);
 }
 
 int Engine::Run() {

@@ -4,7 +4,14 @@
 //   input (events, pointer dispatch) → main-thread queue → background load step → behaviour
 //   updates → stepped tasks → tweens → trigger step → render → end-of-frame tasks → deferred
 //   destroys → screen switches.
+//
+// On real time (no fixed step) a frame whose picture would equal the last one shown is not drawn
+// or presented, and while nothing moves the loop sleeps until input arrives, a task is due or a
+// worker posts, waking a few times a second at most for updates that poll. A still screen then
+// costs next to nothing, which on a phone is the battery. With a fixed step (tests, headless
+// runs) every frame is drawn and nothing sleeps, so runs stay exactly repeatable.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -80,6 +87,14 @@ class Engine {
   void SetVSync(bool vsync);
   void SetFixedStep(double seconds) { clock_.set_fixed_step(seconds); }
 
+  // Frames drawn and presented, and frames skipped because nothing changed (diagnostics).
+  std::uint64_t frames_drawn() const { return frames_drawn_; }
+  std::uint64_t frames_skipped() const { return frames_skipped_; }
+  // The next frame is drawn even if it looks the same (the window was uncovered, say).
+  void RequestRedraw() { redraw_ = true; }
+  // Longest sleep while nothing moves: Update hooks that poll still run this often.
+  static constexpr double kIdleWakeSeconds = 0.25;
+
   int output_width() const { return renderer_->output_width(); }
   int output_height() const { return renderer_->output_height(); }
   // Draws the current world and reads the window's pixels (no present).
@@ -88,7 +103,11 @@ class Engine {
 
  private:
   explicit Engine(const EngineConfig& config);
+  void SetWindowIcon(const std::filesystem::path& png);
   void PollInput();
+  bool FrameChanged();
+  // Sleeps until input, a due task or kIdleWakeSeconds, when nothing is moving.
+  void WaitWhileIdle();
 
   EngineConfig config_;
   SDL_Window* window_ = nullptr;
@@ -115,6 +134,10 @@ class Engine {
   std::function<void()> collider_step_;  // BoxCollider trigger enter/exit, always on
   bool quit_ = false;
   bool text_input_on_ = false;
+  bool redraw_ = true;
+  std::uint64_t last_signature_ = 0;
+  std::uint64_t frames_drawn_ = 0;
+  std::uint64_t frames_skipped_ = 0;
 };
 
 }  // namespace pw

@@ -8,9 +8,13 @@ namespace pw {
 struct EngineConfig {
   // Headless: no window; the software renderer draws into memory (tests, screenshots).
   bool headless = false;
-  int width = 540;  // window (or headless surface) size in pixels
+  // Window (or headless surface) size in pixels; a window is made smaller, in the same
+  // proportion, where the display's usable area has no room for it (WindowSize.h).
+  int width = 540;
   int height = 960;
   std::string title = "Pennywhim";
+  // PNG under the resource root shown as the window's icon ("" or missing: the system's).
+  std::string icon;
   std::filesystem::path resource_root;
   bool vsync = true;
   int target_frame_rate = 60;  // 0: as fast as possible

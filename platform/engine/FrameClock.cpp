@@ -18,7 +18,9 @@ double FrameClock::Tick() {
   }
   double dt = static_cast<double>(now - last_) / static_cast<double>(SDL_GetPerformanceFrequency());
   last_ = now;
-  return std::clamp(dt, 0.0, kMaxDelta);
+  const double limit = std::max(kMaxDelta, allowed_delta_ + kMaxDelta);
+  allowed_delta_ = 0;
+  return std::clamp(dt, 0.0, limit);
 }
 
 void FrameClock::WaitForNextFrame(int frames_per_second) {

@@ -1,6 +1,7 @@
 #pragma once
 // Measures frame durations (or hands out a fixed step) and holds the loop to a target rate.
 
+#include <algorithm>
 #include <cstdint>
 
 namespace pw {
@@ -16,10 +17,14 @@ class FrameClock {
   // Sleeps what is left of the frame at `frames_per_second` (no-op for 0 or a fixed step).
   void WaitForNextFrame(int frames_per_second);
   void set_fixed_step(double step) { fixed_step_ = step; }
+  // The loop slept up to `seconds` on purpose: the next Tick may report that long a frame, so
+  // timers keep to the wall clock across the sleep.
+  void AllowDelta(double seconds) { allowed_delta_ = std::max(allowed_delta_, seconds); }
   double fixed_step() const { return fixed_step_; }
 
  private:
   double fixed_step_;
+  double allowed_delta_ = 0;
   std::uint64_t last_ = 0;
   std::uint64_t frame_start_ = 0;
 };

@@ -19,6 +19,8 @@ class Input {
   bool KeyDown(Key key) const { return went_down_.count(key) != 0; }
   bool KeyUp(Key key) const { return went_up_.count(key) != 0; }
   bool KeyHeld(Key key) const { return held_.count(key) != 0; }
+  // The key's press this frame was handled: behaviours updated later do not see it go down.
+  void ConsumeKey(Key key) { went_down_.erase(key); }
   const std::string& text_typed() const { return text_; }
   // The input method's text being composed now (empty when none), kept across frames.
   const std::string& composition() const { return composition_; }

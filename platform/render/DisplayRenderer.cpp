@@ -238,6 +238,8 @@ void DisplayRenderer::DrawText(const DrawItem& item, const Text& text, const Aff
   request.box_height = static_cast<int>(std::lround(item.local_rect.h * sy));
   request.wrap = text.wrap;
   request.language = text.language >= 0 ? text.language : text_language_;
+  request.best_fit = text.best_fit;
+  request.min_font_size = text.FloorSize() * sy;
   if (request.box_width <= 0 || request.box_height <= 0 || request.font_size < 1) return;
   Text::Cache& cache = text.cache();
   if (!(cache.request == request) || (!cache.texture && !cache.failed)) {

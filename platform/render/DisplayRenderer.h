@@ -38,6 +38,7 @@ class DisplayRenderer {
   void set_text_rasterizer(TextRasterizer* text) { text_ = text; }
   // The language of texts that do not name their own.
   void set_text_language(int language) { text_language_ = language; }
+  int text_language() const { return text_language_; }
   // The view the default camera uses in the window (the hit test's mapping too).
   CameraView WindowView(const Camera* camera) const;
 

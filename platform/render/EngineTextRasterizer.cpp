@@ -21,6 +21,9 @@ text::TextStyle StyleOf(const TextRequest& r) {
                    : r.v_align == VAlign::Bottom ? text::VerticalAlign::kBottom
                                                  : text::VerticalAlign::kMiddle;
   style.wrap = r.wrap;
+  style.best_fit = r.best_fit;
+  style.max_size = r.font_size;
+  style.min_size = std::min(r.font_size, std::max(1.f, r.min_font_size));
   return style;
 }
 
@@ -71,6 +74,17 @@ std::optional<std::vector<TextRasterizer::CaretStop>> EngineTextRasterizer::Care
     stops.push_back({0, caret.x, caret.top, caret.bottom, 0});
   }
   return stops;
+}
+
+std::optional<TextFit> EngineTextRasterizer::Fit(const TextRequest& request) {
+  text::TextLayout layout =
+      engine_->Layout(request.utf8, StyleOf(request), {request.box_width, request.box_height});
+  return TextFit{static_cast<float>(layout.pixel_size()), layout.fits(),
+                 static_cast<int>(layout.lines().size())};
+}
+
+void EngineTextRasterizer::ReleaseLanguagesOtherThan(int language) {
+  engine_->ReleaseLanguagesOtherThan(language);
 }
 
 std::unique_ptr<TextRasterizer> MakeDefaultTextRasterizer(const std::string& bundled_font_dir) {

@@ -22,6 +22,8 @@ class EngineTextRasterizer : public TextRasterizer {
 
   Result<Bitmap> Rasterize(const TextRequest& request) override;
   std::optional<std::vector<CaretStop>> Carets(const TextRequest& request) override;
+  std::optional<TextFit> Fit(const TextRequest& request) override;
+  void ReleaseLanguagesOtherThan(int language) override;
 
   text::TextEngine& engine() { return *engine_; }
 

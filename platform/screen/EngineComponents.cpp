@@ -52,7 +52,11 @@ Made MakeSpriteRenderer(FieldReader& r) {
 
 Made MakeText(FieldReader& r) {
   auto text = std::make_unique<Text>();
-  PW_TRY(r.OnlyKnown({"text", "fontSize", "color", "align", "wrap", "raycastTarget", "language"}));
+  PW_TRY(r.OnlyKnown({"text", "fontSize", "color", "align", "wrap", "raycastTarget", "language",
+                      "bestFit", "minFontSize", "textKey"}));
+  PW_TRY(r.Bool("bestFit", text->best_fit));
+  PW_TRY(r.Float("minFontSize", text->min_font_size));
+  PW_TRY(r.String("textKey", text->key));
   PW_TRY(r.Int("language", text->language));
   PW_TRY(r.String("text", text->text));
   PW_TRY(r.Float("fontSize", text->font_size));

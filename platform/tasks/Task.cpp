@@ -1,5 +1,8 @@
 #include "platform/tasks/Task.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace pw {
 namespace {
 // Waits end when what is left is below this: sums of fixed steps like 0.1 s are not exact.
@@ -32,6 +35,18 @@ Task::Handle Task::Innermost() const {
 void Task::ResumeInnermost(Handle h) {
   h.promise().wait = Wait::None;
   h.resume();
+}
+
+double Task::SecondsUntilDue() const {
+  if (done()) return std::numeric_limits<double>::infinity();
+  const auto& p = Innermost().promise();
+  switch (p.wait) {
+    case Wait::Seconds:
+    case Wait::RealSeconds:
+      return std::max(0.0, p.remaining);
+    default:
+      return 0;
+  }
 }
 
 void Task::Step(double delta, double unscaled_delta) {

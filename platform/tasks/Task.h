@@ -64,6 +64,9 @@ class [[nodiscard]] Task {
   // One frame's step with the frame's scaled and unscaled durations.
   void Step(double delta, double unscaled_delta);
   void StepEndOfFrame();
+  // Seconds of waiting left before the task runs again (0: at the next frame or its end; an
+  // infinity once it is done). Scaled waits count as unscaled time: a lower bound.
+  double SecondsUntilDue() const;
   // The error that ended the task, if its body threw.
   std::exception_ptr error() const { return handle_ ? handle_.promise().error : nullptr; }
 

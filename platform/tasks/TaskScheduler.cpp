@@ -1,5 +1,7 @@
 #include "platform/tasks/TaskScheduler.h"
 
+#include <limits>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -66,6 +68,14 @@ void TaskScheduler::Step(double delta, double unscaled_delta) {
   }
   --stepping_;
   Sweep();
+}
+
+double TaskScheduler::SecondsUntilNextDue() const {
+  double due = std::numeric_limits<double>::infinity();
+  for (const auto& e : entries_) {
+    if (Live(*e)) due = std::min(due, e->task.SecondsUntilDue());
+  }
+  return due;
 }
 
 void TaskScheduler::StepEndOfFrame() {

@@ -24,6 +24,8 @@ class TaskScheduler {
 
   void Step(double delta, double unscaled_delta);
   void StepEndOfFrame();
+  // How long the loop may sleep before some task has to run (an infinity when none waits).
+  double SecondsUntilNextDue() const;
 
  private:
   struct Entry {

@@ -166,8 +166,12 @@ FontLibrary::FontLibrary(Options options) : options_(std::move(options)) {
   BuildChains();
 }
 
-FontLibrary::~FontLibrary() {
+FontLibrary::~FontLibrary() { CloseOpenFonts(); }
+
+void FontLibrary::CloseOpenFonts() {
   for (auto& [key, open] : open_) TTF_CloseFont(open.font);
+  open_.clear();
+  widths_.clear();
 }
 
 int FontLibrary::AddFace(FontFace face) {

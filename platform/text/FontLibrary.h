@@ -98,6 +98,11 @@ class FontLibrary {
   // boxes; SDL_ttf grows its surface by that much without saying so.
   static int EstimateRise(TTF_Font* font, const std::string& utf8, int surface_height);
 
+  // Closes every open size of every face and forgets measured widths; faces reopen on their next
+  // use. What a language no longer shown held (CJK faces at many sizes) goes back to the system.
+  void CloseOpenFonts();
+  size_t open_font_count() const { return open_.size(); }
+
   static constexpr size_t kOpenFontLimit = 64;
 
  private:

@@ -95,6 +95,7 @@ LayoutEngine::Prepared LayoutEngine::Prepare(std::string_view input, int languag
     c.control = !c.hard_break && (GraphemeBreakOf(c.first) == GraphemeBreak::kControl ||
                                   (IsDefaultIgnorable(c.first) && cps.size() == 1));
     c.thai = c.script == Script::kThai;
+    c.katakana = IsKatakanaWord(c.first);
     c.ideographic = IsIdeographicBreak(c.first);
     c.no_break_before = IsNoBreakBefore(c.first) || (c.thai && IsThaiFollowingVowel(c.first));
     c.no_break_after = IsNoBreakAfter(cps.back()) || (c.thai && IsThaiLeadingVowel(c.first));
@@ -126,6 +127,8 @@ LayoutEngine::Prepared LayoutEngine::Prepare(std::string_view input, int languag
     } else if (prev.space) {
       allowed = true;
     } else if (cur.no_break_before || prev.no_break_after) {
+      allowed = false;
+    } else if (prev.katakana && cur.katakana) {
       allowed = false;
     } else if (prev.ideographic || cur.ideographic) {
       allowed = true;
@@ -322,7 +325,8 @@ TextLayout LayoutEngine::Layout(std::string_view text, const TextStyle& style, T
     return LayoutAtSize(prepared, style, box, px);
   }
   const int low = std::max(1, static_cast<int>(std::floor(style.min_size)));
-  const int high = std::max(low, static_cast<int>(std::floor(style.max_size)));
+  // The size a text is drawn at without best fit, so a text that fits looks the same either way.
+  const int high = std::max(low, static_cast<int>(std::lround(style.max_size)));
   TextLayout best = LayoutAtSize(prepared, style, box, high);
   if (best.fits()) return best;
   // Largest fitting size: fitting is monotonic in the size for all but freak texts.

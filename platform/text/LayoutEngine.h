@@ -5,7 +5,8 @@
 // Line breaking, dictionary-free:
 // - after spaces (spaced scripts, Korean, Thai between phrases); spaces hang at the line end;
 // - before and after ideographs, kana and emoji, except before closing punctuation, small kana
-//   and the prolonged sound mark, and after opening punctuation;
+//   and the prolonged sound mark, and after opening punctuation, and not inside a run of katakana
+//   (a loanword or a name: "フレンズ" stays whole);
 // - between any two Thai clusters, except after a leading vowel (เ แ โ ใ ไ) and before a
 //   following vowel (ะ า ำ ๅ ๆ ฯ), which belong to the syllable before;
 // - anywhere between clusters when a single word is wider than the line.
@@ -38,6 +39,7 @@ class LayoutEngine {
     bool missing = false;
     bool ideographic = false;
     bool thai = false;
+    bool katakana = false;
     bool no_break_before = false;
     bool no_break_after = false;
     float width = 0;

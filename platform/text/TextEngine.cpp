@@ -1,6 +1,9 @@
 #include "platform/text/TextEngine.h"
 
 #include <SDL_ttf.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace pw::text {
 
@@ -22,6 +25,16 @@ TextEngine::~TextEngine() {
   cache_.Clear();
   fonts_.reset();
   TTF_Quit();
+}
+
+void TextEngine::ReleaseLanguagesOtherThan(int language) {
+  (void)language;  // every face reopens on demand, so all can go
+  cache_.Clear();
+  fonts_->CloseOpenFonts();
+#if defined(__GLIBC__)
+  // The faces' tables were many small blocks; without a trim glibc keeps them for later.
+  malloc_trim(0);
+#endif
 }
 
 TextLayout TextEngine::Layout(std::string_view text, const TextStyle& style, TextBox box) {

@@ -45,6 +45,9 @@ class TextEngine {
   FontLibrary& fonts() { return *fonts_; }
   TextCache::Stats cache_stats() const { return cache_.stats(); }
   void ClearCache() { cache_.Clear(); }
+  // Only `language` is shown from now on: drops the rendered texts and closes the open faces
+  // (they reopen as the new language's texts need them), and hands freed memory back.
+  void ReleaseLanguagesOtherThan(int language);
 
  private:
   explicit TextEngine(const Options& options);

@@ -280,6 +280,11 @@ bool IsIdeographicBreak(char32_t cp) {
          (cp >= 0x1F000 && IsExtendedPictographic(cp));
 }
 
+bool IsKatakanaWord(char32_t cp) {
+  return (cp >= 0x30A1 && cp <= 0x30FA) || (cp >= 0x30FC && cp <= 0x30FF) ||
+         (cp >= 0x31F0 && cp <= 0x31FF) || (cp >= 0xFF66 && cp <= 0xFF9F);
+}
+
 bool IsNoBreakBefore(char32_t cp) {
   switch (cp) {
     case ')':

@@ -56,6 +56,9 @@ bool IsIdeographicBreak(char32_t cp);  // CJK and emoji: a line may break before
 bool IsNoBreakBefore(char32_t cp);     // closing punctuation, small kana, prolonged sound mark
 bool IsNoBreakAfter(char32_t cp);      // opening punctuation
 bool IsThaiLeadingVowel(char32_t cp);
+// Katakana letters and the prolonged sound mark: the loanwords and names written in them read as
+// one word, so a line keeps a run of them whole where it can.
+bool IsKatakanaWord(char32_t cp);
 bool IsThaiFollowingVowel(char32_t cp);
 bool IsHardLineBreak(char32_t cp);  // LF, CR, NEL, line and paragraph separators
 

@@ -27,6 +27,7 @@ void Button::OnDisable() {
 }
 
 void Button::ApplyLook() {
+  ApplyScale();
   Image* img = image();
   if (!img) return;
   if (!captured_) {
@@ -38,6 +39,22 @@ void Button::ApplyLook() {
   img->color = !interactable_ ? normal_color_ * disabled_color
                : pressed_     ? normal_color_ * pressed_color
                               : normal_color_;
+}
+
+void Button::ApplyScale() {
+  Node* n = node();
+  if (!n) return;
+  const bool want = pressed_ && interactable_ && pressed_scale != 1;
+  if (want == scaled_) return;
+  if (want) {
+    // The size at the press is the one to return to: a tween may have set it since the last one.
+    normal_scale_ = n->scale();
+    n->set_scale(
+        {normal_scale_.x * pressed_scale, normal_scale_.y * pressed_scale, normal_scale_.z});
+  } else {
+    n->set_scale(normal_scale_);
+  }
+  scaled_ = want;
 }
 
 void Button::OnPointerDown(const PointerEventData&) {
@@ -60,14 +77,16 @@ void Button::Click() {
 }
 
 Status Button::Configure(FieldReader& r) {
-  if (Status st = r.OnlyKnown(
-          {"onClick", "interactable", "pressedSprite", "pressedColor", "disabledColor"});
+  if (Status st = r.OnlyKnown({"onClick", "interactable", "pressedSprite", "pressedColor",
+                               "disabledColor", "pressedScale"});
       !st)
     return st;
   if (Status st = r.Callback("onClick", on_click); !st) return st;
   if (Status st = r.Bool("interactable", interactable_); !st) return st;
   if (Status st = r.Sprite("pressedSprite", pressed_sprite); !st) return st;
   if (Status st = r.Colour("pressedColor", pressed_color); !st) return st;
+  if (Status st = r.Float("pressedScale", pressed_scale); !st) return st;
+  if (!(pressed_scale > 0 && pressed_scale <= 2)) pressed_scale = 1;  // nonsense: keep the size
   return r.Colour("disabledColor", disabled_color);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// A push button: the node's Image shows the pressed look while a finger holds it, a click calls
-// `on_click` (public listeners) and OnClick (subclasses). Not interactable: it takes no touches and
-// shows the disabled tint.
+// A push button: while a finger holds it the node shrinks a little and its Image darkens (or shows
+// the pressed sprite), so a child sees the press took; a click calls `on_click` (public listeners)
+// and OnClick (subclasses). Not interactable: it takes no touches and shows the disabled tint.
 
 #include <functional>
 #include <memory>
@@ -10,6 +10,7 @@
 #include "platform/base/Result.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Color.h"
+#include "platform/core/Geometry.h"
 #include "platform/core/Sprite.h"
 #include "platform/input/PointerTarget.h"
 
@@ -24,6 +25,7 @@ class Button : public Behaviour, public PointerTarget {
   std::shared_ptr<const Sprite> pressed_sprite;  // none: keep the sprite
   Color pressed_color{0.78f, 0.78f, 0.78f, 1};   // multiplied into the normal colour
   Color disabled_color{0.78f, 0.78f, 0.78f, 0.5f};
+  float pressed_scale = 0.92f;  // of the node's own scale while held; 1 keeps the size
 
   void SetOnClick(const Trackable& listener, std::function<void()> callback);
   bool interactable() const { return interactable_; }
@@ -47,6 +49,7 @@ class Button : public Behaviour, public PointerTarget {
 
  private:
   void ApplyLook();
+  void ApplyScale();
   Image* image() const;
 
   bool interactable_ = true;
@@ -54,6 +57,8 @@ class Button : public Behaviour, public PointerTarget {
   bool captured_ = false;
   std::shared_ptr<const Sprite> normal_sprite_;
   Color normal_color_;
+  Vec3 normal_scale_{1, 1, 1};
+  bool scaled_ = false;  // the node wears the pressed scale now
 };
 
 }  // namespace pw

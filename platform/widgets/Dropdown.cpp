@@ -5,10 +5,13 @@
 #include "platform/core/Image.h"
 #include "platform/core/Node.h"
 #include "platform/core/RectMask.h"
+#include "platform/core/Services.h"
 #include "platform/core/Text.h"
+#include "platform/input/Input.h"
 #include "platform/screen/FieldReader.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/ScrollView.h"
+#include "platform/widgets/Scrollbar.h"
 #include "platform/widgets/WidgetUtil.h"
 
 namespace pw {
@@ -63,6 +66,14 @@ void Dropdown::OnPointerClick(const PointerEventData&) {
     Show();
 }
 
+void Dropdown::Update() {
+  if (!shown() || !services() || !services()->input) return;
+  if (services()->input->KeyDown(Key::Back)) {
+    services()->input->ConsumeKey(Key::Back);
+    Hide();
+  }
+}
+
 void Dropdown::Hide() {
   if (Node* l = list_.get()) l->Destroy();
   list_.reset();
@@ -94,6 +105,7 @@ void Dropdown::Show() {
   auto& blocker = overlay->AddComponent<Image>();
   blocker.color = Color::Clear();
   auto& close = overlay->AddComponent<Button>();
+  close.pressed_scale = 1;  // an invisible full-screen catcher has nothing to show
   close.SetOnClick(*this, [this] { Hide(); });
   Vec2 origin = root->LocalRect().center();  // the overlay's pivot in the root's space
 
@@ -130,6 +142,7 @@ void Dropdown::Show() {
       image.raycast_target = false;
     }
     auto& button = row->AddComponent<Button>();
+    button.pressed_scale = 1;  // rows touch each other: a held row darkens in place
     button.SetOnClick(*this, [this, i] {
       SetValue(i);
       Hide();
@@ -151,6 +164,26 @@ void Dropdown::Show() {
       tick->set_position({-row_h * 0.5f, 0, 0});
       tick->AddComponent<Image>(check_sprite).raycast_target = false;
     }
+  }
+  if (n > visible) {
+    // Entries below the fold: a bar at the right edge says there are more, and how many.
+    const float inset = std::min(14.0f, row_h * 0.2f);
+    Node* track = panel->CreateChild("Scrollbar");
+    track->SetAnchors({1, 0}, {1, 1});
+    track->set_pivot({1, 0.5f});
+    track->set_size({std::max(8.0f, row_h * 0.14f), -2 * inset});
+    track->set_position({-inset, 0, 0});
+    Color faint = scrollbar_color;
+    faint.a *= 0.25f;
+    track->AddComponent<Image>().color = faint;
+    Node* thumb = track->CreateChild("Handle");
+    thumb->AddComponent<Image>().color = scrollbar_color;
+    auto& bar = track->AddComponent<Scrollbar>();
+    bar.handle = thumb;
+    bar.vertical = true;
+    bar.min_handle_length = row_h;
+    bar.SetSize(static_cast<float>(visible) / n);
+    scroll.vertical_scrollbar = &bar;
   }
   // Open on the current entry: it heads the list unless the list ends first.
   const float offset = std::clamp(value_ * row_h, 0.0f, std::max(0.0f, n * row_h - list_h));

@@ -29,6 +29,8 @@ class Dropdown : public Behaviour, public PointerTarget {
   Color list_color{1, 1, 1, 1};
   Color current_color{0.80f, 0.90f, 1.0f, 1};
   Color text_color{0.1f, 0.1f, 0.1f, 1};
+  // A list with more entries than it shows has a scroll bar at its right edge in this colour.
+  Color scrollbar_color{0.42f, 0.37f, 0.53f, 0.85f};
   // Optional art for the open list: its panel (sliced), a band under the current entry (sliced)
   // and a tick at the current entry's right end. Without them the list is plain colours.
   std::shared_ptr<const Sprite> list_sprite, current_sprite, check_sprite;
@@ -55,6 +57,8 @@ class Dropdown : public Behaviour, public PointerTarget {
  protected:
   void Start() override { RefreshCaption(); }
   void OnDisable() override { Hide(); }
+  // The back key closes an open list (and only the list).
+  void Update() override;
 
  private:
   void RefreshCaption();

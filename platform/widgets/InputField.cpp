@@ -229,6 +229,8 @@ TextRequest InputField::RequestFor(const std::string& shown) const {
   request.v_align = t->v_align;
   request.wrap = t->wrap;
   request.language = std::max(0, t->language);
+  request.best_fit = t->best_fit;  // the caret follows the size the text is drawn at
+  request.min_font_size = t->FloorSize();
   RectF r = t->node()->LocalRect();
   request.box_width = static_cast<int>(std::lround(r.w));
   request.box_height = static_cast<int>(std::lround(r.h));

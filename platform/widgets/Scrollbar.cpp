@@ -24,14 +24,22 @@ void Scrollbar::SetSize(float size) {
   Place();
 }
 
+float Scrollbar::handle_share() const {
+  if (min_handle_length <= 0 || !node()) return size_;
+  const Vec2 bar = node()->RectSize();
+  const float length = vertical ? bar.y : bar.x;
+  return length > 0 ? std::clamp(std::max(size_, min_handle_length / length), 0.0f, 1.0f) : size_;
+}
+
 void Scrollbar::Place() {
   Node* h = handle.get();
   if (!h) return;
-  const float start = value_ * (1 - size_);
+  const float share = handle_share();
+  const float start = value_ * (1 - share);
   if (vertical)
-    h->SetAnchors({0, start}, {1, start + size_});
+    h->SetAnchors({0, start}, {1, start + share});
   else
-    h->SetAnchors({start, 0}, {start + size_, 1});
+    h->SetAnchors({start, 0}, {start + share, 1});
   h->set_size({0, 0});
   h->set_position({0, 0, h->position().z});
 }
@@ -46,24 +54,28 @@ float Scrollbar::AlongBar(Vec2 world) const {
 
 void Scrollbar::OnPointerDown(const PointerEventData& e) {
   const float at = AlongBar(e.world_position);
-  const float start = value_ * (1 - size_);
-  if (at >= start && at <= start + size_) {
+  const float share = handle_share();
+  const float start = value_ * (1 - share);
+  if (at >= start && at <= start + share) {
     grab_ = at - start;
   } else {
-    grab_ = size_ / 2;  // a press beside the handle brings its middle there
-    if (size_ < 1) SetValue((at - grab_) / (1 - size_));
+    grab_ = share / 2;  // a press beside the handle brings its middle there
+    if (share < 1) SetValue((at - grab_) / (1 - share));
   }
 }
 
 void Scrollbar::OnDragBegin(const PointerEventData& e) {}
 
 void Scrollbar::OnDrag(const PointerEventData& e) {
-  if (size_ >= 1) return;
-  SetValue((AlongBar(e.world_position) - grab_) / (1 - size_));
+  const float share = handle_share();
+  if (share >= 1) return;
+  SetValue((AlongBar(e.world_position) - grab_) / (1 - share));
 }
 
 Status Scrollbar::Configure(FieldReader& r) {
-  if (Status st = r.OnlyKnown({"handle", "direction", "value", "size"}); !st) return st;
+  if (Status st = r.OnlyKnown({"handle", "direction", "value", "size", "minHandleLength"}); !st)
+    return st;
+  if (Status st = r.Float("minHandleLength", min_handle_length); !st) return st;
   int direction = vertical ? 1 : 0;
   for (Status st : {r.NodeReference("handle", handle),
                     r.Choice("direction", {"horizontal", "vertical"}, direction),

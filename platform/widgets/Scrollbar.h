@@ -18,12 +18,17 @@ class Scrollbar : public Behaviour, public PointerTarget {
  public:
   NodeRef handle;
   bool vertical = true;
+  // The handle is never shorter than this (canvas units), however long the content: a long list
+  // still shows a handle a finger can find. 0: exactly `size` of the bar.
+  float min_handle_length = 0;
   std::function<void(float)> on_value_changed;
 
   float value() const { return value_; }
   void SetValue(float value);
   void SetValueWithoutNotify(float value);
   float size() const { return size_; }
+  // The share of the bar the handle covers as drawn (size, or more for the minimum length).
+  float handle_share() const;
   void SetSize(float size);
 
   void OnPointerDown(const PointerEventData& e) override;

@@ -17,11 +17,9 @@ std::unique_ptr<AppRun> StartApp(const std::string& screen, const std::string& l
 
 namespace {
 
-using WorkScreens = std::function<void(pw::Engine&, const AppServices&)>;
-
 std::unique_ptr<AppRun> Start(const std::string& screen, const pw::Device::Facts& facts,
                               const std::filesystem::path& carried_data,
-                              WorkScreens work_screens) {
+                              std::function<void(pw::Engine&, const AppServices&)> work_screens) {
   auto run = std::make_unique<AppRun>();
   AppRun* r = run.get();
   pw::HarnessOptions options;
@@ -67,8 +65,9 @@ std::unique_ptr<AppRun> Start(const std::string& screen, const pw::Device::Facts
 
 }  // namespace
 
-std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts,
-                                 WorkScreens work_screens) {
+std::unique_ptr<AppRun> StartApp(
+    const std::string& screen, const pw::Device::Facts& facts,
+    std::function<void(pw::Engine&, const AppServices&)> work_screens) {
   return Start(screen, facts, {}, std::move(work_screens));
 }
 

@@ -232,6 +232,52 @@ TEST(FlowTest, BackKeyOnTheMenuClosesTheReviewWindowFirstThenQuits) {
   EXPECT_EQ(app->quits, 1);
 }
 
+// Play, then the star before the screen changes: the window must not open (it would be torn away
+// with the menu), and its flag must not follow the user to the next screens: back on the menu the
+// back key quits again.
+TEST(FlowTest, OncePlayIsAcceptedTheMenuTakesNoMoreTapsAndNoFlagOutlivesIt) {
+  auto app = StartApp("02.Main");
+  ASSERT_TRUE(app);
+  app->h().RunFrames(2);
+  ASSERT_TRUE(app->Tap("Button_Play"));
+  app->h().RunFrames(3);
+  for (const char* button : {"GO_ButtonReview", "Button_Privacy", "Button_Exit"}) {
+    EXPECT_TRUE(app->Tap(button)) << button;
+  }
+  EXPECT_FALSE(app->Node("Review/GO_Window")->active_self());
+  EXPECT_FALSE(app->state().GetShowReviewPopup());
+  EXPECT_TRUE(app->opened.empty());
+  EXPECT_EQ(app->quits, 0);
+  ASSERT_TRUE(app->RunUntilScreen("04.Scene"));
+
+  // A window the menu left open when it unloaded lowers its flag as it goes.
+  ASSERT_TRUE(app->h().engine().screens().LoadNow("02.Main").ok());
+  app->h().RunFrames(2);
+  ASSERT_TRUE(app->Tap("GO_ButtonReview"));
+  ASSERT_TRUE(app->state().GetShowReviewPopup());
+  ASSERT_TRUE(app->h().engine().screens().LoadNow("05.Avatar").ok());
+  app->h().RunFrames(1);
+  EXPECT_FALSE(app->state().GetShowReviewPopup());
+  ASSERT_TRUE(app->h().engine().screens().LoadNow("02.Main").ok());
+  app->h().RunFrames(2);
+  app->h().PressBack();
+  EXPECT_EQ(app->quits, 1);
+}
+
+// The intro's title speaks the app's language too (the stored choice, else the system's).
+TEST(FlowTest, IntroShowsTheTitleOfTheLanguage) {
+  for (auto [locale, title] : {std::pair{"ja_JP", 1}, {"ru_RU", 9}, {"en_US", 0}, {"xx_XX", 0}}) {
+    SCOPED_TRACE(locale);
+    auto app = StartApp("01.Intro", locale);
+    ASSERT_TRUE(app);
+    app->h().RunFrames(1);
+    auto* image = app->Node("Title")->GetComponent<pw::Image>();
+    auto expected = app->h().engine().resources().LoadSprite("UI/Title_" + std::to_string(title));
+    ASSERT_TRUE(expected.ok());
+    EXPECT_EQ(image->sprite, *expected);
+  }
+}
+
 TEST(FlowTest, MenuShowsTheTitleAndPrivacyCaptionOfTheLanguage) {
   struct Case {
     int language;

@@ -15,6 +15,7 @@
 #include "platform/prefs/Preferences.h"
 #include "platform/storage/Storage.h"
 #include "platform/widgets/Dropdown.h"
+#include "platform/widgets/Scrollbar.h"
 #include "platform/widgets/Slider.h"
 #include "tests/app/AppFixture.h"
 
@@ -311,16 +312,28 @@ TEST(WindowTest, TheSettingsControlsFitTheWindowAndTheScreen) {
   }
 }
 
-// Back with the list open closes the window and takes the list, which lies outside it, along.
-TEST(WindowTest, BackWithTheLanguageListOpenClosesBoth) {
+// Back with the list open closes the list only; the next back closes the window. The list says
+// that more languages lie below the six it shows: a scroll bar whose handle covers the shown share.
+TEST(WindowTest, BackWithTheLanguageListOpenClosesTheListOnly) {
   auto app = SceneWithSettingsOpen();
   ASSERT_TRUE(app);
   pw::Dropdown* dropdown = LanguageList(*app);
   ASSERT_TRUE(dropdown);
   ASSERT_TRUE(app->Tap("Settings/GO_Window/D_Language"));
   ASSERT_TRUE(dropdown->shown());
+  pw::Node* bar = dropdown->list()->FindInSubtree("Scrollbar");
+  ASSERT_NE(bar, nullptr) << "14 languages, 6 rows: the list shows it has more";
+  auto* scrollbar = bar->GetComponent<pw::Scrollbar>();
+  app->h().RunFrames(1);
+  EXPECT_NEAR(scrollbar->handle_share(), 6.0f / 14, 0.01f);
+  EXPECT_NEAR(scrollbar->value(), 1.0f, 0.01f) << "opened on the first entry: the handle on top";
+
   app->h().PressBack();
-  EXPECT_FALSE(dropdown->shown()) << "gone before the window shrinks";
+  EXPECT_FALSE(dropdown->shown());
+  app->h().RunFrames(30);
+  EXPECT_TRUE(app->Node("Settings/GO_Window")->active_self()) << "the window stays";
+  EXPECT_TRUE(app->state().GetShowSettingPopup());
+  app->h().PressBack();
   app->h().RunFrames(30);
   EXPECT_FALSE(app->Node("Settings/GO_Window")->active_self());
   EXPECT_EQ(app->state().GetLanguage(), 0);

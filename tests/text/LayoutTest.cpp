@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "platform/text/Grapheme.h"
@@ -77,6 +78,50 @@ TEST_F(Layouts, CjkBreaksBetweenIdeographsButNotBeforeClosingPunctuation) {
             (V{"アイウ", "エっかき", "く"}));
   EXPECT_EQ(LineTexts(engine().Layout("アイウエーかきく", ja, {four, 0})),
             (V{"アイウ", "エーかき", "く"}));
+}
+
+// Words of the spaced scripts break only at their spaces, however many syllables a word has
+// (Vietnamese writes each apart); a run of katakana is one word too. At every width from the
+// widest word up, each line starts at a word and the layout fits, so best fit shrinks a text
+// rather than breaking a word.
+TEST_F(Layouts, LinesBreakBetweenWordsNotInsideThem) {
+  struct Case {
+    int language;
+    std::string text;
+    V words;  // where a line may start, in order
+  };
+  const Case cases[] = {
+      {11, "Đồng Cỏ Giai Điệu", {"Đồng ", "Cỏ ", "Giai ", "Điệu"}},
+      {11, "Nhãn Dán Ngôi Sao", {"Nhãn ", "Dán ", "Ngôi ", "Sao"}},
+      {1, "おえかきフレンズ", {"お", "え", "か", "き", "フレンズ"}},
+      {1, "メロディーのはらっぱ", {"メロディー", "の", "は", "らっ", "ぱ"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const TextStyle style = Style(c.language);
+    std::vector<size_t> starts;
+    float widest = 0;
+    size_t at = 0;
+    for (const std::string& word : c.words) {
+      starts.push_back(at);
+      at += word.size();
+      widest = std::max(widest, Width(engine(), word, style));
+    }
+    ASSERT_EQ(at, c.text.size());
+    const int full = static_cast<int>(std::ceil(Width(engine(), c.text, style)));
+    int broken = 0;
+    // Lines are filled cluster by cluster, which can measure a little wider than the shaped word.
+    for (int box = static_cast<int>(std::ceil(widest * 1.1f)); box <= full + 1; box += 3) {
+      const TextLayout layout = engine().Layout(c.text, style, {box, 0});
+      EXPECT_TRUE(layout.fits()) << box;
+      for (const LineBox& line : layout.lines()) {
+        EXPECT_NE(std::find(starts.begin(), starts.end(), line.begin), starts.end())
+            << "a line starts inside a word at byte " << line.begin << " in a box of " << box;
+      }
+      broken += layout.lines().size() > 1 ? 1 : 0;
+    }
+    EXPECT_GT(broken, 0) << "narrow boxes wrap";
+  }
 }
 
 TEST_F(Layouts, ThaiWithoutSpacesBreaksAtClustersKeepingSyllableVowels) {

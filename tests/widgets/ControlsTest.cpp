@@ -1,6 +1,8 @@
 // Button, slider and drop-down on the demo screen; the widget types from templates.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/Image.h"
 #include "platform/core/Text.h"
 #include "platform/harness/WidgetDemoScreen.h"
@@ -49,6 +51,47 @@ TEST(Button, ClickCallsBackShowsThePressedLookAndNotInteractableBlocks) {
   Press(*h, at);
   Release(*h, at + WindowDelta(*h, {0, 300}));
   EXPECT_EQ(Demo(*h)->clicks(), 1);
+}
+
+// The held look shrinks the node and darkens it; every way a press ends gives the size back, also
+// when a tween changed the size between two presses.
+TEST(Button, AHeldButtonShrinksAndEveryEndOfThePressRestoresItsSize) {
+  auto h = StartDemo();
+  auto* button = h->Find<Button>("Button_Hello");
+  Node* node = h->Find("Button_Hello");
+  const Vec2 at = *h->WindowPositionOf("Button_Hello");
+  struct Case {
+    const char* how;
+    float pressed_scale;
+    std::function<void()> end;
+  };
+  const Case cases[] = {
+      {"released", 0.92f, [&] { Release(*h, at); }},
+      {"slid off", 0.92f,
+       [&] {
+         Release(*h, at + WindowDelta(*h, {0, 300}));
+       }},
+      {"turned off", 0.92f, [&] { button->SetInteractable(false); }},
+      {"hidden", 0.92f, [&] { node->SetActive(false); }},
+      {"no shrink", 1.0f, [&] { Release(*h, at); }},
+  };
+  float before = 1.5f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    node->SetActive(true);
+    button->SetInteractable(true);
+    button->pressed_scale = c.pressed_scale;
+    node->set_scale({before, before, 1});
+    Press(*h, at);
+    ASSERT_TRUE(button->pressed());
+    EXPECT_FLOAT_EQ(node->scale().x, before * c.pressed_scale);
+    EXPECT_FLOAT_EQ(node->scale().y, before * c.pressed_scale);
+    c.end();
+    h->RunFrames(1);
+    EXPECT_FLOAT_EQ(node->scale().x, before);
+    EXPECT_FLOAT_EQ(node->scale().y, before);
+    before = before == 1.5f ? 1.0f : 1.5f;
+  }
 }
 
 TEST(Slider, TapAndDragSetTheValueAndReportIt) {

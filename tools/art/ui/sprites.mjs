@@ -197,14 +197,16 @@ export function uiSprites() {
   add('Dropdown_List', 120, 120, panel(120, 120, 'white', { r: 28, line: 4.5, rim: 3, drop: 3 }), { border: [40, 42, 40, 40] });
   add('Dropdown_Item', 100, 80, panel(100, 80, 'sky', { r: 24, line: 0.01, rim: 0, drop: 0 }), { border: [30, 30, 30, 30] });
   add('Dropdown_Check', 64, 64, svg(64, 64, place(GLYPHS.check(colours('#236b30')), 32, 32, 56)));
-  add('Button_Pill', 200, 110, pill('yellow'), { border: [56, 55, 56, 55] });
-  add('Button_Pill_Green', 200, 110, pill('green'), { border: [56, 55, 56, 55] });
-  add('Button_Pill_Red', 200, 110, pill('red'), { border: [56, 55, 56, 55] });
-  add('Slider_Track', 120, 60, track('#e4dced', '#9a90a8'), { border: [30, 30, 30, 30] });
-  add('Slider_Fill', 120, 60, track('#ffb056', '#8c4a10'), { border: [30, 30, 30, 30] });
+  // Capsules keep a straight stretch between their rounded ends, the centre that a taller draw
+  // repeats (the cooker refuses borders that leave none).
+  add('Button_Pill', 200, 130, pill('yellow'), { border: PILL_BORDER });
+  add('Button_Pill_Green', 200, 130, pill('green'), { border: PILL_BORDER });
+  add('Button_Pill_Red', 200, 130, pill('red'), { border: PILL_BORDER });
+  add('Slider_Track', 120, 64, track('#e4dced', '#9a90a8'), { border: TRACK_BORDER });
+  add('Slider_Fill', 120, 64, track('#ffb056', '#8c4a10'), { border: TRACK_BORDER });
   add('Slider_Knob', 90, 90, svg(90, 90, body({ kind: 'circle', theme: 'white', x: 14, y: 12, w: 62, h: 62, line: 5, rim: 4 })));
-  add('Bar_Track', 120, 60, track('#fff7ee', '#7c6656'), { border: [30, 30, 30, 30] });
-  add('Bar_Fill', 120, 60, track('#7ddb7a', '#236b30', true), { border: [30, 30, 30, 30] });
+  add('Bar_Track', 120, 64, track('#fff7ee', '#7c6656'), { border: TRACK_BORDER });
+  add('Bar_Fill', 120, 64, track('#7ddb7a', '#236b30', true), { border: TRACK_BORDER });
   add('Bar_Knob', 96, 96, svg(96, 96, place(GLYPHS.star(colours('#86570c')), 48, 48, 88)));
   add('Dot_On', 40, 40, svg(40, 40, '<circle cx="20" cy="20" r="14" fill="#ff8fbf" stroke="#8e2c5e" stroke-width="4"/>'));
   add('Dot_Off', 40, 40, svg(40, 40, '<circle cx="20" cy="20" r="11" fill="#ebe7ef" stroke="#9a90a8" stroke-width="4"/>'));
@@ -223,14 +225,18 @@ function itemMark() {
     `<circle cx="99" cy="21" r="19" fill="#ffffff"/><circle cx="99" cy="21" r="15" fill="#ff8fbf" stroke="#8e2c5e" stroke-width="4"/>${tick}`);
 }
 
+// The pill's ends have radius 40 over a body 100 high: rows 52..72 are straight, the centre.
+const PILL_BORDER = [56, 58, 56, 52];
 function pill(theme) {
   const t = THEMES[theme];
-  return svg(200, 110, body({ kind: 'pill', theme: t, x: 14, y: 12, w: 172, h: 80, line: 6, rim: 6, gloss: 'band', shadeX: 0 }));
+  return svg(200, 130, body({ kind: 'pill', theme: t, x: 14, y: 12, w: 172, h: 100, radius: 40, line: 6, rim: 6, gloss: 'band', shadeX: 0 }));
 }
 
+// Ends of radius 18 over a body 44 high: rows 28..36 are straight, the centre.
+const TRACK_BORDER = [30, 28, 30, 30];
 function track(fill, lineColour, gloss = false) {
-  return svg(120, 60, `<rect x="8" y="10" width="104" height="36" rx="18" fill="#ffffff" stroke="#ffffff" stroke-width="8"/>` +
-    `<rect x="8" y="10" width="104" height="36" rx="18" fill="${fill}" stroke="${lineColour}" stroke-width="5"/>` +
+  return svg(120, 64, `<rect x="8" y="10" width="104" height="44" rx="18" fill="#ffffff" stroke="#ffffff" stroke-width="8"/>` +
+    `<rect x="8" y="10" width="104" height="44" rx="18" fill="${fill}" stroke="${lineColour}" stroke-width="5"/>` +
     (gloss ? '<path d="M26 20h68" stroke="#ffffff" stroke-width="5" stroke-linecap="round" opacity="0.7"/>' : ''));
 }
 

@@ -3,6 +3,7 @@
 // The package's "main" is a UMD file that ESM cannot name into; its ESM build lives beside it.
 import { MaxRectsPacker } from 'maxrects-packer/dist/maxrects-packer.mjs';
 import { createImage, trim, blit, extrude, opaqueBounds } from './image.mjs';
+import { checkSliceBorder } from './slice.mjs';
 
 export class Atlas {
   // path: resource path without extension, e.g. "UI/UI" -> UI/UI.atlas.json + UI/UI_0.png ...
@@ -17,19 +18,14 @@ export class Atlas {
     this.entries = new Map();
   }
 
-  // image: straight-alpha RGBA. Options: border [l,b,r,t] for sliced display (such sprites are not
-  // trimmed, so the border keeps meaning the untrimmed edges); trim (default true); allowEmpty
+  // image: straight-alpha RGBA. Options: border [l,b,r,t] for sliced display, leaving a centre on
+  // both axes (such sprites are not trimmed, so the border keeps meaning the untrimmed edges); trim (default true); allowEmpty
   // (default false: a blank sprite is almost always a broken source, so it fails the cook).
   add(name, image, { border, trim: doTrim = true, allowEmpty = false, source } = {}) {
     const label = source ? `${source}: ` : '';
     if (this.entries.has(name)) throw new Error(`${label}atlas ${this.path}: sprite "${name}" added twice`);
     if (!allowEmpty && !opaqueBounds(image)) throw new Error(`${label}atlas ${this.path}: sprite "${name}" is blank`);
-    if (border) {
-      if (border.length !== 4 || border.some((v) => !(v >= 0))) throw new Error(`${label}sprite "${name}": border must be [l,b,r,t]`);
-      if (border[0] + border[2] > image.width || border[1] + border[3] > image.height) {
-        throw new Error(`${label}sprite "${name}": border ${border} larger than ${image.width}x${image.height}`);
-      }
-    }
+    if (border) checkSliceBorder(`${label}sprite "${name}"`, border, image.width, image.height);
     const t = border || !doTrim
       ? { image, offsetX: 0, offsetY: 0, width: image.width, height: image.height }
       : trim(image);

@@ -5,6 +5,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { RasterPool, defaultJobs } from './pool.mjs';
 import { encodePng } from './image.mjs';
+import { checkSliceBorder } from './slice.mjs';
 
 export class Cook {
   // out: resource root; state: folder for the cache, manifests and stamps (null = none);
@@ -68,6 +69,7 @@ export class Cook {
   // Not trimmed: its pixel size is its size on screen.
   async writeSprite(resPath, img, { border, pivot } = {}) {
     noExt(resPath);
+    if (border) checkSliceBorder(`sprite ${resPath}`, border, img.width, img.height);
     await this.writePng(`${resPath}.png`, img);
     if (border || pivot) {
       const meta = {};

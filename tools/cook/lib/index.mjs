@@ -4,6 +4,7 @@ export { rasterizeSync } from './raster.mjs';
 export { RasterPool, defaultJobs } from './pool.mjs';
 export { RasterCache, rasterKey } from './cache.mjs';
 export { Atlas } from './atlas.mjs';
+export { checkSliceBorder } from './slice.mjs';
 export { Cook } from './cook.mjs';
 export { runFamily, parseArgs } from './family.mjs';
 export { xmlEscape, svgDoc } from './svg.mjs';

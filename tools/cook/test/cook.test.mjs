@@ -75,6 +75,23 @@ test('an atlas refuses blank, duplicate and oversized sprites', () => {
   assert.throws(() => atlas.add('b', sprite(8, 8, 0, 4), { border: [6, 0, 6, 0] }), /border/);
 });
 
+test('a sliced sprite must keep a centre on both axes', async () => {
+  // [border, accepted] on an 8 x 6 sprite.
+  const cases = [
+    [[3, 2, 4, 3], true], [[0, 0, 0, 0], true], [[7, 0, 0, 5], true],
+    [[4, 0, 4, 0], false], [[0, 3, 0, 3], false], [[3, 3, 3, 3], false], [[9, 0, 0, 0], false],
+    [[-1, 0, 0, 0], false], [[1, 1, 1], false],
+  ];
+  for (const [border, accepted] of cases) {
+    const atlas = new Atlas('UI/Slices');
+    const add = () => atlas.add('s', sprite(8, 6, 0, 5), { border });
+    if (accepted) assert.doesNotThrow(add, `${border}`);
+    else assert.throws(add, /border/, `${border}`);
+  }
+  const cook = new Cook({ out: tmp(), family: 'slices' });
+  await assert.rejects(cook.writeSprite('UI/Cap', sprite(8, 6, 0, 6), { border: [2, 3, 2, 3] }), /no centre/);
+});
+
 test('the raster cache serves an unchanged SVG and re-renders a changed one', async () => {
   const out = tmp(), state = tmp();
   const svg = (fill) => svgDoc(10, 10, `<rect width="10" height="10" fill="${fill}"/>`);
