@@ -1,5 +1,6 @@
 #include "app/WorkScreens.h"
 
+#include "avatar/AvatarScreen.h"
 #include "platform/engine/Engine.h"
 #include "scene/SceneComponents.h"
 #include "studio/StudioComponents.h"
@@ -9,7 +10,7 @@
 namespace pennywhim {
 
 void InstallWorkScreens(pw::Engine& engine, const AppServices& services) {
-  (void)services;
+  InstallAvatarScreen(engine, services);
   RegisterSceneComponents(engine.components());
   RegisterStudioComponents(engine.components());
 }
