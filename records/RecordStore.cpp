@@ -169,6 +169,16 @@ pw::Status RecordStore::Tidy(Listing& listing) {
   return Renumber();
 }
 
+pw::Result<Listing> RecordStore::Tidy() {
+  Listing listing;
+  if (!storage_.DirectoryExists(directory_)) return listing;
+  if (pw::Status s = Tidy(listing); !s) return s.error();
+  auto count = Count();
+  if (!count) return count.error();
+  listing.count = *count;
+  return listing;
+}
+
 pw::Result<Listing> RecordStore::ListRaw(const RawCheck& check) {
   Listing listing;
   if (!storage_.DirectoryExists(directory_)) return listing;

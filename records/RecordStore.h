@@ -67,7 +67,7 @@ class RecordStore {
   // renumbers, checks every record in ascending order, moves the unreadable ones aside and
   // renumbers again, so that the k-th record that passed is file k. Nothing is ever deleted.
   pw::Result<Listing> ListRaw(const RawCheck& check);
-  // The clean-up of listing without reading any record: deletes files with non-numeric names and
+  // The clean-up of listing without reading any record: moves odd names and obstacles aside and
   // renumbers. `count` is the number of record files afterwards.
   pw::Result<Listing> Tidy();
   // Moves unreadable record `index` into the aside folder without renumbering, for a strip that

@@ -146,9 +146,9 @@ void StudioController::Start() {
       V_Proportion = {k, k};
     }
   }
-  for (pw::NodeRef* w : {&GO_WindowSetting, &GO_WindowTutorial, &GO_WindowMoreApps, &GO_WindowEdit,
-                         &GO_WindowInfo, &GO_MenuPanel, &GO_SubMenu, &GO_Page, &GO_NextFrame,
-                         &GO_Canvas_Background, &GO_UI_Interval}) {
+  // The windows start hidden by the layout; one opened before this first frame stays open.
+  for (pw::NodeRef* w : {&GO_MenuPanel, &GO_SubMenu, &GO_Page, &GO_NextFrame, &GO_Canvas_Background,
+                         &GO_UI_Interval}) {
     if (*w) (*w)->SetActive(false);
   }
   ShowSettings();

@@ -121,13 +121,15 @@ TEST(FlowTest, WorkScreensReachEachOtherThroughTheLoadingScreen) {
     const char* icon;
     const char* target;
     const char* music;
+    const char* confirm = nullptr;  // the answer to the screen's question, if it asks one
   };
   const Step walk[] = {
       {"Button_GoAvatar", "UI/Loading_BA", "GO_BA_Icon", "05.Avatar", "Music/Avatar"},
       {"GO_Interface/GO_TopBar/Button_GoScene", "UI/Loading_BS", "GO_BS_Icon", "04.Scene",
        "Music/Scene"},
       {"Button_GoStudio", "UI/Loading_BT", "GO_BT_Icon", "06.Studio", "Music/Studio"},
-      {"Button_GoScene", "UI/Loading_BS", "GO_BS_Icon", "04.Scene", "Music/Scene"},
+      {"GO_UI_Top/Button_Scene", "UI/Loading_BS", "GO_BS_Icon", "04.Scene", "Music/Scene",
+       "Info/GO_Window/GO_ButtonScene/Button_Scene"},
       {"Button_Back", "UI/Loading_BM", "GO_BM_Icon", "02.Main", "Music/Main"},
   };
   // Tutorials seen on an earlier run: no first-visit window stands in the way.
@@ -138,6 +140,12 @@ TEST(FlowTest, WorkScreensReachEachOtherThroughTheLoadingScreen) {
   for (const Step& step : walk) {
     SCOPED_TRACE(step.target);
     ASSERT_TRUE(app->Tap(step.button));
+    if (step.confirm) {
+      app->h().RunFrames(20);
+      ASSERT_TRUE(app->Tap(step.confirm));
+      // The question closes before the screen changes.
+      ASSERT_TRUE(app->RunUntilScreen("03.Loading", 40));
+    }
     ASSERT_TRUE(app->RunUntilScreen("03.Loading", 5));
     ExpectLoadingShows(*app, step.background, step.icon);
     ASSERT_TRUE(app->RunUntilScreen(step.target, 200));
