@@ -85,16 +85,10 @@ int ReadableCount(const SSaveData& record, int kind, int max_avatars, int max_it
   return static_cast<int>(std::max<std::int64_t>(n, 0));
 }
 
-RebuildReport RebuildStage(SceneStage& stage, const SSaveData& record) {
-  RebuildReport report;
-  const StageOptions& o = stage.options();
-  stage.InitMultiItems();
-
-  // Avatars: the pictures decode side by side on a few workers (the costly part of a rebuild;
-  // few, because every thread keeps its own heap of freed decode buffers); the nodes are made
-  // here, in record order.
-  const int avatars = ReadableCount(record, kKindAvatar, o.max_avatars, o.max_items);
-  report.skipped[kKindAvatar] = std::max(record.iCountAvatar, 0) - avatars;
+DecodedAvatars DecodeAvatars(const SSaveData& record, int max_avatars, int max_items) {
+  // The pictures decode side by side on a few workers (the costly part of a rebuild; few,
+  // because every thread keeps its own heap of freed decode buffers).
+  const int avatars = ReadableCount(record, kKindAvatar, max_avatars, max_items);
   std::vector<std::optional<pw::Result<pw::Bitmap>>> decoded(avatars);
   {
     std::atomic<int> next{0};
@@ -111,8 +105,28 @@ RebuildReport RebuildStage(SceneStage& stage, const SSaveData& record) {
     work();
     for (std::thread& t : threads) t.join();
   }
+  DecodedAvatars out;
+  out.reserve(decoded.size());
+  for (auto& d : decoded) out.push_back(std::move(*d));
+  return out;
+}
+
+RebuildReport RebuildStage(SceneStage& stage, const SSaveData& record) {
+  return RebuildStage(stage, record, DecodedAvatars{});
+}
+
+RebuildReport RebuildStage(SceneStage& stage, const SSaveData& record, DecodedAvatars ready) {
+  RebuildReport report;
+  const StageOptions& o = stage.options();
+  stage.InitMultiItems();
+  // Avatars: the nodes are made here, in record order.
+  const int avatars = ReadableCount(record, kKindAvatar, o.max_avatars, o.max_items);
+  report.skipped[kKindAvatar] = std::max(record.iCountAvatar, 0) - avatars;
+  DecodedAvatars decoded = static_cast<int>(ready.size()) == avatars
+                               ? std::move(ready)
+                               : DecodeAvatars(record, o.max_avatars, o.max_items);
   for (int i = 0; i < avatars; ++i) {
-    pw::Result<pw::Bitmap> picture = std::move(*decoded[i]);
+    pw::Result<pw::Bitmap> picture = std::move(decoded[i]);
     if (!picture) {
       ++report.skipped[kKindAvatar];
       continue;

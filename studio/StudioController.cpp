@@ -91,7 +91,9 @@ StudioController::StudioController() {
              {"GO_Font", &layers_.GO_Font}};
 }
 
-StudioController::~StudioController() = default;
+StudioController::~StudioController() {
+  if (next_pictures_.valid()) next_pictures_.wait();
+}
 
 pw::Status StudioController::Configure(pw::FieldReader& reader) {
   for (const auto& [key, value] : reader.json().items()) {
@@ -436,7 +438,11 @@ void StudioController::OnClickPlay(int n) {
   auto movie = ReadForUse(n);
   if (!movie) return;
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
+  if (next_pictures_.valid()) next_pictures_.wait();
+  next_index_ = -1;
   MD_Data_ = std::move(movie).value();
+  // The first frame's pictures decode while the curtain closes.
+  PrepareFrame(0);
   (void)player_.Play(static_cast<int>(MD_Data_.L_FrameData.size()), settings_);
 }
 
@@ -463,16 +469,32 @@ void StudioController::BuildFrame(int index) {
   if (index < 0 || index >= static_cast<int>(MD_Data_.L_FrameData.size())) return;
   const auto start = std::chrono::steady_clock::now();
   const SSaveData& frame = MD_Data_.L_FrameData[static_cast<std::size_t>(index)];
-  if (stage_) (void)RebuildStage(*stage_, frame);
+  DecodedAvatars ready;
+  if (next_pictures_.valid()) {
+    DecodedAvatars prepared = next_pictures_.get();
+    if (next_index_ == index) ready = std::move(prepared);
+  }
+  next_index_ = -1;
+  if (stage_) (void)RebuildStage(*stage_, frame, std::move(ready));
   ApplyBackground(frame);
   last_build_seconds_ =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void StudioController::PrepareFrame(int index) {
-  // The next frame's background art is loaded while this one shows; the resources keep it.
   if (index < 0 || index >= static_cast<int>(MD_Data_.L_FrameData.size())) return;
   const SSaveData& frame = MD_Data_.L_FrameData[static_cast<std::size_t>(index)];
+  // Its avatar pictures, the costly part of a rebuild, decode off the main thread from a copy of
+  // the frame, so nothing it reads changes under it.
+  if (stage_ && !next_pictures_.valid()) {
+    const StageOptions& o = stage_->options();
+    next_index_ = index;
+    next_pictures_ =
+        std::async(std::launch::async, [frame, max_a = o.max_avatars, max_i = o.max_items] {
+          return DecodeAvatars(frame, max_a, max_i);
+        });
+  }
+  // Its background art is loaded now; the resources keep it.
   if (!services() || !services()->resources || frame.iPresetIndex != -1) return;
   const auto& table = SD_Data[kSceneTableCount - 1].Llist;
   const int row = frame.iBackgroundIndex;

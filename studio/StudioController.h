@@ -16,6 +16,7 @@
 // GO_Avatar, GO_Emoticon, GO_Etc, GO_Pet, GO_SpeechBubble, GO_Font.
 
 #include <array>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,6 +31,7 @@
 #include "records/RecordStore.h"
 #include "records/SlotStrip.h"
 #include "scene/SceneStage.h"
+#include "scene/StageRebuild.h"
 #include "studio/MoviePlayer.h"
 
 namespace pw {
@@ -140,6 +142,9 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   bool bMenu = false;
   bool list_blocked_ = false;
   double last_build_seconds_ = 0;
+  // The avatar pictures of the frame shown next, decoding while the current one shows.
+  std::future<DecodedAvatars> next_pictures_;
+  int next_index_ = -1;
 };
 
 }  // namespace pennywhim
