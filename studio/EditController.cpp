@@ -229,11 +229,15 @@ void EditController::OnHide() {
 void EditController::ScrollFramesTo(float y) {
   if (!frame_list_) return;
   pw::ScrollView& view = frame_list_->scroll_view();
-  if (!view.content) return;
-  // Only a list longer than its view scrolls.
-  const float room = view.content->size().y - view.node()->size().y;
-  frame_list_->GlideContentTo(
-      {view.content->position().x, std::clamp(y, 0.0f, std::max(0.0f, room))});
+  pw::Node* content = view.content.get();
+  if (!content) return;
+  // `y` is how far the list's top has moved up past the view's top (the anchored position);
+  // the glide works in local positions, which differ from it by the anchor's place.
+  const float room = content->size().y - view.node()->size().y;
+  const float anchored = std::clamp(y, 0.0f, std::max(0.0f, room));
+  const pw::Vec3 local = content->LocalPosition();
+  const float offset = local.y - content->position().y;
+  frame_list_->GlideContentTo({local.x, offset + anchored});
 }
 
 void EditController::ScrollFramesBy(float dy) {
