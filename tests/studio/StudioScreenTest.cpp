@@ -280,8 +280,9 @@ TEST_F(StudioScreen, FrameEditsKeepSlotsNamedAndNumberedInOrder) {
   Enter();
   MakeMovie({0, 1, 2, 0, 1});
   ASSERT_EQ(Editor()->GetFrameCount(), 5);
-  // Delete frame 2 of 5 through the question.
-  ASSERT_TRUE(TapAndSettle(SlotControl(Editor()->frame_strip(), 1, {6}), 30));
+  // Delete frame 2 of 5 through the question (the list has scrolled on to the last frame).
+  Editor()->OnClickDelete(1);
+  run_->h().RunFrames(30);
   ASSERT_TRUE(DialogShows("studio_delete_frame"));
   ASSERT_TRUE(
       TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonDeleteFrame/Button_DeleteFrame"), 40));
@@ -298,6 +299,68 @@ TEST_F(StudioScreen, FrameEditsKeepSlotsNamedAndNumberedInOrder) {
   studio_->editor()->OnClickMoveDown(3);
   EXPECT_EQ(Editor()->frames().At(0).sSceneTitle, "Scene 0");
   EXPECT_EQ(Editor()->frames().At(3).sSceneTitle, "Scene 1");
+}
+
+}  // namespace
+}  // namespace pennywhim
+
+namespace pennywhim {
+namespace {
+
+TEST_F(StudioScreen, TheThirtyFirstFrameIsRefusedWithTheLimitAndNothingChanges) {
+  SeedScenes(1);
+  Enter();
+  MakeMovie({});
+  for (int i = 0; i < 30; ++i) Editor()->OnClickFrameAdd(0);
+  EXPECT_EQ(Editor()->GetFrameCount(), 30);
+  EXPECT_FALSE(Dialog()->shown());
+  Editor()->OnClickFrameAdd(0);
+  run_->h().RunFrames(20);
+  EXPECT_EQ(Editor()->GetFrameCount(), 30);
+  EXPECT_TRUE(DialogShows("studio_frame_limit"));
+  EXPECT_TRUE(Dialog()->info_text().ends_with("30"));
+  EXPECT_EQ(Editor()->frame_strip()->Count(), 30);
+}
+
+TEST_F(StudioScreen, AVanishedSceneSaysSoAndLosesItsSlotAndCancelDeletesNoFrame) {
+  SeedScenes(2);
+  Enter();
+  MakeMovie({1});
+  fs::remove(run_->h().data_dir() / "Scene" / "0");
+  Editor()->OnClickFrameAdd(0);
+  run_->h().RunFrames(20);
+  EXPECT_TRUE(DialogShows("studio_scene_error"));
+  EXPECT_EQ(Editor()->GetFrameCount(), 1);
+  EXPECT_EQ(Editor()->scene_strip()->Count(), 1);
+  ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonOkay/Button_Okay"), 40));
+  // The delete question answered with cancel.
+  Editor()->OnClickDelete(0);
+  run_->h().RunFrames(20);
+  ASSERT_TRUE(DialogShows("studio_delete_frame"));
+  ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonCancel/Button_Cancel"), 40));
+  EXPECT_FALSE(Dialog()->shown());
+  EXPECT_EQ(Editor()->GetFrameCount(), 1);
+}
+
+TEST_F(StudioScreen, ASavedMovieIsStillThereAndPlaysAfterARestart) {
+  SeedScenes(2);
+  Enter();
+  MakeMovie({0, 1});
+  AnswerSave(true);
+  ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonOkay/Button_Okay"), 60));
+  ASSERT_EQ(studio_->GetMovieCount(), 1);
+  run_ = testing::RestartApp(std::move(run_), "06.Studio");
+  ASSERT_TRUE(run_);
+  run_->h().RunFrames(2);
+  studio_ = Root()->GetComponent<StudioController>();
+  ASSERT_TRUE(studio_);
+  ASSERT_TRUE(run_->h().RunUntil([&] { return studio_->strip() && studio_->strip()->Settled(); }));
+  ASSERT_EQ(studio_->GetMovieCount(), 1);
+  studio_->OnClickPlay(0);
+  run_->h().RunFrames(30);
+  EXPECT_TRUE(studio_->player().playing());
+  EXPECT_EQ(studio_->player().iCurrentFrame(), 1);
+  EXPECT_EQ(studio_->MD_Data().L_FrameData.size(), 2u);
 }
 
 }  // namespace
