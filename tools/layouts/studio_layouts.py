@@ -1,3 +1,6 @@
+# Writes the studio screen's layout and its two windows (the movie editor and the studio's message
+# dialog) as templates: assets/app/Screens/06.Studio.json, assets/app/Prefab/Window_Edit.json and
+# assets/app/Prefab/Window_MInfo.json. Run from the repository root; edit here, not in the JSON.
 import json
 
 def node(name, pos=None, size=None, comps=None, children=None, **kw):
