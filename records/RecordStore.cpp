@@ -179,15 +179,33 @@ pw::Result<Listing> RecordStore::Tidy() {
   return listing;
 }
 
+pw::Status RecordStore::PutAside(int index) {
+  // Nothing is deleted: an unreadable file may still hold a child's work.
+  if (pw::Status s = MoveAside(std::to_string(index)); !s) {
+    return pw::MakeError("cannot move unreadable record " + PathOf(index) +
+                         " aside: " + s.error().message);
+  }
+  return Renumber();
+}
+
+pw::Status RecordStore::SetAside(int index) {
+  // Nothing is deleted: an unreadable file may still hold a child's work.
+  if (pw::Status s = MoveAside(std::to_string(index)); !s) {
+    return pw::MakeError("cannot move unreadable record " + PathOf(index) + " aside: " +
+                         s.error().message);
+  }
+  return {};
+}
+
 pw::Result<Listing> RecordStore::ListRaw(const RawCheck& check) {
-  Listing listing;
-  if (!storage_.DirectoryExists(directory_)) return listing;
-  if (pw::Status s = Tidy(listing); !s) return s.error();
-  auto count = Count();
-  if (!count) return count.error();
+  auto tidy = Tidy();
+  if (!tidy) return tidy.error();
+  Listing listing = *tidy;
+  const int count = listing.count;
+  listing.count = 0;
 
   bool failed = false;
-  for (int i = 0; i < *count; ++i) {
+  for (int i = 0; i < count; ++i) {
     auto bytes = ReadBytes(i);
     pw::Status status = bytes ? pw::Status() : pw::Status(bytes.error());
     if (status && check) status = check(listing.count, *bytes);
@@ -240,13 +258,6 @@ pw::Status RecordStore::WriteBytes(int index, const std::vector<std::uint8_t>& b
                                  : "the store could not be renumbered: " + tidied.error().message));
   }
   return written;
-}
-
-pw::Status RecordStore::SetAside(int index) { return MoveAside(std::to_string(index)); }
-
-pw::Status RecordStore::PutAside(int index) {
-  if (pw::Status s = SetAside(index); !s) return s;
-  return Renumber();
 }
 
 pw::Status RecordStore::Delete(int index) {

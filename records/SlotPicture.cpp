@@ -54,7 +54,7 @@ pw::Result<PictureSize> ReadPictureSize(std::string_view base64) {
 
 pw::Result<pw::Bitmap> DecodeLimitedPng(std::span<const std::uint8_t> png) {
   if (auto size = ReadPngSize(png); !size) return size.error();
-  return pw::PngCodec::Decode(png);
+  return pw::PngCodec::Decode(png, std::int64_t{kMaxPictureSide} * kMaxPictureSide);
 }
 
 pw::Result<pw::Bitmap> DecodePicture(std::string_view base64) {

@@ -26,7 +26,8 @@ pw::Result<PictureSize> ReadPngSize(std::span<const std::uint8_t> png);
 // The size of the PNG inside Base64 text, from its first 32 characters only.
 pw::Result<PictureSize> ReadPictureSize(std::string_view base64);
 
-// Decodes a PNG whose sides are at most kMaxPictureSide; larger ones are refused unread.
+// Decodes a PNG whose sides are at most kMaxPictureSide; larger ones are refused unread, and the
+// codec is held to the same number of pixels.
 pw::Result<pw::Bitmap> DecodeLimitedPng(std::span<const std::uint8_t> png);
 // Base64 text of a PNG to an RGBA image, top row first.
 pw::Result<pw::Bitmap> DecodePicture(std::string_view base64);

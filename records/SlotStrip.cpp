@@ -164,6 +164,13 @@ pw::Result<SlotStrip::Slot> SlotStrip::MakeSlot() {
                          PathText(layout_.thumbnail));
   }
   if (!measured_template_) {
+    for (std::size_t c = 0; c < node->child_count(); ++c) {
+      const bool holds_control =
+          std::any_of(layout_.controls.begin(), layout_.controls.end(), [&](const SlotControl& k) {
+            return !k.path.empty() && k.path.front() == static_cast<int>(c);
+          });
+      if (!holds_control) decoration_children_.push_back(static_cast<int>(c));
+    }
     template_thumbnail_size_ = thumbnail->size();
     pw::Vec2 scale{1, 1};
     for (pw::Node* n = thumbnail; n && n != content; n = n->parent()) {
@@ -632,6 +639,10 @@ void SlotStrip::Cull() {
     // Resting slots stay active (found by name, reachable by the scroll view) but draw nothing.
     slots_[i].resting = !near;
     node->set_opacity(near ? 1.0f : 0.0f);
+    // Parts that hold no control rest inactive too, so the frame's walks skip them.
+    for (int c : decoration_children_) {
+      if (pw::Node* part = node->child(static_cast<std::size_t>(c))) part->SetActive(near);
+    }
     // Rasterised titles of slots out of sight would add up over a long strip.
     if (!near) ForgetTexts(*node);
   }

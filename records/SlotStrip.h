@@ -35,8 +35,9 @@
 // A list held in memory (the frames of a movie) uses AddSlot, RemoveSlot, InsertCopy and
 // SwapSlots instead. The content node must be anchored and pivoted at the strip's start edge
 // (top for a vertical strip, left for a horizontal one); the strip sets its length. Slots more
-// than a slot away from the viewport rest at opacity 0 (the strip owns the slots' opacity), so
-// a long strip draws no more than a short one.
+// than a slot away from the viewport rest at opacity 0 with their parts that hold no control
+// inactive (the strip owns the slots' opacity and those parts' activity), so a long strip costs
+// a frame little more than a short one, while scripts still find every slot and control.
 
 #include <cstdint>
 #include <functional>
@@ -213,6 +214,7 @@ class SlotStrip : public pw::Trackable {
   pw::Vec2 template_thumbnail_size_;
   pw::Vec2 thumbnail_scale_{1, 1};  // the template's scale between slot and thumbnail
   bool measured_template_ = false;
+  std::vector<int> decoration_children_;  // children of a slot that hold no control
 
   // The window, as the layout's fields name it.
   int iScrollIndex = 0;

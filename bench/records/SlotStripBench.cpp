@@ -14,6 +14,7 @@
 
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,6 +50,13 @@ double CurrentRssMb() {
     std::fclose(f);
   }
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+// CPU time of the calling thread: a frame's own work, apart from waits for a busy machine.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 double PeakRssMb() {
@@ -224,7 +232,7 @@ int Run(bool avatars, int count) {
   const double window_rss = CurrentRssMb();
 
   // End to end at one slot a frame (a fast fling), every frame timed whole.
-  std::vector<double> frame_ms;
+  std::vector<double> frame_ms, frame_cpu_ms;
   const float spacing = layout.spacing;
   const float end = static_cast<float>(count + 1) * spacing;
   for (float along = 0; along < end; along += spacing) {
@@ -236,8 +244,10 @@ int Run(bool avatars, int count) {
     }
     host.content->set_position(p);
     auto a = Clock::now();
+    const double cpu = ThreadCpuSeconds();
     h.RunFrames(1);
     frame_ms.push_back(Seconds(a, Clock::now()) * 1000);
+    frame_cpu_ms.push_back((ThreadCpuSeconds() - cpu) * 1000);
   }
   while (!strip.Settled()) h.RunFrames(1);
   const auto all_decoded = Clock::now();
@@ -253,6 +263,10 @@ int Run(bool avatars, int count) {
   for (double ms : frame_ms) mean += ms;
   mean /= static_cast<double>(frame_ms.size());
   const double worst = *std::max_element(frame_ms.begin(), frame_ms.end());
+  double cpu_mean = 0;
+  for (double ms : frame_cpu_ms) cpu_mean += ms;
+  cpu_mean /= static_cast<double>(frame_cpu_ms.size());
+  const double cpu_worst = *std::max_element(frame_cpu_ms.begin(), frame_cpu_ms.end());
   const double first = Seconds(start, first_frame);
 
   std::printf("%d %s (store %.0f MB)\n", count, avatars ? "avatars" : "scenes",
@@ -262,6 +276,7 @@ int Run(bool avatars, int count) {
               frames);
   std::printf("  scrolling end to end      mean %.2f ms, worst %.2f ms over %zu frames\n", mean,
               worst, frame_ms.size());
+  std::printf("  main thread's CPU a frame  mean %.2f ms, worst %.2f ms\n", cpu_mean, cpu_worst);
   std::printf("  all decoded               %7.3f s\n", Seconds(start, all_decoded));
   std::printf("  pictures kept             %7.1f MB\n", static_cast<double>(kept) / 1e6);
   std::printf(

@@ -9,6 +9,9 @@
 
 #include "platform/core/Image.h"
 #include "platform/core/Text.h"
+#include "platform/harness/ScriptParser.h"
+#include "platform/harness/ScriptRunner.h"
+#include "platform/harness/TempDirectory.h"
 #include "platform/widgets/InputField.h"
 #include "records/Base64.h"
 #include "records/SlotName.h"
@@ -389,6 +392,32 @@ TEST(SlotStrip, SavingAndOverwritingKeepTheListInStep) {
   EXPECT_TRUE(ShowsPicture(f.strip(), 1, f.strip().Sprite(1)));
   EXPECT_EQ(f.strip().Info(1).title, "");
   EXPECT_EQ(f.strip().Button(2)->child(2)->GetComponent<pw::InputField>()->text(), "Renamed");
+}
+
+}  // namespace
+}  // namespace pennywhim::testing
+
+namespace pennywhim::testing {
+namespace {
+
+// Scripts reach any slot's control by its handler name, also one that rests far from the view.
+TEST(SlotStrip, AScriptReachesSlotsByTheirHandlers) {
+  StripFixture f(Kind::kSceneList);
+  f.WriteRecords(10);
+  f.ListAndSettle();
+  ASSERT_EQ(f.strip().Button(0)->opacity(), 0);  // the oldest is far below the view
+  auto script = pw::ScriptParser::Parse("slot 0 OnClickSceneLoad\nslot 9 OnClickSceneCopy\n",
+                                        "strip.pwscript");
+  ASSERT_TRUE(script.ok()) << script.error().message;
+  auto out = pw::TempDirectory::Create("strip-play");
+  ASSERT_TRUE(out.ok());
+  pw::ScriptRunner runner(
+      f.harness().engine(),
+      {.out_dir = out->path(), .data_dir = f.harness().data_dir(), .gallery_dir = out->path()});
+  pw::Status run = runner.Run(*script);
+  ASSERT_TRUE(run.ok()) << run.error().message;
+  std::vector<Call> want = {{"OnClickSceneLoad", 0, ""}, {"OnClickSceneCopy", 9, ""}};
+  EXPECT_EQ(f.calls, want);
 }
 
 }  // namespace
