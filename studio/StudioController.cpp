@@ -240,6 +240,12 @@ void StudioController::OnClickMenu() {
   if (GO_SubMenu) GO_SubMenu->SetActive(bMenu);
 }
 
+void StudioController::CloseMenu() {
+  bMenu = false;
+  if (GO_MenuPanel) GO_MenuPanel->SetActive(false);
+  if (GO_SubMenu) GO_SubMenu->SetActive(false);
+}
+
 void StudioController::OnClickFade() {
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
   settings_.fade = !settings_.fade;
@@ -270,15 +276,15 @@ void StudioController::OnClickScene() {
 
 void StudioController::OnClickSetting() {
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
-  if (bMenu) OnClickMenu();
+  CloseMenu();
   if (auto* w = GO_WindowSetting ? GO_WindowSetting->GetComponent<SettingController>() : nullptr) {
     w->Open();
   }
 }
 
 void StudioController::OnClickTutorial() {
-  bMenu = true;
-  OnClickMenu();
+  // The window plays the click as it opens.
+  CloseMenu();
   if (auto* w =
           GO_WindowTutorial ? GO_WindowTutorial->GetComponent<TutorialController>() : nullptr) {
     w->OpenFromMenu();
@@ -287,7 +293,7 @@ void StudioController::OnClickTutorial() {
 
 void StudioController::OnClickMoreApps() {
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
-  if (bMenu) OnClickMenu();
+  CloseMenu();
   if (auto* w =
           GO_WindowMoreApps ? GO_WindowMoreApps->GetComponent<MoreAppsController>() : nullptr) {
     w->Open();
@@ -295,9 +301,7 @@ void StudioController::OnClickMoreApps() {
 }
 
 void StudioController::OnClickExit() {
-  bMenu = false;
-  if (GO_MenuPanel) GO_MenuPanel->SetActive(false);
-  if (GO_SubMenu) GO_SubMenu->SetActive(false);
+  CloseMenu();
   if (MInfoController* dialog = MIC()) dialog->GoMain();
 }
 

@@ -119,6 +119,8 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   void SetImage(const pw::NodeRef& node, const std::string& sprite);
   void ShowSettings();
   void SetMenuTexts();
+  // Without a sound: the entry that closes it plays its own.
+  void CloseMenu();
   void ShowListParts(bool on);
   void ApplyBackground(const SSaveData& frame);
 

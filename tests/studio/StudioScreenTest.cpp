@@ -363,5 +363,28 @@ TEST_F(StudioScreen, ASavedMovieIsStillThereAndPlaysAfterARestart) {
   EXPECT_EQ(studio_->MD_Data().L_FrameData.size(), 2u);
 }
 
+TEST_F(StudioScreen, TheSideMenuSpeaksTheLanguageAndLeavingAsksFirst) {
+  run_->state().SetLanguage(1);
+  Enter();
+  ASSERT_TRUE(TapAndSettle(run_->Node("GO_UI_Menu/Button_Menu"), 5));
+  ASSERT_TRUE(studio_->menu_open());
+  auto caption = [&](const char* path) { return run_->Node(path)->GetComponent<pw::Text>()->text; };
+  EXPECT_EQ(caption("GO_SubMenu/Entry_Settings/Txt_Settings"), "設定");
+  EXPECT_EQ(caption("GO_SubMenu/Entry_Exit/Txt_Exit"), "ゲーム終了");
+  // The back key closes the open menu and does nothing else.
+  run_->h().PressBack();
+  run_->h().RunFrames(2);
+  EXPECT_FALSE(studio_->menu_open());
+  EXPECT_EQ(run_->screen(), "06.Studio");
+  ASSERT_TRUE(TapAndSettle(run_->Node("GO_UI_Menu/Button_Menu"), 5));
+  ASSERT_TRUE(TapAndSettle(run_->Node("GO_SubMenu/Entry_Exit"), 30));
+  EXPECT_FALSE(studio_->menu_open());
+  EXPECT_TRUE(DialogShows("studio_go_main"));
+  EXPECT_EQ(run_->screen(), "06.Studio") << "nothing happens before the answer";
+  ASSERT_TRUE(run_->Tap("Info/GO_Window/GO_ButtonMain/Button_Main"));
+  ASSERT_TRUE(run_->RunUntilScreen("03.Loading", 60));
+  EXPECT_EQ(run_->state().GetLoadState(), 0);
+}
+
 }  // namespace
 }  // namespace pennywhim
