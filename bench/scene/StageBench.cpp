@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/AppShell.h"
+#include "app/WorkScreens.h"
 #include "catalog/ItemCodes.h"
 #include "platform/core/CanvasScaler.h"
 #include "platform/core/Image.h"
@@ -161,9 +162,7 @@ int main() {
   options.setup = [&shell](pw::Engine& engine) {
     AppShellOptions o;
     o.open_audio_device = false;
-    o.register_work_screens = [](pw::Engine& e, const AppServices&) {
-      RegisterSceneComponents(e.components());
-    };
+    o.register_work_screens = InstallWorkScreens;
     auto installed = AppShell::Install(engine, o);
     if (!installed) Fail(installed.error().message);
     shell = std::move(installed).value();
