@@ -188,6 +188,15 @@ pw::Status RecordStore::PutAside(int index) {
   return Renumber();
 }
 
+pw::Status RecordStore::SetAside(int index) {
+  // Nothing is deleted: an unreadable file may still hold a child's work.
+  if (pw::Status s = MoveAside(std::to_string(index)); !s) {
+    return pw::MakeError("cannot move unreadable record " + PathOf(index) + " aside: " +
+                         s.error().message);
+  }
+  return {};
+}
+
 pw::Result<Listing> RecordStore::ListRaw(const RawCheck& check) {
   auto tidy = Tidy();
   if (!tidy) return tidy.error();

@@ -51,6 +51,7 @@ class RecordStore {
   // Sibling folder that receives unreadable records ("Avatar.unreadable").
   const std::string& aside_directory() const { return aside_; }
   int max_records() const { return max_records_; }
+  pw::Storage& storage() const { return storage_; }
   std::string PathOf(int index) const;
 
   // Record files now in the store (numeric names); 0 when the folder is missing.
@@ -72,6 +73,9 @@ class RecordStore {
   // Takes unreadable record `index` out of the store into the aside folder and renumbers, so
   // every later record moves down by one.
   pw::Status PutAside(int index);
+  // Moves unreadable record `index` into the aside folder without renumbering, for a strip that
+  // renumbers as it drops the slot (SlotStrip::RemoveMissing).
+  pw::Status SetAside(int index);
 
   // Renames the files to "0" ... "n-1" in the order of their integer values without ever
   // replacing a file, also when names collide ("1" and "01") or are negative.

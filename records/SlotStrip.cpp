@@ -292,7 +292,9 @@ void SlotStrip::Request(Slot& slot, int index) {
   if (slot.held) {
     job.fetch = [held = slot.held]() -> pw::Result<SlotRecord> { return *held; };
   } else {
-    job.fetch = [store = store_, reader = reader_, index]() -> pw::Result<SlotRecord> {
+    job.fetch = [store = store_, reader = reader_, fetch = options_.fetch,
+                 index]() -> pw::Result<SlotRecord> {
+      if (fetch) return fetch(*store, index);
       auto bytes = store->ReadBytes(index);
       if (!bytes) return bytes.error();
       return reader(*bytes);
@@ -369,9 +371,14 @@ pw::Result<pw::Bitmap> SlotStrip::ReadFullPicture(int index) const {
   const Slot& slot = slots_[static_cast<std::size_t>(index)];
   if (slot.held) return DecodePicture(slot.held->picture);
   if (!store_) return pw::MakeError("the picture of slot " + std::to_string(index) + " is gone");
-  auto bytes = store_->ReadBytes(index);
-  if (!bytes) return bytes.error();
-  auto record = reader_(*bytes);
+  pw::Result<SlotRecord> record = pw::MakeError("unread");
+  if (options_.fetch) {
+    record = options_.fetch(*store_, index);
+  } else {
+    auto bytes = store_->ReadBytes(index);
+    if (!bytes) return bytes.error();
+    record = reader_(*bytes);
+  }
   if (!record) return record.error();
   return DecodePicture(record->picture);
 }

@@ -81,6 +81,9 @@ struct SlotStripOptions {
   pw::Vec2 new_style_scale{1, 1};
   // Picture pixels kept per canvas unit shown (1 is a 1080-wide screen).
   float pixels_per_unit = 1;
+  // Reads what a slot shows of record `index` without the whole file (a movie's head); runs on
+  // the strip's workers. Without one the strip reads the file and hands it to its reader.
+  std::function<pw::Result<SlotRecord>(const RecordStore& store, int index)> fetch;
 };
 
 struct SlotInfo {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -100,16 +101,11 @@ int ReadableCount(const SSaveData& record, int kind, int max_avatars, int max_it
   return static_cast<int>(std::max<std::int64_t>(n, 0));
 }
 
-RebuildReport RebuildStage(SceneStage& stage, const SSaveData& record) {
-  RebuildReport report;
-  const StageOptions& o = stage.options();
-  stage.InitMultiItems();
-
-  // Avatars: the pictures decode side by side on a few workers (the costly part of a rebuild;
-  // few, because every thread keeps its own heap of freed decode buffers); the nodes are made
-  // here, in record order.
-  const int avatars = ReadableCount(record, kKindAvatar, o.max_avatars, o.max_items);
-  report.skipped[kKindAvatar] = std::max(record.iCountAvatar, 0) - avatars;
+DecodedAvatars DecodeAvatars(const SSaveData& record, int max_avatars, int max_items,
+                             const std::function<void()>& meanwhile) {
+  // The pictures decode side by side on a few workers (the costly part of a rebuild; few,
+  // because every thread keeps its own heap of freed decode buffers).
+  const int avatars = ReadableCount(record, kKindAvatar, max_avatars, max_items);
   std::vector<std::optional<pw::Result<pw::Bitmap>>> decoded(avatars);
   {
     std::atomic<int> next{0};
@@ -123,13 +119,38 @@ RebuildReport RebuildStage(SceneStage& stage, const SSaveData& record) {
     const int workers = std::min(avatars, kDecodeWorkers);
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w) threads.emplace_back(work);
-    // Meanwhile the catalogue art the record shows loads, its pictures decoding side by side too.
-    stage.PreloadArt(ArtRows(stage, record));
+    if (meanwhile) meanwhile();
     work();
     for (std::thread& t : threads) t.join();
   }
+  DecodedAvatars out;
+  out.reserve(decoded.size());
+  for (auto& d : decoded) out.push_back(std::move(*d));
+  return out;
+}
+
+RebuildReport RebuildStage(SceneStage& stage, const SSaveData& record) {
+  return RebuildStage(stage, record, DecodedAvatars{});
+}
+
+RebuildReport RebuildStage(SceneStage& stage, const SSaveData& record, DecodedAvatars ready) {
+  RebuildReport report;
+  const StageOptions& o = stage.options();
+  stage.InitMultiItems();
+  // Avatars: the nodes are made here, in record order.
+  const int avatars = ReadableCount(record, kKindAvatar, o.max_avatars, o.max_items);
+  report.skipped[kKindAvatar] = std::max(record.iCountAvatar, 0) - avatars;
+  // Meanwhile the catalogue art the record shows loads, its pictures decoding side by side too.
+  const auto preload = [&] { stage.PreloadArt(ArtRows(stage, record)); };
+  DecodedAvatars decoded;
+  if (static_cast<int>(ready.size()) == avatars) {
+    decoded = std::move(ready);
+    preload();
+  } else {
+    decoded = DecodeAvatars(record, o.max_avatars, o.max_items, preload);
+  }
   for (int i = 0; i < avatars; ++i) {
-    pw::Result<pw::Bitmap> picture = std::move(*decoded[i]);
+    pw::Result<pw::Bitmap> picture = std::move(decoded[i]);
     if (!picture) {
       ++report.skipped[kKindAvatar];
       continue;

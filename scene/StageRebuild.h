@@ -11,6 +11,11 @@
 // only for what was built, so the stage's lists stay aligned.
 
 #include <array>
+#include <functional>
+#include <vector>
+
+#include "platform/base/Result.h"
+#include "platform/image/Bitmap.h"
 
 #include "records/SSaveData.h"
 #include "scene/SceneStage.h"
@@ -29,5 +34,15 @@ struct RebuildReport {
 int ReadableCount(const SSaveData& record, int kind, int max_avatars, int max_items);
 
 RebuildReport RebuildStage(SceneStage& stage, const SSaveData& record);
+
+// The avatar pictures of a record, decoded ahead (a player readies its next frame while the
+// current one shows); entry i is avatar i.
+using DecodedAvatars = std::vector<pw::Result<pw::Bitmap>>;
+// `meanwhile` runs on the calling thread while the workers decode.
+DecodedAvatars DecodeAvatars(const SSaveData& record, int max_avatars, int max_items,
+                             const std::function<void()>& meanwhile = {});
+// The same rebuild with pictures from DecodeAvatars of this record; a list of another length is
+// ignored and the pictures are decoded here.
+RebuildReport RebuildStage(SceneStage& stage, const SSaveData& record, DecodedAvatars ready);
 
 }  // namespace pennywhim

@@ -137,7 +137,13 @@ TEST(FlowTest, WorkScreensReachEachOtherThroughTheLoadingScreen) {
        "Music/Scene",
        {"GO_ButtonDeleteAvatar/Button_DiscardAvatar", "GO_ButtonOkay"}},
       {"Button_GoStudio", "UI/Loading_BT", "GO_BT_Icon", "06.Studio", "Music/Studio", {}},
-      {"Button_GoScene", "UI/Loading_BS", "GO_BS_Icon", "04.Scene", "Music/Scene", {}},
+      // The studio asks before it goes back to the scene screen.
+      {"GO_UI_Top/Button_Scene",
+       "UI/Loading_BS",
+       "GO_BS_Icon",
+       "04.Scene",
+       "Music/Scene",
+       {"GO_ButtonScene/Button_Scene"}},
       {"Button_Back", "UI/Loading_BM", "GO_BM_Icon", "02.Main", "Music/Main", {}},
   };
   // Tutorials seen on an earlier run: no first-visit window stands in the way.

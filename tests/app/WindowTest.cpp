@@ -343,8 +343,12 @@ TEST(WindowTest, BackWithTheLanguageListOpenClosesTheListOnly) {
 TEST(WindowTest, MoreAppsPlayButtonsOpenStorePagesAndTheWindowStays) {
   auto app = StartApp("06.Studio");
   ASSERT_TRUE(app);
+  app->state().SetMTutorial(false);
   app->h().RunFrames(2);
-  ASSERT_TRUE(app->Tap("Button_MoreApps"));
+  // The studio keeps it in its side menu.
+  ASSERT_TRUE(app->Tap("GO_UI_Menu/Button_Menu"));
+  app->h().RunFrames(2);
+  ASSERT_TRUE(app->Tap("GO_SubMenu/Entry_MoreApps"));
   app->h().RunFrames(20);
   EXPECT_EQ(TextAt(*app, "MoreApps/GO_Window/Row3/Txt_Title3"), "Puzzle Pond");
   EXPECT_EQ(TextAt(*app, "MoreApps/GO_Window/Row3/Button_Play3/Txt_Button3"), "Play Now");

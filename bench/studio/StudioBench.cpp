@@ -1,0 +1,169 @@
+// Figures of the studio:
+//  1. Listing 200 movies of 10 frames: the heads the list reads (title and first thumbnail)
+//     against reading every file's bytes once, and against decoding every movie whole.
+//  2. Playback of 20-avatar scenes with fading off: time from the next-frame tap to the new
+//     frame drawn, and how long the rebuild itself takes.
+// Prints its figures; asserts nothing about them.
+//
+//   build/bin/bench_studio [movies]
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/harness/Harness.h"
+#include "platform/harness/TempDirectory.h"
+#include "platform/image/PngCodec.h"
+#include "platform/screen/ScreenManager.h"
+#include "platform/storage/Storage.h"
+#include "records/Base64.h"
+#include "records/RecordStore.h"
+#include "records/SlotRecord.h"
+#include "studio/MovieHead.h"
+#include "studio/StudioController.h"
+#include "tests/app/AppFixture.h"
+#include "tests/records/DollPicture.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace pennywhim;
+
+double Seconds(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+double PeakRssMb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+std::string Png(const pw::Bitmap& bitmap) {
+  auto png = pw::PngCodec::Encode(bitmap);
+  if (!png) std::abort();
+  return Base64Encode(*png);
+}
+
+// A frame as the scene screen saves it: thumbnail, `avatars` avatar pictures, a few stickers.
+SSaveData Frame(int seed, int avatars, const std::vector<std::string>& dolls,
+                const std::vector<std::string>& thumbs) {
+  SSaveData s;
+  s.Init(20, 100);
+  s.SSceneImage = thumbs[static_cast<std::size_t>(seed) % thumbs.size()];
+  s.sSceneTitle = "Scene " + std::to_string(seed);
+  s.iPresetIndex = -1;
+  s.iBackgroundIndex = 2 + seed % 6;
+  s.iCountAvatar = avatars;
+  for (int a = 0; a < avatars; ++a) {
+    s.SAvatarImage[static_cast<std::size_t>(a)] =
+        dolls[static_cast<std::size_t>(a + seed) % dolls.size()];
+    s.iAvatarX[static_cast<std::size_t>(a)] = -400 + 40 * a;
+    s.iAvatarY[static_cast<std::size_t>(a)] = -300 + 20 * (a % 5);
+    s.bAvatarNew[static_cast<std::size_t>(a)] = true;
+  }
+  return s;
+}
+
+void ListingFigures(int movies) {
+  auto dir = pw::TempDirectory::Create("bench-studio");
+  if (!dir) std::abort();
+  pw::Storage storage(dir->path());
+  MovieStore store(storage);
+  std::vector<std::string> dolls, thumbs;
+  for (int i = 0; i < 6; ++i) dolls.push_back(Png(pennywhim::testing::DrawDoll(300, 600, i)));
+  for (int i = 0; i < 6; ++i) thumbs.push_back(Png(pennywhim::testing::DrawSceneThumbnail(296, 296, i)));
+  std::uint64_t total = 0;
+  for (int m = 0; m < movies; ++m) {
+    MovieData movie;
+    movie.sMovieTitle = "Movie " + std::to_string(m);
+    for (int f = 0; f < 10; ++f) movie.L_FrameData.push_back(Frame(m + f, 4, dolls, thumbs));
+    if (!store.Write(m, movie)) std::abort();
+  }
+  for (int m = 0; m < movies; ++m) total += store.ReadBytes(m)->size();
+
+  auto t0 = Clock::now();
+  std::uint64_t bytes = 0;
+  for (int m = 0; m < movies; ++m) bytes += store.ReadBytes(m)->size();
+  auto t1 = Clock::now();
+  std::uint64_t head_bytes = 0;
+  int listed = 0;
+  for (int m = 0; m < movies; ++m) listed += ReadMovieHead(store, m, &head_bytes).ok() ? 1 : 0;
+  auto t2 = Clock::now();
+  int whole = 0;
+  for (int m = 0; m < movies; ++m) {
+    auto b = store.ReadBytes(m);
+    whole += ReadMovieSlot(*b).ok() ? 1 : 0;
+  }
+  auto t3 = Clock::now();
+  const double read_s = Seconds(t0, t1), head_s = Seconds(t1, t2), whole_s = Seconds(t2, t3);
+  std::printf("listing %d movies of 10 frames (%.1f MB on disk, %.2f MB per movie)\n", movies,
+              total / 1048576.0, total / 1048576.0 / movies);
+  std::printf("  read every file's bytes once      %8.1f ms\n", read_s * 1000);
+  std::printf(
+      "  list heads (title, thumbnail)     %8.1f ms  = %.3fx the read, %.1f MB read, %d listed\n",
+      head_s * 1000, head_s / read_s, head_bytes / 1048576.0, listed);
+  std::printf("  decode every movie whole          %8.1f ms  = %.3fx the read (%d)\n",
+              whole_s * 1000, whole_s / read_s, whole);
+  std::printf("  peak RSS so far                   %8.1f MB\n", PeakRssMb());
+}
+
+void Playback() {
+  auto run = pennywhim::testing::StartApp("02.Main");
+  if (!run) std::abort();
+  run->state().SetMTutorial(false);
+  run->state().SetMovieFade(false);
+  run->state().SetMoviePage(true);
+  run->state().SetMovieAuto(0);
+  pw::Storage storage(run->h().data_dir());
+  std::vector<std::string> dolls, thumbs;
+  for (int i = 0; i < 8; ++i) dolls.push_back(Png(pennywhim::testing::DrawDoll(540, 1080, i)));
+  for (int i = 0; i < 4; ++i) thumbs.push_back(Png(pennywhim::testing::DrawSceneThumbnail(296, 296, i)));
+  constexpr int kFrames = 8;
+  MovieData movie;
+  movie.sMovieTitle = "Crowd";
+  for (int f = 0; f < kFrames; ++f) movie.L_FrameData.push_back(Frame(f, 20, dolls, thumbs));
+  if (!MovieStore(storage).Write(0, movie)) std::abort();
+  if (!run->h().engine().screens().LoadNow("06.Studio")) std::abort();
+  run->h().RunFrames(2);
+  auto* studio = run->h().engine().screens().current_root()->GetComponent<StudioController>();
+  if (!studio || !run->h().RunUntil([&] { return studio->strip()->Settled(); })) std::abort();
+  studio->OnClickPlay(0);
+  run->h().RunFrames(30);
+  double worst = 0, sum = 0, build_sum = 0;
+  int n = 0;
+  while (studio->player().iCurrentFrame() < kFrames) {
+    const int before = studio->player().iCurrentFrame();
+    auto t0 = Clock::now();
+    studio->OnClickNextFrame();
+    run->h().RunFrames(1);  // the frame with the new stage drawn
+    auto t1 = Clock::now();
+    if (studio->player().iCurrentFrame() != before + 1) break;
+    const double s = Seconds(t0, t1);
+    worst = std::max(worst, s);
+    sum += s;
+    build_sum += studio->last_build_seconds();
+    ++n;
+    run->h().RunFrames(10);
+  }
+  std::printf("playback, 20 avatars per frame, fade off (%d frame changes)\n", n);
+  std::printf("  tap to new frame drawn   mean %6.1f ms, worst %6.1f ms (target < 100 ms)\n",
+              n ? sum / n * 1000 : 0.0, worst * 1000);
+  std::printf("  of which the rebuild     mean %6.1f ms\n", n ? build_sum / n * 1000 : 0.0);
+  std::printf("  avatars on stage         %d\n", studio->stage() ? studio->stage()->Count(0) : -1);
+  std::printf("  peak RSS                 %6.1f MB\n", PeakRssMb());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int movies = argc > 1 ? std::atoi(argv[1]) : 200;
+  ListingFigures(movies);
+  Playback();
+  return 0;
+}

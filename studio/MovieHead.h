@@ -1,0 +1,31 @@
+#pragma once
+// What the movie list shows of a movie, its title and its first frame's thumbnail, taken from
+// the start of the file. A movie file holds every frame whole (tens of MB for long movies with
+// avatar pictures), but the writer puts the title and the first frame's picture text near the
+// front, so listing reads only that far. A stream laid out some other way is read whole and
+// decoded as usual, so every valid file lists the same either way.
+
+#include <cstdint>
+#include <span>
+
+#include "platform/base/Result.h"
+#include "records/RecordStore.h"
+#include "records/SlotRecord.h"
+
+namespace pennywhim {
+
+enum class HeadScan {
+  kFound,     // title and thumbnail are in `out`
+  kNeedMore,  // the bytes end before the thumbnail
+  kOther,     // laid out differently (or damaged): decode the whole stream
+};
+
+// Scans the start of a movie stream.
+HeadScan ScanMovieHead(std::span<const std::uint8_t> bytes, SlotRecord& out);
+
+// The slot of movie `index`: from the start of its file when the layout allows, else from the
+// whole record. Bytes read are added to `bytes_read` when given.
+pw::Result<SlotRecord> ReadMovieHead(const RecordStore& store, int index,
+                                     std::uint64_t* bytes_read = nullptr);
+
+}  // namespace pennywhim

@@ -1,0 +1,152 @@
+#pragma once
+// The studio screen: the list of saved movies (a slot strip over "/Movie"), the side menu, the
+// three playback settings, and playback of a movie on the screen's own stage behind a curtain,
+// with the page counter, the full-screen next-frame control and auto-advance. New and edited
+// movies go through the editor window (EditController); questions and notices through the
+// studio dialog (MInfoController).
+//
+// While the editor is open, and until it has handed its movie back (MovieListReset), the list
+// takes no taps: the editor works on one movie index, given to it when it opened.
+//
+// Layout fields: GO_MenuPanel, GO_SubMenu, Txt_Settings, Txt_Tutorial, Txt_MoreApps, Txt_Exit;
+// GO_WindowSetting, GO_WindowTutorial, GO_WindowMoreApps, GO_WindowEdit, GO_WindowInfo;
+// SR_Movie (the list's scroll view); Img_Fade, Img_Page, Img_Auto; GO_Page (a text), GO_NextFrame;
+// GO_Canvas_Background (the stage), GO_Background, GO_UI_Background, GO_UI_Top,
+// GO_UI_ScrollView, GO_UI_Menu, GO_UI_Interval (the curtain); the stage layers GO_Shadow,
+// GO_Avatar, GO_Emoticon, GO_Etc, GO_Pet, GO_SpeechBubble, GO_Font.
+
+#include <array>
+#include <future>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "catalog/CatalogTables.h"
+#include "platform/base/Result.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Geometry.h"
+#include "platform/core/Node.h"
+#include "records/MovieData.h"
+#include "records/RecordStore.h"
+#include "records/SlotStrip.h"
+#include "scene/SceneStage.h"
+#include "scene/StageRebuild.h"
+#include "studio/MoviePlayer.h"
+
+namespace pw {
+class FieldReader;
+class Storage;
+}  // namespace pw
+
+namespace pennywhim {
+
+class MInfoController;
+class EditController;
+class SoundsController;
+
+class StudioController : public pw::Behaviour, public PlaybackView {
+ public:
+  StudioController();
+  ~StudioController() override;
+  const char* TypeName() const override { return "StudioController"; }
+  void PublishCallbacks(pw::CallbackTable& table) override;
+  pw::Status Configure(pw::FieldReader& reader);
+
+  // Screen controls.
+  void OnClickMenu();
+  void OnClickFade();
+  void OnClickPage();
+  void OnClickAuto();
+  void OnClickScene();
+  void OnClickSetting();
+  void OnClickTutorial();
+  void OnClickMoreApps();
+  void OnClickExit();
+  void OnClickAddMovie();
+  void OnClickNextFrame();
+  void OnClickScrollReset();
+  // Movie slot controls.
+  void OnClickPlay(int n);
+  void OnClickEdit(int n);
+  void OnClickCopy(int n);
+  void OnClickDelete(int n);
+  void CallbackEnterTitle(int n, const std::string& sText);
+
+  // Called by the editor when it has closed: 0 nothing saved, 1 a new movie saved as `index`,
+  // 2 movie `index` saved over.
+  void MovieListReset(int iFlag, int index);
+  int GetMovieCount() const { return strip_ ? strip_->Count() : 0; }
+  // Deferred actions of the dialog.
+  void MovieDelete(int n);
+  void GoScene();
+  void Exit();
+
+  // PlaybackView.
+  void ShowStage(bool on) override;
+  void BuildFrame(int index) override;
+  void PrepareFrame(int index) override;
+  void SetCurtain(bool shown, float opacity) override;
+  void SetCounter(const std::string& text) override;
+
+  MInfoController* dialog() const { return MIC(); }
+  EditController* editor() const { return Editor(); }
+  const MoviePlayer& player() const { return player_; }
+  const MovieData& MD_Data() const { return MD_Data_; }
+  SlotStrip* strip() const { return strip_.get(); }
+  SceneStage* stage() const { return stage_.get(); }
+  bool list_blocked() const { return list_blocked_; }
+  bool menu_open() const { return bMenu; }
+  bool bMovieFade() const { return settings_.fade; }
+  bool bMoviePage() const { return settings_.page; }
+  int iMovieAuto() const { return settings_.auto_step; }
+  // How long the last frame took to build, in seconds.
+  double last_build_seconds() const { return last_build_seconds_; }
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+ private:
+  SoundsController* SC_Sounds() const;
+  MInfoController* MIC() const;
+  EditController* Editor() const;
+  // Reads movie n for play or edit. A file that is gone or does not read as a movie with frames
+  // shows the missing-file message and loses its slot; a read that failed for another reason
+  // (the disk) keeps the slot.
+  std::optional<MovieData> ReadForUse(int n);
+  bool ListTakesTaps() const;
+  void SetImage(const pw::NodeRef& node, const std::string& sprite);
+  void ShowSettings();
+  void SetMenuTexts();
+  // Without a sound: the entry that closes it plays its own.
+  void CloseMenu();
+  void ShowListParts(bool on);
+  void ApplyBackground(const SSaveData& frame);
+
+  std::map<std::string, pw::NodeRef*, std::less<>> fields_;
+  pw::NodeRef GO_MenuPanel, GO_SubMenu, Txt_Settings, Txt_Tutorial, Txt_MoreApps, Txt_Exit;
+  pw::NodeRef GO_WindowSetting, GO_WindowTutorial, GO_WindowMoreApps, GO_WindowEdit, GO_WindowInfo;
+  pw::NodeRef SR_Movie, Img_Fade, Img_Page, Img_Auto, GO_Page, GO_NextFrame;
+  pw::NodeRef GO_Canvas_Background, GO_Background, GO_UI_Background, GO_UI_Top, GO_UI_ScrollView,
+      GO_UI_Menu, GO_UI_Interval, GO_Preset;
+  StageLayers layers_;
+
+  std::unique_ptr<pw::Storage> storage_;
+  std::unique_ptr<MovieStore> store_;
+  std::unique_ptr<SlotStrip> strip_;
+  std::array<SceneData, kSceneTableCount> SD_Data;
+  std::unique_ptr<SceneStage> stage_;
+  MoviePlayer player_{*this};
+  PlaybackSettings settings_;
+  MovieData MD_Data_;
+  pw::Vec2 V_Proportion{1, 1};
+  bool bMenu = false;
+  bool list_blocked_ = false;
+  double last_build_seconds_ = 0;
+  // The avatar pictures of the frame shown next, decoding while the current one shows.
+  std::future<DecodedAvatars> next_pictures_;
+  int next_index_ = -1;
+};
+
+}  // namespace pennywhim

@@ -1,0 +1,390 @@
+// The studio screen on the real app: the list, playback, the editor and the dialog, on a real
+// store in the run's own data directory.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Text.h"
+#include "platform/image/Bitmap.h"
+#include "platform/image/PngCodec.h"
+#include "platform/screen/ScreenManager.h"
+#include "platform/storage/Storage.h"
+#include "platform/widgets/InputField.h"
+#include "records/Base64.h"
+#include "records/RecordStore.h"
+#include "studio/EditController.h"
+#include "studio/MInfoController.h"
+#include "studio/StudioController.h"
+#include "tests/app/AppFixture.h"
+
+namespace pennywhim {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Png(int w, int h, std::uint8_t r, std::uint8_t g) {
+  pw::Bitmap b(w, h, pw::PixelFormat::Rgb8);
+  b.Fill({r, g, 160, 255});
+  auto png = pw::PngCodec::Encode(b);
+  EXPECT_TRUE(png.ok());
+  return Base64Encode(*png);
+}
+
+// A saved scene of a coloured background and a picture thumbnail.
+SSaveData Scene(int seed, const std::string& title) {
+  SSaveData s;
+  s.Init(20, 100);
+  s.SSceneImage = Png(296, 296, static_cast<std::uint8_t>(40 + seed * 60), 90);
+  s.sSceneTitle = title;
+  s.iPresetIndex = -1;
+  s.iBackgroundIndex = 2 + seed;
+  return s;
+}
+
+class StudioScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    run_ = testing::StartApp("02.Main");
+    ASSERT_TRUE(run_);
+    run_->state().SetMTutorial(false);
+    storage_ = std::make_unique<pw::Storage>(run_->h().data_dir());
+  }
+  void SeedScenes(int n) {
+    SceneStore scenes(*storage_);
+    for (int i = 0; i < n; ++i)
+      ASSERT_TRUE(scenes.Write(i, Scene(i, "Scene " + std::to_string(i))).ok());
+  }
+  void SeedMovie(int index, int frames, const std::string& title) {
+    MovieData m;
+    m.sMovieTitle = title;
+    for (int i = 0; i < frames; ++i)
+      m.L_FrameData.push_back(Scene(i, "Frame " + std::to_string(i)));
+    ASSERT_TRUE(MovieStore(*storage_).Write(index, m).ok());
+  }
+  void Enter() {
+    ASSERT_TRUE(run_->h().engine().screens().LoadNow("06.Studio").ok());
+    run_->h().RunFrames(2);
+    studio_ = Root()->GetComponent<StudioController>();
+    ASSERT_TRUE(studio_);
+    ASSERT_TRUE(
+        run_->h().RunUntil([&] { return studio_->strip() && studio_->strip()->Settled(); }));
+  }
+  pw::Node* Root() { return run_->h().engine().screens().current_root(); }
+  EditController* Editor() { return studio_->editor(); }
+  MInfoController* Dialog() { return studio_->dialog(); }
+  // A control of slot n of a strip, by its child index in the slot template.
+  pw::Node* SlotControl(SlotStrip* strip, int n, std::vector<int> path) {
+    pw::Node* node = strip ? strip->Button(n) : nullptr;
+    for (int i : path)
+      node = node ? node->children().at(static_cast<std::size_t>(i)).get() : nullptr;
+    return node;
+  }
+  ::testing::AssertionResult TapAndSettle(pw::Node* node, int frames = 40) {
+    auto tapped = run_->Tap(node);
+    run_->h().RunFrames(frames);
+    return tapped;
+  }
+  std::string PageText() {
+    auto* t = run_->Node("GO_Page/Txt_Page")->GetComponent<pw::Text>();
+    return t ? t->text : "";
+  }
+  void Shot(const std::string& name) {
+    (void)run_->h().SaveScreenshot(fs::path(PW_TEST_OUTPUT_DIR) / ("studio_" + name + ".png"));
+  }
+  bool DialogShows(const std::string& key) {
+    const auto* texts = run_->state().services_of_app().texts;
+    return Dialog()->shown() && texts &&
+           Dialog()->info_text().starts_with(texts->Get(run_->state().GetLanguage(), key));
+  }
+  int Files(const std::string& dir) {
+    fs::path p = run_->h().data_dir() / dir;
+    if (!fs::exists(p)) return 0;
+    return static_cast<int>(std::distance(fs::directory_iterator(p), fs::directory_iterator()));
+  }
+  // The editor's new movie made of scene slots `scenes` (indexes of the scene strip).
+  void MakeMovie(std::initializer_list<int> scenes) {
+    ASSERT_TRUE(TapAndSettle(run_->Node("GO_UI_ScrollView/SR_Movie/GO_Content/GO_AddMovie")));
+    ASSERT_TRUE(Editor()->shown());
+    ASSERT_TRUE(run_->h().RunUntil([&] { return Editor()->scene_strip()->Settled(); }));
+    for (int n : scenes) {
+      ASSERT_TRUE(TapAndSettle(SlotControl(Editor()->scene_strip(), n, {0}), 20));
+    }
+  }
+  void AnswerSave(bool save) {
+    run_->h().PressBack();
+    run_->h().RunFrames(30);
+    ASSERT_TRUE(DialogShows("studio_go_studio"));
+    ASSERT_TRUE(TapAndSettle(run_->Node(save ? "Info/GO_Window/GO_ButtonDeleteMovie/Button_Save"
+                                             : "Info/GO_Window/GO_ButtonDeleteMovie/Button_NoSave"),
+                             30));
+  }
+
+  std::unique_ptr<testing::AppRun> run_;
+  std::unique_ptr<pw::Storage> storage_;
+  StudioController* studio_ = nullptr;
+};
+
+TEST_F(StudioScreen, PlaysATwoFrameMovieWithFadeAndPageCounterBackToTheList) {
+  SeedMovie(0, 2, "Picnic");
+  run_->state().SetMovieFade(true);
+  run_->state().SetMoviePage(true);
+  run_->state().SetMovieAuto(0);
+  Enter();
+  ASSERT_EQ(studio_->GetMovieCount(), 1);
+  Shot("list");
+  ASSERT_TRUE(run_->Tap(SlotControl(studio_->strip(), 0, {3})));
+  run_->h().RunFrames(7);  // the curtain is closing over the list
+  EXPECT_TRUE(run_->Node("GO_UI_Interval")->active_self());
+  Shot("curtain");
+  run_->h().RunFrames(40);
+  EXPECT_TRUE(run_->Node("GO_Canvas_Background")->active_self());
+  EXPECT_FALSE(run_->Node("GO_UI_ScrollView")->active_self());
+  EXPECT_EQ(PageText(), "1 / 2");
+  Shot("frame1");
+  // A second tap in the middle of the fade is dropped.
+  ASSERT_TRUE(run_->Tap(run_->Node("GO_NextFrame")));
+  run_->h().RunFrames(3);
+  (void)run_->Tap(run_->Node("GO_NextFrame"));
+  run_->h().RunFrames(40);
+  EXPECT_EQ(PageText(), "2 / 2");
+  EXPECT_TRUE(studio_->player().playing());
+  Shot("frame2");
+  ASSERT_TRUE(TapAndSettle(run_->Node("GO_NextFrame"), 60));
+  EXPECT_FALSE(studio_->player().playing());
+  EXPECT_TRUE(run_->Node("GO_UI_ScrollView")->active_self());
+  EXPECT_FALSE(run_->Node("GO_Canvas_Background")->active_self());
+  EXPECT_FALSE(run_->Node("GO_Page")->active_self());
+}
+
+TEST_F(StudioScreen, TheThreeSettingsAreStoredAndAutoCyclesBackToOff) {
+  run_->state().SetMovieFade(false);
+  run_->state().SetMoviePage(false);
+  run_->state().SetMovieAuto(0);
+  Enter();
+  ASSERT_TRUE(TapAndSettle(run_->Node("GO_UI_Top/Img_Fade"), 2));
+  ASSERT_TRUE(TapAndSettle(run_->Node("GO_UI_Top/Img_Page"), 2));
+  EXPECT_TRUE(run_->state().GetMovieFade());
+  EXPECT_TRUE(run_->state().GetMoviePage());
+  for (int expected : {1, 2, 3, 0}) {
+    ASSERT_TRUE(TapAndSettle(run_->Node("GO_UI_Top/Img_Auto"), 2));
+    EXPECT_EQ(run_->state().GetMovieAuto(), expected);
+  }
+}
+
+TEST_F(StudioScreen, ANewMovieOfTwoScenesIsSavedListedAndTheNextNewMovieStartsEmpty) {
+  SeedScenes(2);
+  Enter();
+  MakeMovie({0, 1});
+  EXPECT_EQ(Editor()->GetFrameCount(), 2);
+  Editor()->node()->FindPath("IF_Title")->GetComponent<pw::InputField>()->SetText("Trip");
+  AnswerSave(true);
+  EXPECT_TRUE(DialogShows("studio_saved"));
+  // Back pressed while the editor closes does not ask again.
+  ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonOkay/Button_Okay"), 5));
+  run_->h().PressBack();
+  run_->h().RunFrames(60);
+  EXPECT_FALSE(Editor()->shown());
+  EXPECT_FALSE(Dialog()->shown());
+  EXPECT_EQ(studio_->GetMovieCount(), 1);
+  auto saved = MovieStore(*storage_).Read(0);
+  ASSERT_TRUE(saved.ok());
+  EXPECT_EQ(saved->sMovieTitle, "Trip");
+  ASSERT_EQ(saved->L_FrameData.size(), 2u);
+  EXPECT_EQ(saved->L_FrameData[1].sSceneTitle, "Scene 1");
+
+  ASSERT_TRUE(TapAndSettle(run_->Node("GO_UI_ScrollView/SR_Movie/GO_Content/GO_AddMovie")));
+  EXPECT_EQ(Editor()->GetFrameCount(), 0);
+  EXPECT_EQ(Editor()->Title(), "");
+  EXPECT_EQ(Editor()->iMovieData(), 1);
+}
+
+TEST_F(StudioScreen, SavingOneFrameIsRefusedAndTheEditorKeepsItsFrame) {
+  SeedScenes(1);
+  Enter();
+  MakeMovie({0});
+  AnswerSave(true);
+  EXPECT_TRUE(DialogShows("studio_frame_count"));
+  ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonOkay/Button_Okay"), 40));
+  EXPECT_TRUE(Editor()->shown());
+  EXPECT_EQ(Editor()->GetFrameCount(), 1);
+  EXPECT_EQ(Files("Movie"), 0);
+}
+
+TEST_F(StudioScreen, AFailedSaveSaysSoAndKeepsTheEditorWithItsFrames) {
+  SeedScenes(2);
+  Enter();
+  // The new movie's file name is taken by a folder: the write cannot land.
+  fs::create_directories(run_->h().data_dir() / "Movie" / "0");
+  MakeMovie({0, 1});
+  AnswerSave(true);
+  EXPECT_TRUE(DialogShows("studio_save_failed"));
+  ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonOkay/Button_Okay"), 40));
+  EXPECT_TRUE(Editor()->shown());
+  EXPECT_EQ(Editor()->GetFrameCount(), 2);
+  EXPECT_EQ(studio_->GetMovieCount(), 0);
+}
+
+TEST_F(StudioScreen, ADamagedMovieShowsTheMissingFileMessageAndIsSetAsideNotDeleted) {
+  SeedMovie(0, 3, "Broken");
+  SeedMovie(1, 2, "Fine");
+  // The head is whole, the later frames are cut off: it lists, but it cannot play.
+  fs::path file = run_->h().data_dir() / "Movie" / "0";
+  fs::resize_file(file, fs::file_size(file) * 3 / 4);
+  Enter();
+  ASSERT_EQ(studio_->GetMovieCount(), 2);
+  ASSERT_TRUE(TapAndSettle(SlotControl(studio_->strip(), 0, {3}), 5));
+  EXPECT_TRUE(DialogShows("studio_movie_error"));
+  EXPECT_FALSE(studio_->player().playing());
+  EXPECT_EQ(studio_->GetMovieCount(), 1);
+  EXPECT_EQ(Files("Movie"), 1);
+  EXPECT_EQ(Files("Movie.unreadable"), 1);
+  EXPECT_EQ(MovieStore(*storage_).Read(0)->sMovieTitle, "Fine");
+}
+
+TEST_F(StudioScreen, TheListTakesNoTapsUntilTheEditorHasHandedItsMovieBack) {
+  SeedMovie(0, 2, "Picnic");
+  SeedScenes(1);
+  Enter();
+  ASSERT_TRUE(TapAndSettle(SlotControl(studio_->strip(), 0, {4})));
+  ASSERT_TRUE(Editor()->shown());
+  EXPECT_EQ(Editor()->GetFrameCount(), 2);
+  EXPECT_TRUE(studio_->list_blocked());
+  studio_->OnClickPlay(0);
+  studio_->OnClickEdit(0);
+  studio_->OnClickAddMovie();
+  EXPECT_FALSE(studio_->player().playing());
+  EXPECT_EQ(Editor()->iMovieData(), 0);
+  AnswerSave(false);
+  EXPECT_TRUE(DialogShows("studio_deleted"));
+  ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonOkay/Button_Okay"), 60));
+  EXPECT_FALSE(studio_->list_blocked());
+  EXPECT_EQ(MovieStore(*storage_).Read(0)->L_FrameData.size(), 2u) << "discarding keeps the file";
+}
+
+TEST_F(StudioScreen, AMovieThatDoesNotReadBackAfterASaveIsKept) {
+  SeedMovie(0, 2, "Picnic");
+  Enter();
+  fs::path file = run_->h().data_dir() / "Movie" / "0";
+  fs::resize_file(file, 40);
+  studio_->MovieListReset(2, 0);
+  run_->h().RunFrames(30);
+  EXPECT_TRUE(DialogShows("studio_read_back_failed"));
+  EXPECT_TRUE(fs::exists(file));
+}
+
+TEST_F(StudioScreen, FrameEditsKeepSlotsNamedAndNumberedInOrder) {
+  SeedScenes(3);
+  Enter();
+  MakeMovie({0, 1, 2, 0, 1});
+  ASSERT_EQ(Editor()->GetFrameCount(), 5);
+  // Delete frame 2 of 5 through the question (the list has scrolled on to the last frame).
+  Editor()->OnClickDelete(1);
+  run_->h().RunFrames(30);
+  ASSERT_TRUE(DialogShows("studio_delete_frame"));
+  ASSERT_TRUE(
+      TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonDeleteFrame/Button_DeleteFrame"), 40));
+  ASSERT_EQ(Editor()->GetFrameCount(), 4);
+  SlotStrip* frames = Editor()->frame_strip();
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(frames->Button(i)->name(), "Button_" + std::to_string(i));
+    auto* number = SlotControl(frames, i, {0, 1})->GetComponent<pw::Text>();
+    EXPECT_EQ(number->text, std::to_string(i + 1));
+  }
+  EXPECT_EQ(Editor()->frames().At(1).sSceneTitle, "Scene 2");
+  // Move up the first, down the last: nothing changes.
+  studio_->editor()->OnClickMoveUp(0);
+  studio_->editor()->OnClickMoveDown(3);
+  EXPECT_EQ(Editor()->frames().At(0).sSceneTitle, "Scene 0");
+  EXPECT_EQ(Editor()->frames().At(3).sSceneTitle, "Scene 1");
+}
+
+}  // namespace
+}  // namespace pennywhim
+
+namespace pennywhim {
+namespace {
+
+TEST_F(StudioScreen, TheThirtyFirstFrameIsRefusedWithTheLimitAndNothingChanges) {
+  SeedScenes(1);
+  Enter();
+  MakeMovie({});
+  for (int i = 0; i < 30; ++i) Editor()->OnClickFrameAdd(0);
+  EXPECT_EQ(Editor()->GetFrameCount(), 30);
+  EXPECT_FALSE(Dialog()->shown());
+  Editor()->OnClickFrameAdd(0);
+  run_->h().RunFrames(20);
+  EXPECT_EQ(Editor()->GetFrameCount(), 30);
+  EXPECT_TRUE(DialogShows("studio_frame_limit"));
+  EXPECT_TRUE(Dialog()->info_text().ends_with("30"));
+  EXPECT_EQ(Editor()->frame_strip()->Count(), 30);
+}
+
+TEST_F(StudioScreen, AVanishedSceneSaysSoAndLosesItsSlotAndCancelDeletesNoFrame) {
+  SeedScenes(2);
+  Enter();
+  MakeMovie({1});
+  fs::remove(run_->h().data_dir() / "Scene" / "0");
+  Editor()->OnClickFrameAdd(0);
+  run_->h().RunFrames(20);
+  EXPECT_TRUE(DialogShows("studio_scene_error"));
+  EXPECT_EQ(Editor()->GetFrameCount(), 1);
+  EXPECT_EQ(Editor()->scene_strip()->Count(), 1);
+  ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonOkay/Button_Okay"), 40));
+  // The delete question answered with cancel.
+  Editor()->OnClickDelete(0);
+  run_->h().RunFrames(20);
+  ASSERT_TRUE(DialogShows("studio_delete_frame"));
+  ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonCancel/Button_Cancel"), 40));
+  EXPECT_FALSE(Dialog()->shown());
+  EXPECT_EQ(Editor()->GetFrameCount(), 1);
+}
+
+TEST_F(StudioScreen, ASavedMovieIsStillThereAndPlaysAfterARestart) {
+  SeedScenes(2);
+  Enter();
+  MakeMovie({0, 1});
+  AnswerSave(true);
+  ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonOkay/Button_Okay"), 60));
+  ASSERT_EQ(studio_->GetMovieCount(), 1);
+  run_ = testing::RestartApp(std::move(run_), "06.Studio");
+  ASSERT_TRUE(run_);
+  run_->h().RunFrames(2);
+  studio_ = Root()->GetComponent<StudioController>();
+  ASSERT_TRUE(studio_);
+  ASSERT_TRUE(run_->h().RunUntil([&] { return studio_->strip() && studio_->strip()->Settled(); }));
+  ASSERT_EQ(studio_->GetMovieCount(), 1);
+  studio_->OnClickPlay(0);
+  run_->h().RunFrames(30);
+  EXPECT_TRUE(studio_->player().playing());
+  EXPECT_EQ(studio_->player().iCurrentFrame(), 1);
+  EXPECT_EQ(studio_->MD_Data().L_FrameData.size(), 2u);
+}
+
+TEST_F(StudioScreen, TheSideMenuSpeaksTheLanguageAndLeavingAsksFirst) {
+  run_->state().SetLanguage(1);
+  Enter();
+  ASSERT_TRUE(TapAndSettle(run_->Node("GO_UI_Menu/Button_Menu"), 5));
+  ASSERT_TRUE(studio_->menu_open());
+  auto caption = [&](const char* path) { return run_->Node(path)->GetComponent<pw::Text>()->text; };
+  EXPECT_EQ(caption("GO_SubMenu/Entry_Settings/Txt_Settings"), "設定");
+  EXPECT_EQ(caption("GO_SubMenu/Entry_Exit/Txt_Exit"), "ゲーム終了");
+  // The back key closes the open menu and does nothing else.
+  run_->h().PressBack();
+  run_->h().RunFrames(2);
+  EXPECT_FALSE(studio_->menu_open());
+  EXPECT_EQ(run_->screen(), "06.Studio");
+  ASSERT_TRUE(TapAndSettle(run_->Node("GO_UI_Menu/Button_Menu"), 5));
+  ASSERT_TRUE(TapAndSettle(run_->Node("GO_SubMenu/Entry_Exit"), 30));
+  EXPECT_FALSE(studio_->menu_open());
+  EXPECT_TRUE(DialogShows("studio_go_main"));
+  EXPECT_EQ(run_->screen(), "06.Studio") << "nothing happens before the answer";
+  ASSERT_TRUE(run_->Tap("Info/GO_Window/GO_ButtonMain/Button_Main"));
+  ASSERT_TRUE(run_->RunUntilScreen("03.Loading", 60));
+  EXPECT_EQ(run_->state().GetLoadState(), 0);
+}
+
+}  // namespace
+}  // namespace pennywhim
