@@ -205,6 +205,14 @@ void AvatarStrip::ScrollViewChanged(float scrolled) {
   iScrollIndex_ = -first;
 }
 
+bool AvatarStrip::MatchesStore(int expected) {
+  auto count = store_.Count();
+  if (count && *count == expected) return true;
+  // Files came or went behind the strip's back: the store decides what the strip shows.
+  (void)LoadAvatarList();
+  return false;
+}
+
 pw::Status AvatarStrip::Copy(int k) {
   if (k < 0 || k >= iAvatarCount()) return pw::MakeError("no avatar slot " + std::to_string(k));
   if (IsFull()) return pw::MakeError("the avatar store is full");
@@ -212,8 +220,10 @@ pw::Status AvatarStrip::Copy(int k) {
     (void)LoadAvatarList();
     return st;
   }
+  if (!MatchesStore(iAvatarCount() + 1)) return pw::Status::Ok();
   Slot copy = slots_[k];
   copy.button = pw::NodeRef();
+  copy.sprite.reset();
   slots_.insert(slots_.begin() + k, copy);
   BuildSlot(k, slots_[k]);
   Arrange();
@@ -227,6 +237,7 @@ pw::Status AvatarStrip::Delete(int k) {
     (void)LoadAvatarList();
     return st;
   }
+  if (!MatchesStore(iAvatarCount() - 1)) return pw::Status::Ok();
   if (slots_[k].button) slots_[k].button->Destroy();
   slots_.erase(slots_.begin() + k);
   Arrange();

@@ -90,6 +90,8 @@ class AvatarStrip {
   void ShowPicture(int k, bool on);
   void Arrange();
   void Clear();
+  // After a store change that should leave `expected` records; lists again when it does not.
+  bool MatchesStore(int expected);
 
   AvatarStore store_;
   pw::Resources* resources_;
