@@ -1,5 +1,6 @@
 #include "app/WorkScreens.h"
 
+#include "avatar/AvatarScreen.h"
 #include "platform/engine/Engine.h"
 #include "scene/SceneComponents.h"
 
@@ -8,7 +9,7 @@
 namespace pennywhim {
 
 void InstallWorkScreens(pw::Engine& engine, const AppServices& services) {
-  (void)services;
+  InstallAvatarScreen(engine, services);
   RegisterSceneComponents(engine.components());
 }
 

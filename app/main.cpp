@@ -22,6 +22,7 @@
 #include "platform/harness/DemoScreen.h"
 #include "platform/harness/ScriptParser.h"
 #include "platform/harness/ScriptRunner.h"
+#include "platform/harness/TempDirectory.h"
 #include "platform/harness/WidgetDemoScreen.h"
 #include "platform/image/PngCodec.h"
 #include "platform/share/Gallery.h"
@@ -176,11 +177,7 @@ bool PrepareJourneyFolders(const fs::path& out) {
   return true;
 }
 
-fs::path MakeTempFolder() {
-  std::string pattern = (fs::temp_directory_path() / "pennywhim-play-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return {};
-  return pattern;
-}
+fs::path MakeTempFolder() { return pw::MakeTemporaryFolder("pennywhim-play").value_or({}); }
 
 }  // namespace
 

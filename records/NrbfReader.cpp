@@ -37,13 +37,18 @@ std::size_t FixedSize(PrimitiveType type) {
   }
 }
 
+// What one object and one member layout take in the document's tables, roughly.
+constexpr std::size_t kObjectCost = 96;
+constexpr std::size_t kMemberCost = sizeof(Member) + 16;
+
 bool KnownPrimitive(std::uint8_t v) {
   return v >= 1 && v <= 16 && v != 4;  // 4 is unused; Null and String are not member types
 }
 
 class Reader {
  public:
-  explicit Reader(std::span<const std::uint8_t> bytes) : data_(bytes) {}
+  Reader(std::span<const std::uint8_t> bytes, std::size_t max_memory)
+      : data_(bytes), memory_left_(max_memory) {}
 
   pw::Result<Document> Run();
 
@@ -80,6 +85,13 @@ class Reader {
     return true;
   }
 
+  // Counts what the document takes beyond the input bytes it points into.
+  bool Use(std::size_t bytes) {
+    if (bytes > memory_left_) return Fail("the stream would take too much memory");
+    memory_left_ -= bytes;
+    return true;
+  }
+
   bool Fail(std::string message) {
     if (error_.empty()) error_ = std::move(message) + " at byte " + std::to_string(pos_);
     return false;
@@ -106,6 +118,7 @@ class Reader {
   bool StringRecord(std::int32_t& id);
 
   std::span<const std::uint8_t> data_;
+  std::size_t memory_left_;
   std::size_t pos_ = 0;
   std::string error_;
   Document doc_;
@@ -139,7 +152,7 @@ bool Reader::NewId(std::int32_t& id) {
   if (!I32(id)) return false;
   if (id == 0) return Fail("object id 0");
   if (doc_.objects.contains(id) || libraries_.contains(id)) return Fail("object id used twice");
-  return true;
+  return Use(kObjectCost);
 }
 
 bool Reader::Library() {
@@ -206,6 +219,7 @@ bool Reader::ClassRecord(std::uint8_t type, int depth, std::int32_t& id) {
     if (!Text(cl.name) || !Count(count, "member count")) return false;
     // Each member takes at least a name length and a type byte.
     if (static_cast<std::size_t>(count) > Left() / 2) return Fail("member count beyond the stream");
+    if (!Use(static_cast<std::size_t>(count) * kMemberCost)) return false;
     cl.members.resize(count);
     std::unordered_set<std::string_view> names;
     for (Member& m : cl.members) {
@@ -228,6 +242,7 @@ bool Reader::ClassRecord(std::uint8_t type, int depth, std::int32_t& id) {
   doc_.objects.emplace(id, ClassObject{layout, {}});
   // Every value takes at least one byte.
   if (doc_.layouts[layout].members.size() > Left()) return Fail("class values beyond the stream");
+  if (!Use(doc_.layouts[layout].members.size() * sizeof(Value))) return false;
   std::vector<Value> values(doc_.layouts[layout].members.size());
   for (std::size_t i = 0; i < values.size(); ++i) {
     // Copied: an inline member may add layouts and move the table.
@@ -287,6 +302,7 @@ bool Reader::PrimitiveArray(std::int32_t& id) {
   std::size_t size = FixedSize(type);
   if (size == 0) return Fail("unsupported primitive array type");
   if (static_cast<std::uint64_t>(length) * size > Left()) return Fail("array longer than stream");
+  if (!Use(static_cast<std::size_t>(length) * (type == PrimitiveType::Int32 ? 4 : 1))) return false;
   PrimitiveArrayObject array{type, length, {}, {}};
   const std::uint8_t* src = data_.data() + pos_;
   if (type == PrimitiveType::Int32) {
@@ -345,6 +361,7 @@ bool Reader::SlotArray(bool strings, int depth, std::int32_t& id) {
       }
     }
     if (slot.value.kind != Value::Kind::Null) {
+      if (!Use(sizeof(entries[0]))) return false;
       entries.emplace_back(static_cast<std::int32_t>(filled), slot.value);
     }
     ++filled;
@@ -389,6 +406,7 @@ bool Reader::RecordOfType(std::uint8_t type, int depth, bool in_array, Slot& slo
     case RecordType::MemberReference:
       if (!I32(slot.value.data)) return false;
       slot.value.kind = Value::Kind::Ref;
+      if (!Use(sizeof(std::int32_t))) return false;
       references_.push_back(slot.value.data);
       return true;
     case RecordType::BinaryObjectString:
@@ -453,8 +471,15 @@ pw::Result<Document> Reader::Run() {
 
 }  // namespace
 
+std::size_t DocumentMemoryLimit(std::size_t input_size) {
+  const std::size_t limit =
+      (kMaxDocumentMemory - kDocumentMemoryAllowance) / kDocumentMemoryPerByte;
+  return input_size >= limit ? kMaxDocumentMemory
+                             : kDocumentMemoryPerByte * input_size + kDocumentMemoryAllowance;
+}
+
 pw::Result<Document> ReadDocument(std::span<const std::uint8_t> bytes) {
-  return Reader(bytes).Run();
+  return Reader(bytes, DocumentMemoryLimit(bytes.size())).Run();
 }
 
 }  // namespace pennywhim::nrbf

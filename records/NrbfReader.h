@@ -14,6 +14,14 @@ namespace pennywhim::nrbf {
 
 constexpr int kMaxNesting = 32;
 
+// The tables of a document (objects, layouts, array slots) may take this many bytes per input
+// byte plus the allowance, never more than the ceiling; a stream that needs more is refused.
+// Real streams are mostly text, which the document points into instead of copying.
+constexpr std::size_t kDocumentMemoryPerByte = 16;
+constexpr std::size_t kDocumentMemoryAllowance = std::size_t{1} << 20;
+constexpr std::size_t kMaxDocumentMemory = std::size_t{256} << 20;
+std::size_t DocumentMemoryLimit(std::size_t input_size);
+
 // Bytes after MessageEnd are ignored.
 pw::Result<Document> ReadDocument(std::span<const std::uint8_t> bytes);
 

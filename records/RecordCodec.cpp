@@ -6,6 +6,7 @@
 #include "records/NrbfReader.h"
 #include "records/NrbfWriter.h"
 #include "records/RecordFields.h"
+#include "records/RecordLimits.h"
 
 namespace pennywhim {
 namespace {
@@ -229,10 +230,10 @@ pw::Error Bad(const std::string& what) { return pw::MakeError("unreadable record
 
 class Decoder {
  public:
-  // What the records may take in memory: enough for every frame of a movie to repeat one large
-  // scene many times, far from what a short hostile stream could otherwise make us allocate.
+  // Every object is counted each time it is expanded, so a frame or string referred to from
+  // many places costs as much as the copies it turns into.
   Decoder(const Document& doc, std::size_t input_size)
-      : doc_(doc), budget_(64 * input_size + (16u << 20)) {}
+      : doc_(doc), budget_(RecordMemoryBudget(input_size)) {}
 
   template <typename C, std::size_t N>
   pw::Result<C> Root(const char* name, const std::array<Field<C>, N>& table) {
@@ -260,7 +261,7 @@ class Decoder {
     const nrbf::StringObject* s =
         v.kind == Value::Kind::Ref ? doc_.Get<nrbf::StringObject>(v.data) : nullptr;
     if (!s) return Bad(name + " is not a string");
-    if (!Charge(s->text.size() + sizeof(std::string))) return Bad("too large");
+    if (!Charge(s->text.size() + sizeof(std::string))) return Bad("it would take too much memory");
     out.emplace(s->text);
     return {};
   }
@@ -271,8 +272,9 @@ class Decoder {
     const nrbf::SlotArrayObject* a =
         v.kind == Value::Kind::Ref ? doc_.Get<nrbf::SlotArrayObject>(v.data) : nullptr;
     if (!a || !a->strings) return Bad(name + " is not a string array");
+    if (a->length > kMaxRecordArrayLength) return Bad(name + " is longer than a record holds");
     if (!Charge(static_cast<std::size_t>(a->length) * sizeof(std::optional<std::string>))) {
-      return Bad("too large");
+      return Bad("it would take too much memory");
     }
     out.resize(a->length);
     for (const auto& [index, element] : a->entries) {
@@ -289,7 +291,9 @@ class Decoder {
     const nrbf::PrimitiveArrayObject* a =
         v.kind == Value::Kind::Ref ? doc_.Get<nrbf::PrimitiveArrayObject>(v.data) : nullptr;
     if (!a || a->type != type) return Bad(name + " has the wrong array type");
-    if (!Charge(static_cast<std::size_t>(a->length) * sizeof(T))) return Bad("too large");
+    if (a->length > kMaxRecordArrayLength) return Bad(name + " is longer than a record holds");
+    if (!Charge(static_cast<std::size_t>(a->length) * sizeof(T)))
+      return Bad("it would take too much memory");
     if constexpr (std::is_same_v<T, bool>) {
       out.assign(a->bools.begin(), a->bools.end());
     } else {
@@ -315,6 +319,7 @@ class Decoder {
     }
     const std::int32_t count = size->data;
     if (count == 0) return {};
+    if (count > kMaxRecordFrames) return Bad("more frames than a movie holds");
     const nrbf::SlotArrayObject* array =
         items->kind == Value::Kind::Ref ? doc_.Get<nrbf::SlotArrayObject>(items->data) : nullptr;
     if (!array || array->strings || array->length < count) {
@@ -325,7 +330,8 @@ class Decoder {
         array->entries[count - 1].first != count - 1) {
       return Bad("a frame is null");
     }
-    if (!Charge(static_cast<std::size_t>(count) * sizeof(SSaveData))) return Bad("too large");
+    if (!Charge(static_cast<std::size_t>(count) * sizeof(SSaveData)))
+      return Bad("it would take too much memory");
     out.resize(count);
     for (std::int32_t i = 0; i < count; ++i) {
       const Value& element = array->entries[i].second;
@@ -420,6 +426,7 @@ class Decoder {
 template <typename C, std::size_t N>
 pw::Result<C> Decode(std::span<const std::uint8_t> bytes, const char* name,
                      const std::array<Field<C>, N>& table) {
+  if (bytes.size() > kMaxRecordFileBytes) return Bad("larger than any record");
   auto doc = nrbf::ReadDocument(bytes);
   if (!doc) return Bad(doc.error().message);
   return Decoder(*doc, bytes.size()).Root(name, table);

@@ -4,6 +4,7 @@
 #include <limits>
 #include <unordered_set>
 
+#include "platform/base/FreeName.h"
 #include "records/Base64.h"
 
 namespace pennywhim {
@@ -13,6 +14,8 @@ struct Entry {
   std::string name;
   std::int32_t value;
 };
+
+constexpr int kMaxAsideAttempts = 1000;
 
 }  // namespace
 
@@ -34,6 +37,15 @@ bool ParseRecordName(std::string_view name, std::int32_t& value) {
   if (v > std::numeric_limits<std::int32_t>::max()) return false;
   value = static_cast<std::int32_t>(v);
   return true;
+}
+
+EntryRole RoleOf(const pw::Storage::Entry& entry) {
+  std::int32_t value;
+  const bool record_name = ParseRecordName(entry.name, value);
+  if (entry.kind == pw::Storage::EntryKind::File) {
+    return record_name ? EntryRole::Record : EntryRole::OddName;
+  }
+  return record_name ? EntryRole::Obstacle : EntryRole::Ignored;
 }
 
 RecordStore::RecordStore(pw::Storage& storage, std::string_view directory, int max_records)
@@ -66,13 +78,16 @@ bool RecordStore::Exists(int index) const { return storage_.FileExists(PathOf(in
 
 pw::Status RecordStore::Renumber() {
   if (!storage_.DirectoryExists(directory_)) return {};
-  auto names = storage_.ListFiles(directory_);
-  if (!names) return names.error();
+  auto entries = storage_.ListEntries(directory_);
+  if (!entries) return entries.error();
   std::vector<Entry> records;
-  std::unordered_set<std::string> taken(names->begin(), names->end());
-  for (std::string& name : *names) {
+  std::unordered_set<std::string> taken;
+  for (pw::Storage::Entry& entry : *entries) {
+    taken.insert(entry.name);
     std::int32_t value;
-    if (ParseRecordName(name, value)) records.push_back({std::move(name), value});
+    if (RoleOf(entry) == EntryRole::Record && ParseRecordName(entry.name, value)) {
+      records.push_back({std::move(entry.name), value});
+    }
   }
   // Same order as an exchange sort of neighbours: by value, equal values in listing order.
   std::stable_sort(records.begin(), records.end(),
@@ -89,7 +104,9 @@ pw::Status RecordStore::Renumber() {
   // A target is held either by nobody or by a file that itself still has to move ("01" and "1"
   // share a value; negative names push the others up). Targets are canonical names and their
   // order follows the sorted order, so those waits never form a cycle: moving whatever is free,
-  // pass after pass, always finishes, and no rename ever replaces a file.
+  // pass after pass, always finishes, and no rename ever replaces a file. A target held by
+  // something that is not a record (an obstacle that could not be moved) stops the renumbering
+  // with an error instead.
   while (!moves.empty()) {
     std::size_t before = moves.size();
     for (std::size_t i = 0; i < moves.size();) {
@@ -111,41 +128,57 @@ pw::Status RecordStore::Renumber() {
   return {};
 }
 
-pw::Status RecordStore::MoveAside(int index) {
-  if (!storage_.DirectoryExists(aside_)) {
-    if (pw::Status s = storage_.CreateDirectory(aside_); !s) return s;
+pw::Status RecordStore::MoveAside(const std::string& name) {
+  if (pw::Status s = storage_.CreateDirectory(aside_); !s) return s;
+  auto entries = storage_.ListEntries(aside_);
+  if (!entries) return entries.error();
+  std::unordered_set<std::string> taken;
+  for (const pw::Storage::Entry& entry : *entries) taken.insert(entry.name);
+  const std::string from = directory_ + "/" + name;
+  // "Scene-k", counting on from the folder's size so the search is short.
+  const int first = static_cast<int>(entries->size()) + 1;
+  auto claimed = pw::ClaimFreeName(
+      first + kMaxAsideAttempts,
+      [&](int attempt) -> pw::Result<bool> {
+        const std::string target = pw::NumberedName(directory_, "", attempt);
+        if (taken.contains(target)) return false;
+        pw::Status s = storage_.MoveEntry(from, aside_ + "/" + target);
+        if (s) return true;
+        // Something else took the name between listing and moving: try the next one.
+        if (storage_.NameTaken(aside_ + "/" + target)) return false;
+        return s.error();
+      },
+      first);
+  if (!claimed) return claimed.error();
+  return {};
+}
+
+pw::Status RecordStore::Tidy(Listing& listing) {
+  auto entries = storage_.ListEntries(directory_);
+  if (!entries) return entries.error();
+  for (const pw::Storage::Entry& entry : *entries) {
+    const EntryRole role = RoleOf(entry);
+    if (role != EntryRole::OddName && role != EntryRole::Obstacle) continue;
+    // Nothing is deleted: a file under an odd name may still be a child's work renamed by hand.
+    if (pw::Status s = MoveAside(entry.name); !s) {
+      return pw::MakeError("cannot move '" + entry.name + "' out of " + directory_ + ": " +
+                           s.error().message);
+    }
+    ++(role == EntryRole::OddName ? listing.removed_names : listing.obstacles);
   }
-  auto names = storage_.ListFiles(aside_);
-  if (!names) return names.error();
-  std::unordered_set<std::string> taken(names->begin(), names->end());
-  for (std::size_t k = names->size();; ++k) {
-    std::string name = directory_ + "-" + std::to_string(k);
-    if (taken.contains(name)) continue;
-    pw::Status s = storage_.RenameFile(PathOf(index), aside_ + "/" + name);
-    // Something else took the name between listing and renaming: try the next one.
-    if (s || !storage_.FileExists(aside_ + "/" + name)) return s;
-  }
+  return Renumber();
 }
 
 pw::Result<Listing> RecordStore::ListRaw(const RawCheck& check) {
   Listing listing;
   if (!storage_.DirectoryExists(directory_)) return listing;
-  auto names = storage_.ListFiles(directory_);
-  if (!names) return names.error();
-  for (const std::string& name : *names) {
-    std::int32_t value;
-    if (ParseRecordName(name, value)) continue;
-    // Not a record: nothing of the user's lives under such a name.
-    if (pw::Status s = storage_.DeleteFile(directory_ + "/" + name); !s) return s.error();
-    ++listing.removed_names;
-  }
-  if (pw::Status s = Renumber(); !s) return s.error();
+  if (pw::Status s = Tidy(listing); !s) return s.error();
   auto count = Count();
   if (!count) return count.error();
 
   bool failed = false;
   for (int i = 0; i < *count; ++i) {
-    auto bytes = storage_.ReadFile(PathOf(i));
+    auto bytes = ReadBytes(i);
     pw::Status status = bytes ? pw::Status() : pw::Status(bytes.error());
     if (status && check) status = check(listing.count, *bytes);
     if (status) {
@@ -154,13 +187,11 @@ pw::Result<Listing> RecordStore::ListRaw(const RawCheck& check) {
     }
     failed = true;
     // An unreadable file may still hold a child's work that a later version can read.
-    if (MoveAside(i)) {
-      ++listing.moved_aside;
-    } else if (storage_.DeleteFile(PathOf(i))) {
-      ++listing.deleted;
-    } else {
-      return pw::MakeError("cannot remove unreadable record " + PathOf(i));
+    if (pw::Status s = MoveAside(std::to_string(i)); !s) {
+      return pw::MakeError("cannot move unreadable record " + PathOf(i) +
+                           " aside: " + s.error().message);
     }
+    ++listing.moved_aside;
   }
   if (failed) {
     if (pw::Status s = Renumber(); !s) return s.error();
@@ -169,7 +200,7 @@ pw::Result<Listing> RecordStore::ListRaw(const RawCheck& check) {
 }
 
 pw::Result<std::vector<std::uint8_t>> RecordStore::ReadBytes(int index) const {
-  return storage_.ReadFile(PathOf(index));
+  return storage_.ReadFile(PathOf(index), kMaxRecordFileBytes);
 }
 
 pw::Status RecordStore::WriteBytes(int index, const std::vector<std::uint8_t>& bytes) {
@@ -179,10 +210,26 @@ pw::Status RecordStore::WriteBytes(int index, const std::vector<std::uint8_t>& b
     return pw::MakeError("record " + std::to_string(index) + " is outside " + directory_);
   }
   if (index == *count && *count >= max_records_) return pw::MakeError(directory_ + " is full");
-  if (!storage_.DirectoryExists(directory_)) {
-    if (pw::Status s = storage_.CreateDirectory(directory_); !s) return s;
+  if (pw::Status s = storage_.CreateDirectory(directory_); !s) return s;
+  if (index < *count) {
+    if (!Exists(index)) {
+      Listing ignored;
+      (void)Tidy(ignored);
+      return pw::MakeError("record " + PathOf(index) + " is missing; the store was renumbered");
+    }
+    return storage_.WriteFile(PathOf(index), bytes);
   }
-  return storage_.WriteFile(PathOf(index), bytes);
+  pw::Status written = storage_.WriteNewFile(PathOf(index), bytes);
+  if (!written && storage_.NameTaken(PathOf(index))) {
+    // The store was not in order (a name that only reads as a number, an obstacle): put it in
+    // order so that the caller's next listing shows what is really there.
+    Listing ignored;
+    pw::Status tidied = Tidy(ignored);
+    return pw::MakeError("cannot add " + PathOf(index) + ": the name is taken; " +
+                         (tidied ? "the store was renumbered"
+                                 : "the store could not be renumbered: " + tidied.error().message));
+  }
+  return written;
 }
 
 pw::Status RecordStore::Delete(int index) {
@@ -201,7 +248,7 @@ pw::Status RecordStore::Copy(int index) {
   for (int k = *count - 1; k >= index; --k) {
     if (pw::Status s = storage_.RenameFile(PathOf(k), PathOf(k + 1)); !s) return s;
   }
-  return storage_.CopyFile(PathOf(index + 1), PathOf(index));
+  return storage_.CopyFile(PathOf(index + 1), PathOf(index), kMaxRecordFileBytes);
 }
 
 bool IsShowable(const ASaveData& avatar) {

@@ -15,6 +15,7 @@
 #include "records/ASaveData.h"
 #include "records/MovieData.h"
 #include "records/RecordCodec.h"
+#include "records/RecordLimits.h"
 #include "records/SSaveData.h"
 
 namespace pennywhim {
@@ -27,10 +28,19 @@ bool ParseRecordName(std::string_view name, std::int32_t& value);
 
 struct Listing {
   int count = 0;          // records in the store afterwards
-  int removed_names = 0;  // files with non-numeric names, deleted
+  int removed_names = 0;  // files whose names are not record names, moved into the aside folder
   int moved_aside = 0;    // unreadable records moved into the aside folder
-  int deleted = 0;        // unreadable records that could not be moved aside and were deleted
+  int obstacles = 0;  // folders, links and the like at record names, moved into the aside folder
 };
+
+// How listing treats one entry of a store folder.
+enum class EntryRole {
+  Record,    // a regular file with a record name
+  OddName,   // a regular file whose name is not a record name: moved aside
+  Obstacle,  // anything else at a record name (folder, link, ...): moved aside
+  Ignored,   // anything else at another name: left alone
+};
+EntryRole RoleOf(const pw::Storage::Entry& entry);
 
 class RecordStore {
  public:
@@ -52,18 +62,22 @@ class RecordStore {
   // Called per record during listing with the index it has once listing is done; an error
   // makes the record count as unreadable.
   using RawCheck = std::function<pw::Status(int index, std::span<const std::uint8_t> bytes)>;
-  // Listing with clean-up: deletes files with non-numeric names, renumbers, checks every record
-  // in ascending order, moves the unreadable ones aside and renumbers again, so that the k-th
-  // record that passed is file k.
+  // Listing with clean-up: moves files with other names and obstacles at record names aside,
+  // renumbers, checks every record in ascending order, moves the unreadable ones aside and
+  // renumbers again, so that the k-th record that passed is file k. Nothing is ever deleted.
   pw::Result<Listing> ListRaw(const RawCheck& check);
 
   // Renames the files to "0" ... "n-1" in the order of their integer values without ever
   // replacing a file, also when names collide ("1" and "01") or are negative.
   pw::Status Renumber();
 
+  // Refuses files larger than any record (kMaxRecordFileBytes) before reading them.
   pw::Result<std::vector<std::uint8_t>> ReadBytes(int index) const;
   // New (index == count) or overwrite (index < count); atomic, so a failed write reports the
-  // failure and leaves the old record whole. Creates the folder when missing.
+  // failure and leaves the old record whole. Creates the folder when missing. A new record never
+  // replaces anything: when its name is already taken (a file whose name only reads as that
+  // number, a folder, a link), the write fails, the store is tidied and renumbered, and the
+  // caller lists it again and tells the user.
   pw::Status WriteBytes(int index, const std::vector<std::uint8_t>& bytes);
   // Deletes record `index` and renumbers, so every later record moves down by one.
   pw::Status Delete(int index);
@@ -72,7 +86,10 @@ class RecordStore {
   pw::Status Copy(int index);
 
  private:
-  pw::Status MoveAside(int index);
+  // Moves whatever holds `name` in the store into the aside folder under a free name.
+  pw::Status MoveAside(const std::string& name);
+  // Moves odd names and obstacles aside, then renumbers.
+  pw::Status Tidy(Listing& listing);
 
   pw::Storage& storage_;
   std::string directory_;

@@ -1,6 +1,8 @@
 // A screen of 1000 image nodes: the engine's whole frame against a bare SDL_RenderCopy loop over
-// the same device textures and rectangles, on the same renderer, in the same run. Prints both and
-// the engine's overhead.
+// the same device textures and rectangles, on the same renderer, in the same run. On the software
+// renderer both are mostly pixel fill, so each pair also runs on an output of 9 x 16 pixels where
+// filling costs next to nothing: there the difference is the engine's own CPU time per frame
+// (tree walk, layout, draw lists), printed apart from the renderer's.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -27,8 +29,10 @@ struct Fixture {
   std::vector<SDL_Texture*> device;  // per node
   std::vector<SDL_FRect> rects;      // per node, window pixels
 
-  Fixture() {
+  explicit Fixture(int width, int height) {
     pw::EngineConfig config;
+    config.width = width;
+    config.height = height;
     // PW_BENCH_WINDOW=1: a real window and the GPU renderer (needs a display, e.g. xvfb-run).
     const char* window = std::getenv("PW_BENCH_WINDOW");
     config.headless = !(window && std::string(window) == "1");
@@ -72,13 +76,15 @@ struct Fixture {
   }
 };
 
-Fixture& Shared() {
-  static Fixture f;
-  return f;
+// Argument 0: the default 540 x 960 output; 1: 9 x 16 pixels (next to no fill).
+Fixture& Shared(std::int64_t size) {
+  static Fixture full(540, 960);
+  static Fixture tiny(9, 16);
+  return size == 0 ? full : tiny;
 }
 
 void BM_EngineFrame(benchmark::State& state) {
-  Fixture& f = Shared();
+  Fixture& f = Shared(state.range(0));
   for (auto _ : state) {
     f.engine->RunFrame();
     SDL_RenderFlush(f.engine->renderer().sdl());
@@ -86,10 +92,14 @@ void BM_EngineFrame(benchmark::State& state) {
 }
 double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_EngineFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Fastest);
 
 void BM_RawRenderCopy(benchmark::State& state) {
-  Fixture& f = Shared();
+  Fixture& f = Shared(state.range(0));
   SDL_Renderer* r = f.engine->renderer().sdl();
   for (auto _ : state) {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
@@ -99,7 +109,11 @@ void BM_RawRenderCopy(benchmark::State& state) {
     f.engine->renderer().Present();  // a frame is only done once shown, as the engine's is
   }
 }
-BENCHMARK(BM_RawRenderCopy)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_RawRenderCopy)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Fastest);
 
 // Keeps each benchmark's time per iteration for the comparison line.
 class Recorder : public benchmark::ConsoleReporter {
@@ -109,7 +123,8 @@ class Recorder : public benchmark::ConsoleReporter {
     for (const auto& run : runs) {
       if (run.run_type == Run::RT_Aggregate &&
           (run.aggregate_name == "median" || run.aggregate_name == "min")) {
-        times[run.run_name.function_name + "/" + run.aggregate_name] = run.GetAdjustedRealTime();
+        times[run.run_name.function_name + "/" + run.run_name.args + "/" + run.aggregate_name] =
+            run.GetAdjustedCPUTime();
       }
     }
   }
@@ -133,15 +148,23 @@ int main(int argc, char** argv) {
   Recorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
   // On a busy machine noise only ever adds time, so the fastest runs are the fairest pair.
+  const char* renderer = Shared(0).engine->renderer().software() ? "software" : "GPU";
   for (const char* statistic : {"median", "min"}) {
-    auto engine = recorder.times.find(std::string("BM_EngineFrame/") + statistic);
-    auto raw = recorder.times.find(std::string("BM_RawRenderCopy/") + statistic);
-    if (engine == recorder.times.end() || raw == recorder.times.end() || raw->second <= 0) continue;
+    auto time = [&](const char* name, const char* size) {
+      auto found = recorder.times.find(std::string(name) + "/" + size + "/" + statistic);
+      return found == recorder.times.end() ? -1.0 : found->second;
+    };
+    const double engine = time("BM_EngineFrame", "0"), raw = time("BM_RawRenderCopy", "0");
+    const double engine_tiny = time("BM_EngineFrame", "1"),
+                 raw_tiny = time("BM_RawRenderCopy", "1");
+    if (engine < 0 || raw <= 0 || engine_tiny < 0 || raw_tiny < 0) continue;
     std::printf(
-        "1000 image nodes (%s of 15): engine frame %.1f us, raw SDL_RenderCopy loop %.1f us, "
-        "overhead %.1f%% (%s renderer)\n",
-        statistic, engine->second, raw->second, 100.0 * (engine->second / raw->second - 1),
-        Shared().engine->renderer().software() ? "software" : "GPU");
+        "1000 image nodes (%s of 15, CPU time, %s renderer):\n"
+        "  540 x 960: engine frame %.1f us, raw SDL_RenderCopy loop %.1f us\n"
+        "  9 x 16:    engine frame %.1f us, raw SDL_RenderCopy loop %.1f us\n"
+        "  the engine's own work per frame %.1f us; the renderer's at 540 x 960 %.1f us\n",
+        statistic, renderer, engine, raw, engine_tiny, raw_tiny, engine_tiny - raw_tiny,
+        engine - (engine_tiny - raw_tiny));
   }
   benchmark::Shutdown();
   return 0;

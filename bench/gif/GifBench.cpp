@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/gif/GifRecorder.h"
 #include "platform/core/MainThreadQueue.h"
+#include "platform/gif/GifRecorder.h"
 #include "tests/gif/support/SyntheticScene.h"
 
 namespace {
@@ -57,6 +57,9 @@ class SceneSource : public pw::GifFrameSource {
   std::vector<std::uint8_t> pixels_;
 };
 
+// How long a step may take before the run is reported as failed instead of waiting forever.
+constexpr auto kGiveUpAfter = std::chrono::minutes(2);
+
 void BM_RecordAndSave1080x1920(benchmark::State& state) {
   const pw::testing::SyntheticScene scene(1080, 1920, 40);
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pw_bench_gif";
@@ -71,33 +74,63 @@ void BM_RecordAndSave1080x1920(benchmark::State& state) {
     pw::GifSettings settings;
     settings.folder = folder;
     settings.threads = static_cast<int>(state.range(0));
-    (void)recorder.Setup(settings);
+    if (pw::Status s = recorder.Setup(settings); !s) {
+      state.SkipWithError(("setup: " + s.error().message).c_str());
+      return;
+    }
     bool full = false;
-    (void)recorder.Record(source, {.on_max_duration = [&] { full = true; }});
+    std::string failure;
+    pw::Status recording = recorder.Record(
+        source, {.on_max_duration = [&] { full = true; },
+                 .on_failure = [&](const std::string& reason) { failure = reason; }});
+    if (!recording) {
+      state.SkipWithError(("record: " + recording.error().message).c_str());
+      return;
+    }
     const auto record_start = std::chrono::steady_clock::now();
-    while (!full) {
+    while (!full && failure.empty() &&
+           std::chrono::steady_clock::now() - record_start < kGiveUpAfter) {
       recorder.Update(0.1);
       queue.Drain();
     }
+    if (!full) {
+      state.SkipWithError(("record: " + (failure.empty() ? "timed out" : failure)).c_str());
+      return;
+    }
     const double record_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - record_start).count();
+    const int frames = recorder.recorded_frames();
     const std::size_t held = recorder.MemoryBytes();
     std::string path;
     const auto save_start = std::chrono::steady_clock::now();
-    (void)recorder.Save({.on_file_saved = [&](int, const std::string& p) { path = p; }});
-    while (path.empty()) {
+    auto saving =
+        recorder.Save({.on_file_saved = [&](int, const std::string& p) { path = p; },
+                       .on_failure = [&](int, const std::string& reason) { failure = reason; }});
+    if (!saving) {
+      state.SkipWithError(("save: " + saving.error().message).c_str());
+      return;
+    }
+    while (path.empty() && failure.empty() &&
+           std::chrono::steady_clock::now() - save_start < kGiveUpAfter) {
       queue.Drain();
       std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (path.empty()) {
+      state.SkipWithError(("save: " + (failure.empty() ? "timed out" : failure)).c_str());
+      return;
     }
     const double save_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - save_start).count();
     const std::size_t peak = StatusField("VmHWM:");
-    state.counters["capture_ms_per_frame"] = (record_seconds - source.render_seconds) * 1000 / 40;
+    state.counters["frames"] = frames;
+    state.counters["capture_ms_per_frame"] =
+        frames > 0 ? (record_seconds - source.render_seconds) * 1000 / frames : 0;
     state.counters["save_s"] = save_seconds;
     state.counters["held_MB"] = held / 1048576.0;
     state.counters["peak_above_start_MB"] = (peak > start ? peak - start : 0) / 1048576.0;
-    state.counters["file_MB"] = std::filesystem::file_size(path) / 1048576.0;
-    if (std::getenv("BENCH_GIF_KEEP") == nullptr) std::filesystem::remove(path);
+    std::error_code ec;
+    state.counters["file_MB"] = std::filesystem::file_size(path, ec) / 1048576.0;
+    if (std::getenv("BENCH_GIF_KEEP") == nullptr) std::filesystem::remove(path, ec);
   }
 }
 BENCHMARK(BM_RecordAndSave1080x1920)->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond);

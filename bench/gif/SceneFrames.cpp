@@ -1,39 +1,22 @@
 // gif-bench-scene: writes the benchmark's frame sequence as PNG files.
 //   gif-bench-scene WIDTH HEIGHT FRAMES OUTPUT_DIR   -> OUTPUT_DIR/frame_000.png ...
 
-#include <spng.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/image/PngCodec.h"
 #include "tests/gif/support/SyntheticScene.h"
 
 namespace {
 
 bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width,
               int height) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
-  spng_set_png_file(ctx, file);
-  spng_ihdr ihdr{};
-  ihdr.width = static_cast<std::uint32_t>(width);
-  ihdr.height = static_cast<std::uint32_t>(height);
-  ihdr.bit_depth = 8;
-  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-  spng_set_ihdr(ctx, &ihdr);
-  // None, sub and up only: the files come out no larger than with every filter (flat art), and
-  // both encoders under test spend their time on GIF work rather than on Paeth unfiltering.
-  spng_set_option(ctx, SPNG_FILTER_CHOICE,
-                  SPNG_FILTER_CHOICE_NONE | SPNG_FILTER_CHOICE_SUB | SPNG_FILTER_CHOICE_UP);
-  const int rc =
-      spng_encode_image(ctx, rgba.data(), rgba.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
-  spng_ctx_free(ctx);
-  std::fclose(file);
-  return rc == 0;
+  pw::Bitmap bitmap(width, height);
+  bitmap.data() = rgba;
+  return pw::PngCodec::EncodeFile(bitmap, path).ok();
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Encodes one lively 40-frame 1080 x 1920 sequence with pennywhim-gifenc (1 and 4 threads) and
-# with ffmpeg's two-pass palettegen + paletteuse, and prints wall time, CPU time, peak memory,
-# file size and mean PSNR (both GIFs decoded with giflib and compared with the source frames).
+# with ffmpeg (one process: the frames decoded once, split into palettegen and paletteuse), also
+# both at full Floyd-Steinberg dithering, and prints wall time, CPU time, peak memory, file size
+# and mean PSNR of each file (decoded with giflib and compared with the source frames). Exits 1
+# when a target is missed.
 #
 #   bench/gif/compare_ffmpeg.sh [build-dir]      (default: build)
 #
@@ -37,14 +39,25 @@ measure() {  # label, then the command; appends "label wall cpu peak" to $work/t
 : >"$work/times"
 measure ours1 "$bin/pennywhim-gifenc" --threads 1 -o "$out/ours-1thread.gif" "${frames[@]}"
 measure ours4 "$bin/pennywhim-gifenc" --threads 4 -o "$out/ours-4threads.gif" "${frames[@]}"
-measure ffpass1 ffmpeg -v error -y -framerate 10 -i "$work/frames/frame_%03d.png" \
-  -vf palettegen "$work/palette.png"
-measure ffpass2 ffmpeg -v error -y -framerate 10 -i "$work/frames/frame_%03d.png" \
-  -i "$work/palette.png" -lavfi paletteuse "$out/ffmpeg.gif"
+measure ours_fs "$bin/pennywhim-gifenc" --threads 1 --dither 1 -o "$out/ours-fs.gif" "${frames[@]}"
+# One ffmpeg process decodes the frames once and splits them into palettegen and paletteuse.
+ffmpeg_gif() {  # label, paletteuse options, output
+  measure "$1" ffmpeg -v error -y -framerate 10 -i "$work/frames/frame_%03d.png" \
+    -filter_complex "[0:v]split[a][b];[a]palettegen[p];[b][p]paletteuse$2" "$3"
+}
+ffmpeg_gif ff "" "$out/ffmpeg.gif"
+ffmpeg_gif ff_fs "=dither=floyd_steinberg" "$out/ffmpeg-fs.gif"
 
-psnr() { "$bin/gif-bench-psnr" "$@" "${frames[@]}" | sed -n 's/.*mean_psnr \([0-9.]*\).*/\1/p'; }
-"$bin/gif-bench-psnr" "$out/ours-1thread.gif" "${frames[@]}" >"$work/check1"
-"$bin/gif-bench-psnr" "$out/ffmpeg.gif" "${frames[@]}" >"$work/check2"
+# Every file is measured on its own: size, mean PSNR and the decoder's summary line.
+: >"$work/files"
+for f in ours1:ours-1thread ours4:ours-4threads ours_fs:ours-fs ff:ffmpeg ff_fs:ffmpeg-fs; do
+  label=${f%%:*}
+  gif="$out/${f#*:}.gif"
+  "$bin/gif-bench-psnr" "$gif" "${frames[@]}" >"$work/check-$label" ||
+    { echo "cannot check $gif" >&2; exit 1; }
+  psnr=$(sed -n 's/.*mean_psnr \([0-9.]*\).*/\1/p' "$work/check-$label")
+  echo "$label $(stat -c %s "$gif") ${psnr:-0}" >>"$work/files"
+done
 if ! cmp -s "$out/ours-1thread.gif" "$out/ours-4threads.gif"; then
   echo "warning: 1- and 4-thread files differ" >&2
 fi
@@ -54,22 +67,35 @@ if [ -n "${GIF_BENCH_KEEP:-}" ]; then
   cp "$work/frames/frame_020.png" "$out/source-frame20.png"
 fi
 
-awk -v s1="$(stat -c %s "$out/ours-1thread.gif")" -v s2="$(stat -c %s "$out/ffmpeg.gif")" \
-    -v p1="$(psnr "$out/ours-1thread.gif")" -v p2="$(psnr "$out/ffmpeg.gif")" \
-    -v c1="$(cat "$work/check1")" -v c2="$(cat "$work/check2")" '
-  { wall[$1] = $3; cpu[$1] = $5; peak[$1] = $7 }
+# Prints the table and the targets; exits 1 when a target is missed.
+awk -v c1="$(cat "$work/check-ours1")" -v c2="$(cat "$work/check-ff")" '
+  FILENAME ~ /times$/ { wall[$1] = $3; cpu[$1] = $5; peak[$1] = $7; next }
+  { size[$1] = $2; psnr[$1] = $3 }
+  function row(name, k) {
+    printf "%-34s %8.3f %8.3f %9.1f %10d %9.2f\n", name, wall[k], cpu[k], peak[k], size[k], psnr[k]
+  }
+  function target(name, value, limit, at_most, unit) {
+    ok = at_most ? value <= limit : value >= limit
+    printf "  %-26s %+8.3f%s (%s %s) %s\n", name, value, unit, at_most ? "<=" : ">=", limit, ok ? "met" : "NOT MET"
+    if (!ok) missed++
+  }
   END {
-    fw = wall["ffpass1"] + wall["ffpass2"]; fc = cpu["ffpass1"] + cpu["ffpass2"]
-    fp = (peak["ffpass1"] > peak["ffpass2"]) ? peak["ffpass1"] : peak["ffpass2"]
     printf "40 frames, 1080 x 1920, 10 fps\n"
-    printf "%-28s %8s %8s %9s %10s %9s\n", "encoder", "wall s", "cpu s", "peak MB", "bytes", "PSNR dB"
-    printf "%-28s %8.3f %8.3f %9.1f %10d %9.2f\n", "pennywhim-gifenc 1 thread", wall["ours1"], cpu["ours1"], peak["ours1"], s1, p1
-    printf "%-28s %8.3f %8.3f %9.1f %10d %9.2f\n", "pennywhim-gifenc 4 threads", wall["ours4"], cpu["ours4"], peak["ours4"], s1, p1
-    printf "%-28s %8.3f %8.3f %9.1f %10d %9.2f\n", "ffmpeg palettegen+paletteuse", fw, fc, fp, s2, p2
+    printf "%-34s %8s %8s %9s %10s %9s\n", "encoder", "wall s", "cpu s", "peak MB", "bytes", "PSNR dB"
+    row("pennywhim-gifenc 1 thread", "ours1")
+    row("pennywhim-gifenc 4 threads", "ours4")
+    row("ffmpeg palettegen+paletteuse", "ff")
+    printf "like dither (full Floyd-Steinberg on both):\n"
+    row("pennywhim-gifenc 1 thread, dither 1", "ours_fs")
+    row("ffmpeg paletteuse floyd_steinberg", "ff_fs")
     printf "decoded: ours: %s\n         ffmpeg: %s\n", c1, c2
     printf "ratios to ffmpeg (target):\n"
-    printf "  wall, 1 thread   %.3f (<= 0.35) %s\n", wall["ours1"] / fw, (wall["ours1"] / fw <= 0.35 ? "met" : "NOT MET")
-    printf "  wall, 4 threads  %.3f (<= 0.12) %s\n", wall["ours4"] / fw, (wall["ours4"] / fw <= 0.12 ? "met" : "NOT MET")
-    printf "  size             %.3f (<= 0.80) %s\n", s1 / s2, (s1 / s2 <= 0.8 ? "met" : "NOT MET")
-    printf "  PSNR difference  %+.2f dB (>= +3) %s\n", p1 - p2, (p1 - p2 >= 3 ? "met" : "NOT MET")
-  }' "$work/times"
+    target("wall, 1 thread", wall["ours1"] / wall["ff"], 0.35, 1, "")
+    target("wall, 4 threads", wall["ours4"] / wall["ff"], 0.12, 1, "")
+    target("size", size["ours1"] / size["ff"], 0.80, 1, "")
+    target("PSNR difference", psnr["ours1"] - psnr["ff"], 3, 0, " dB")
+    printf "like dither, for comparison (no target):\n"
+    printf "  size %.3f, PSNR difference %+.2f dB, wall %.3f\n", size["ours_fs"] / size["ff_fs"],
+           psnr["ours_fs"] - psnr["ff_fs"], wall["ours_fs"] / wall["ff_fs"]
+    if (missed) { printf "%d target(s) missed\n", missed; exit 1 }
+  }' "$work/times" "$work/files"

@@ -4,14 +4,19 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
+#include "platform/harness/TempDirectory.h"
 #include "platform/storage/Storage.h"
 #include "records/Base64.h"
 #include "records/RecordCodec.h"
+#include "records/RecordLimits.h"
 #include "records/RecordStore.h"
+#include "tests/records/CraftedMovies.h"
 
 namespace {
 
@@ -61,7 +66,10 @@ void BM_DecodeHeavyScene(benchmark::State& state) {
   const auto bytes = EncodeRecord(HeavyScene());
   for (auto _ : state) {
     auto scene = DecodeScene(bytes);
-    if (!scene) state.SkipWithError("decode failed");
+    if (!scene) {
+      state.SkipWithError(("decode failed: " + scene.error().message).c_str());
+      break;
+    }
     benchmark::DoNotOptimize(scene->SSceneImage.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
@@ -86,24 +94,18 @@ BENCHMARK(BM_MemcpyHeavySceneBytes)->Unit(benchmark::kMillisecond);
 class FullStore {
  public:
   FullStore() {
-    std::string pattern = (fs::temp_directory_path() / "pwbench-XXXXXX").string();
-    root_ = ::mkdtemp(pattern.data());
-    pw::Storage storage(root_);
+    pw::Storage storage(root());
     SceneStore store(storage);
     for (int i = 0; i < kMaxRecords; ++i) {
       bytes_ += EncodeRecord(Scene(3, 20 * 1024, 60 * 1024, i)).size();
       if (!store.Write(i, Scene(3, 20 * 1024, 60 * 1024, i))) std::abort();
     }
   }
-  ~FullStore() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  const fs::path& root() const { return root_; }
+  const fs::path& root() const { return root_.path(); }
   std::size_t bytes() const { return bytes_; }
 
  private:
-  fs::path root_;
+  pw::TempDirectory root_ = pw::TempDirectory::Create("pwbench").value();
   std::size_t bytes_ = 0;
 };
 
@@ -117,13 +119,59 @@ void BM_ListStoreOf1000Scenes(benchmark::State& state) {
       ++slots;
       return pw::Status();
     });
-    if (!listing || slots != kMaxRecords) state.SkipWithError("listing failed");
+    if (!listing || slots != kMaxRecords) {
+      state.SkipWithError(listing ? "listing lost records" : listing.error().message.c_str());
+      break;
+    }
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * full.bytes()));
   state.counters["records"] = kMaxRecords;
   state.counters["store_MB"] = static_cast<double>(full.bytes()) / 1e6;
 }
 BENCHMARK(BM_ListStoreOf1000Scenes)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Peak resident memory since the last reset, in bytes.
+std::size_t PeakResident() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+  }
+  return 0;
+}
+std::size_t Resident() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+  }
+  return 0;
+}
+
+// Crafted movies of about a megabyte whose frames share one frame: 0 = one array of a million
+// flags behind every bool[] of 11 frames (tens of millions of values once expanded), 1 = the
+// worst that stays within every length limit (one short string behind every slot of every
+// string array of 64 frames, padded to a megabyte). Reports what decoding costs at its peak.
+void BM_DecodeCraftedMovie(benchmark::State& state) {
+  const auto bytes = state.range(0) == 0 ? testing::SharedArrayMovie(11, 1000000)
+                                         : testing::SharedStringMovie(
+                                               kMaxRecordFrames, kMaxRecordArrayLength, 4, 1000000);
+  bool read = false;
+  std::size_t peak_above = 0;
+  for (auto _ : state) {
+    const std::size_t start = Resident();
+    std::ofstream("/proc/self/clear_refs") << "5";
+    auto movie = DecodeMovie(bytes);
+    read = movie.ok();
+    const std::size_t peak = PeakResident();
+    peak_above = std::max(peak_above, peak > start ? peak - start : 0);
+    benchmark::DoNotOptimize(read);
+  }
+  state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
+  state.counters["reads"] = read;
+  state.counters["peak_above_start_MB"] = static_cast<double>(peak_above) / 1e6;
+}
+BENCHMARK(BM_DecodeCraftedMovie)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -32,7 +32,8 @@ std::vector<char*> ArgvPointers(const std::vector<std::string>& argv) {
 
 // Spawns argv[0] (already resolved to a path) with stdin from /dev/null and, when `stdout_fd` is
 // not -1, standard output into that descriptor.
-Result<pid_t> Spawn(const std::vector<std::string>& argv, int stdout_fd, int close_fd) {
+Result<pid_t> Spawn(const std::vector<std::string>& argv, int stdout_fd, int close_fd,
+                    bool merge_stderr = false) {
   if (argv.empty()) return MakeError("no program to run");
   auto program = FindProgram(argv.front());
   if (!program) return MakeError("program '" + argv.front() + "' not found");
@@ -40,6 +41,9 @@ Result<pid_t> Spawn(const std::vector<std::string>& argv, int stdout_fd, int clo
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   if (stdout_fd >= 0) posix_spawn_file_actions_adddup2(&actions, stdout_fd, STDOUT_FILENO);
+  if (stdout_fd >= 0 && merge_stderr) {
+    posix_spawn_file_actions_adddup2(&actions, stdout_fd, STDERR_FILENO);
+  }
   if (close_fd >= 0) posix_spawn_file_actions_addclose(&actions, close_fd);
   std::vector<char*> args = ArgvPointers(argv);
   pid_t pid = 0;
@@ -78,6 +82,30 @@ std::optional<std::filesystem::path> FindProgram(std::string_view name) {
     dirs.remove_prefix(colon + 1);
   }
   return std::nullopt;
+}
+
+Result<ProgramRun> RunToEnd(const std::vector<std::string>& argv) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return MakeError(std::string("pipe: ") + std::strerror(errno));
+  auto pid = Spawn(argv, fds[1], fds[0], /*merge_stderr=*/true);
+  ::close(fds[1]);
+  if (!pid) {
+    ::close(fds[0]);
+    return pid.error();
+  }
+  ProgramRun run;
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = ::read(fds[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    run.output.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fds[0]);
+  int status = WaitFor(*pid);
+  if (status < 0) return MakeError("cannot wait for '" + argv.front() + "'");
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
 }
 
 Result<std::string> RunAndCapture(const std::vector<std::string>& argv) {

@@ -21,6 +21,14 @@ std::optional<std::filesystem::path> FindProgram(std::string_view name);
 // started or exits with a failure status is an error.
 Result<std::string> RunAndCapture(const std::vector<std::string>& argv);
 
+// Runs argv to its end and reports how it ended, with standard output and error together (for
+// tests and tools that check a program's messages). Only failing to start it is an error.
+struct ProgramRun {
+  int exit_code = 0;  // 128 + the signal when it was killed
+  std::string output;
+};
+Result<ProgramRun> RunToEnd(const std::vector<std::string>& argv);
+
 // Starts argv without waiting for it; the child is reaped in the background when it ends.
 Status Launch(const std::vector<std::string>& argv);
 

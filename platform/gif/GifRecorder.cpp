@@ -1,5 +1,7 @@
 #include "platform/gif/GifRecorder.h"
 
+#include "platform/base/FreeName.h"
+
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -42,11 +44,12 @@ std::string LocalTimeStamp() {
 
 // A name that no earlier recording of the same second already took.
 std::filesystem::path FreePath(const std::filesystem::path& folder, const std::string& stem) {
-  std::error_code error;
-  std::filesystem::path path = folder / (stem + ".gif");
-  for (int n = 2; std::filesystem::exists(path, error) && n < 1000; ++n)
-    path = folder / (stem + "-" + std::to_string(n) + ".gif");
-  return path;
+  auto free = ClaimFreeName(1000, [&](int attempt) -> Result<bool> {
+    std::error_code error;
+    return !std::filesystem::exists(
+        std::filesystem::symlink_status(folder / NumberedName(stem, ".gif", attempt), error));
+  });
+  return folder / NumberedName(stem, ".gif", free.value_or(999));
 }
 
 int EncoderThreads(int wanted) {

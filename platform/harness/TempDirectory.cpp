@@ -6,7 +6,7 @@
 
 namespace pw {
 
-Result<TempDirectory> TempDirectory::Create(const std::string& prefix) {
+Result<std::filesystem::path> MakeTemporaryFolder(const std::string& prefix) {
   std::error_code ec;
   std::filesystem::path base = std::filesystem::temp_directory_path(ec);
   if (ec) base = "/tmp";
@@ -14,7 +14,13 @@ Result<TempDirectory> TempDirectory::Create(const std::string& prefix) {
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (!mkdtemp(buffer.data())) return MakeError("cannot create a temporary directory");
-  return TempDirectory(std::filesystem::path(buffer.data()));
+  return std::filesystem::path(buffer.data());
+}
+
+Result<TempDirectory> TempDirectory::Create(const std::string& prefix) {
+  auto folder = MakeTemporaryFolder(prefix);
+  if (!folder) return folder.error();
+  return TempDirectory(std::move(*folder));
 }
 
 TempDirectory::~TempDirectory() {

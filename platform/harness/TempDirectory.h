@@ -8,6 +8,9 @@
 
 namespace pw {
 
+// A new, empty folder "<prefix>-XXXXXX" under the system's temporary folder, left in place.
+Result<std::filesystem::path> MakeTemporaryFolder(const std::string& prefix);
+
 class TempDirectory {
  public:
   static Result<TempDirectory> Create(const std::string& prefix);

@@ -18,9 +18,33 @@ Error SpngError(const char* what, int code) {
   return MakeError(std::string("PNG ") + what + ": " + spng_strerror(code));
 }
 
+// Deflate's best ratio is a little over 1032:1; anything claiming more is not a real image.
+constexpr std::uint64_t kMaxInflateRatio = 1040;
+
+int Channels(std::uint8_t colour_type) {
+  switch (colour_type) {
+    case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA:
+      return 2;
+    case SPNG_COLOR_TYPE_TRUECOLOR:
+      return 3;
+    case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA:
+      return 4;
+    default:
+      return 1;  // grey, palette
+  }
+}
+
+// Bytes the decompressed image data takes (filter byte per row; interlacing adds a little more,
+// covered by the slack).
+std::uint64_t FilteredSize(const spng_ihdr& header) {
+  const std::uint64_t bits =
+      std::uint64_t{header.width} * Channels(header.color_type) * header.bit_depth;
+  return std::uint64_t{header.height} * ((bits + 7) / 8 + 1);
+}
+
 }  // namespace
 
-Result<Bitmap> PngCodec::Decode(std::span<const std::uint8_t> bytes) {
+Result<Bitmap> PngCodec::Decode(std::span<const std::uint8_t> bytes, std::int64_t max_pixels) {
   Context ctx(spng_ctx_new(0));
   if (!ctx) return MakeError("PNG: out of memory");
   spng_set_image_limits(ctx.get(), kMaxDimension, kMaxDimension);
@@ -35,6 +59,16 @@ Result<Bitmap> PngCodec::Decode(std::span<const std::uint8_t> bytes) {
       header.height > kMaxDimension) {
     return MakeError("PNG: image size out of range");
   }
+  if (std::int64_t{header.width} * header.height > max_pixels) {
+    return MakeError("PNG: " + std::to_string(header.width) + " x " +
+                     std::to_string(header.height) + " is more pixels than allowed here (" +
+                     std::to_string(max_pixels) + ")");
+  }
+  if (FilteredSize(header) > kMaxInflateRatio * bytes.size() + 4096) {
+    return MakeError("PNG: " + std::to_string(header.width) + " x " +
+                     std::to_string(header.height) + " cannot be held in " +
+                     std::to_string(bytes.size()) + " bytes of data");
+  }
   std::size_t size = 0;
   if (int rc = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size)) {
     return SpngError("size", rc);
@@ -48,12 +82,12 @@ Result<Bitmap> PngCodec::Decode(std::span<const std::uint8_t> bytes) {
   return bitmap;
 }
 
-Result<Bitmap> PngCodec::DecodeFile(const std::filesystem::path& file) {
+Result<Bitmap> PngCodec::DecodeFile(const std::filesystem::path& file, std::int64_t max_pixels) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return MakeError("cannot open " + file.string());
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                   std::istreambuf_iterator<char>());
-  auto decoded = Decode(bytes);
+  auto decoded = Decode(bytes, max_pixels);
   if (!decoded) return MakeError(file.string() + ": " + decoded.error().message);
   return decoded;
 }

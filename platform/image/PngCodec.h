@@ -1,7 +1,9 @@
 #pragma once
 // PNG through libspng. Decoding always yields 8-bit RGBA with straight alpha, top row first,
-// whatever the file's colour type and depth. Files larger than kMaxDimension on a side are refused
-// before any pixel memory is reserved, so a hostile header cannot exhaust memory.
+// whatever the file's colour type and depth. Before any pixel memory is reserved the header is
+// checked against the caller's pixel limit, kMaxDimension on a side, and the compressed size
+// (deflate shrinks at most about 1032:1, so a small file cannot hold a huge image): a hostile
+// header cannot make us allocate. User files are decoded with a limit that suits them.
 
 #include <cstdint>
 #include <filesystem>
@@ -16,9 +18,12 @@ namespace pw {
 class PngCodec {
  public:
   static constexpr int kMaxDimension = 16384;
+  static constexpr std::int64_t kMaxPixels = std::int64_t{kMaxDimension} * kMaxDimension;
 
-  static Result<Bitmap> Decode(std::span<const std::uint8_t> bytes);
-  static Result<Bitmap> DecodeFile(const std::filesystem::path& file);
+  static Result<Bitmap> Decode(std::span<const std::uint8_t> bytes,
+                               std::int64_t max_pixels = kMaxPixels);
+  static Result<Bitmap> DecodeFile(const std::filesystem::path& file,
+                                   std::int64_t max_pixels = kMaxPixels);
 
   // Encodes RGBA as colour type 6 and RGB as type 2; bottom-first bitmaps are written upright.
   static Result<std::vector<std::uint8_t>> Encode(const Bitmap& bitmap);

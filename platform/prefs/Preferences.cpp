@@ -1,32 +1,95 @@
 #include "platform/prefs/Preferences.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace pw {
 
+namespace {
+
+// Deepest nesting of arrays and objects in JSON text, strings skipped; counted before parsing so
+// that a hostile file never becomes a deep tree (whose destruction and dump recurse).
+int NestingDepth(const std::vector<std::uint8_t>& text) {
+  int depth = 0, deepest = 0;
+  bool in_string = false, escaped = false;
+  for (std::uint8_t c : text) {
+    if (in_string) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        in_string = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      in_string = true;
+    } else if (c == '{' || c == '[') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+}  // namespace
+
 Preferences::Preferences(Storage& storage, std::string file)
     : storage_(storage), file_(std::move(file)) {
-  if (!storage_.FileExists(file_)) {
+  Load();
+}
+
+void Preferences::Load() {
+  if (!storage_.NameTaken(file_)) {
     // Nothing stored yet: write a file at the first flush even if nothing is set.
     dirty_ = true;
     return;
   }
-  auto bytes = storage_.ReadFile(file_);
+  auto size = storage_.FileSize(file_);
+  if (size && *size > kMaxFileBytes) {
+    SetAsideDamaged("it is larger than " + std::to_string(kMaxFileBytes) + " bytes");
+    return;
+  }
+  auto bytes = size ? storage_.ReadFile(file_, kMaxFileBytes)
+                    : Result<std::vector<std::uint8_t>>(size.error());
   if (!bytes) {
-    load_problem_ = bytes.error().message;
-    dirty_ = true;
+    // No permission, an I/O error, a folder in the way: a later start may read it fine.
+    load_problem_ = bytes.error().message + "; keeping the file";
+    keep_file_ = true;
+    return;
+  }
+  if (NestingDepth(*bytes) > kMaxNesting) {
+    SetAsideDamaged("it is nested too deeply");
     return;
   }
   nlohmann::json parsed = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr,
                                                 /*allow_exceptions=*/false);
   if (parsed.is_discarded() || !parsed.is_object()) {
-    load_problem_ = "'" + file_ + "' is damaged; starting from defaults";
-    dirty_ = true;
+    SetAsideDamaged("it is not a JSON object");
     return;
   }
   values_ = std::move(parsed);
+}
+
+void Preferences::SetAsideDamaged(const std::string& why) {
+  const std::string aside = file_ + ".damaged";
+  // One copy is kept: the latest damaged file.
+  if (storage_.FileExists(aside)) (void)storage_.DeleteFile(aside);
+  Status moved = storage_.MoveEntry(file_, aside);
+  load_problem_ = "'" + file_ + "' is damaged (" + why + "); starting from defaults";
+  if (moved) {
+    load_problem_ += ", the file is kept as '" + aside + "'";
+    dirty_ = true;
+  } else {
+    load_problem_ += "; it cannot be moved aside (" + moved.error().message + ") and is kept";
+    keep_file_ = true;
+  }
 }
 
 const nlohmann::json* Preferences::Find(std::string_view key) const {
@@ -107,11 +170,22 @@ void Preferences::DeleteKey(std::string_view key) {
 
 Status Preferences::Flush() {
   if (!dirty_) return Status::Ok();
+  if (keep_file_) {
+    Status refused = MakeError("not saving preferences over '" + file_ +
+                               "', which could not be read: " + load_problem_);
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s", refused.error().message.c_str());
+    return refused;
+  }
   // Text from the user may hold bytes that are not UTF-8; replace them rather than fail.
   std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
   text.push_back('\n');
   Status written = storage_.WriteFile(file_, text);
-  if (written) dirty_ = false;
+  if (written) {
+    dirty_ = false;
+  } else {
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "preferences not saved: %s",
+                written.error().message.c_str());
+  }
   return written;
 }
 

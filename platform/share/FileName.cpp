@@ -11,11 +11,4 @@ bool IsPlainFileName(std::string_view name) {
   return true;
 }
 
-std::string NumberedName(std::string_view stem, std::string_view extension, int attempt) {
-  std::string name(stem);
-  if (attempt > 0) name += "-" + std::to_string(attempt);
-  name += extension;
-  return name;
-}
-
 }  // namespace pw

@@ -4,13 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/FreeName.h"
+
 namespace pw {
 
 // True for a non-empty name without '/', '\\', NUL or control characters that is not "." or
 // "..".
 bool IsPlainFileName(std::string_view name);
-
-// "stem.ext", "stem-1.ext", "stem-2.ext", ...: the attempt-th candidate for a free name.
-std::string NumberedName(std::string_view stem, std::string_view extension, int attempt);
 
 }  // namespace pw

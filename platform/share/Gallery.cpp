@@ -86,16 +86,19 @@ Result<fs::path> Gallery::Save(std::string_view album, std::string_view file_nam
   if (!storage.DirectoryExists("")) {
     return MakeError("cannot create the gallery folder '" + folder.string() + "'");
   }
-  for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+  auto claimed = ClaimFreeName(kMaxNameAttempts, [&](int attempt) -> Result<bool> {
     const std::string name = NumberedName(file_name, suffix, attempt);
-    if (storage.FileExists(name)) continue;
+    if (storage.NameTaken(name)) return false;
     Status written = storage.WriteNewFile(name, bytes);
-    if (written) return folder / name;
-    // Someone else took the name between the check and the write: try the next one.
-    if (storage.FileExists(name)) continue;
+    if (written) return true;
+    if (storage.NameTaken(name)) return false;
     return written.error();
+  });
+  if (!claimed) {
+    return MakeError("no free file name for '" + std::string(file_name) +
+                     "': " + claimed.error().message);
   }
-  return MakeError("no free file name for '" + std::string(file_name) + "'");
+  return folder / NumberedName(file_name, suffix, *claimed);
 }
 
 }  // namespace pw

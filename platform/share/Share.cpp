@@ -65,30 +65,34 @@ Result<Share::Shared> Share::ShareImage(const Screenshot& png, std::string_view 
   }
   const std::string stem = FormatTimestamp(ToLocalDateTime(std::time(nullptr)));
   const std::vector<std::uint8_t> text_bytes(text.begin(), text.end());
-  for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+  auto claimed = ClaimFreeName(kMaxNameAttempts, [&](int attempt) -> Result<bool> {
     const std::string image_name = NumberedName(stem, ".png", attempt);
     const std::string text_name = NumberedName(stem, ".txt", attempt);
-    if (storage.FileExists(image_name) || storage.FileExists(text_name)) continue;
+    if (storage.NameTaken(image_name) || storage.NameTaken(text_name)) return false;
     if (Status written = storage.WriteNewFile(image_name, png); !written) {
-      if (storage.FileExists(image_name)) continue;
+      if (storage.NameTaken(image_name)) return false;
       return written.error();
     }
     if (Status written = storage.WriteNewFile(text_name, text_bytes); !written) {
       (void)storage.DeleteFile(image_name);
-      if (storage.FileExists(text_name)) continue;
+      if (storage.NameTaken(text_name)) return false;
       return written.error();
     }
-    Shared shared{folder_ / image_name, folder_ / text_name, false};
-    if (!opener_.empty()) {
-      std::vector<std::string> argv = opener_;
-      // Absolute, so the argument can never be read as one of the opener's options.
-      std::error_code ec;
-      argv.push_back(fs::absolute(folder_, ec).string());
-      shared.opened = Launch(argv).ok();
-    }
-    return shared;
+    return true;
+  });
+  if (!claimed) {
+    return MakeError("no free file name in the share folder: " + claimed.error().message);
   }
-  return MakeError("no free file name in the share folder");
+  Shared shared{folder_ / NumberedName(stem, ".png", *claimed),
+                folder_ / NumberedName(stem, ".txt", *claimed), false};
+  if (!opener_.empty()) {
+    std::vector<std::string> argv = opener_;
+    // Absolute, so the argument can never be read as one of the opener's options.
+    std::error_code ec;
+    argv.push_back(fs::absolute(folder_, ec).string());
+    shared.opened = Launch(argv).ok();
+  }
+  return shared;
 }
 
 }  // namespace pw

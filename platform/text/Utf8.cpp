@@ -1,5 +1,8 @@
 #include "platform/text/Utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace pw::text {
 
 DecodedCodePoint DecodeUtf8(std::string_view text, size_t offset) {
@@ -45,6 +48,14 @@ DecodedCodePoint DecodeUtf8(std::string_view text, size_t offset) {
 
 bool IsValidUtf8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
+    // Pictures in records are long Base64 runs: skip plain ASCII eight bytes at a time.
+    while (text.size() - i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i == text.size()) break;
     const DecodedCodePoint d = DecodeUtf8(text, i);
     if (!d.valid) return false;
     i += d.length;

@@ -1,24 +1,22 @@
 // pennywhim-records: looks at record files outside the app.
 //   dump FILE [--full]  prints the record as JSON (pictures summarised unless --full)
-//   check DIR           lists a store folder and reports what listing would remove; changes nothing
+//   check DIR           reports what listing would do to a store folder; changes nothing
 //   sample DIR          writes one avatar, scene and movie record into the data folder DIR
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "platform/image/PngCodec.h"
 #include "platform/storage/Storage.h"
 #include "records/Base64.h"
 #include "records/NrbfReader.h"
 #include "records/RecordCodec.h"
 #include "records/RecordFields.h"
 #include "records/RecordStore.h"
-#include "records/tool/SamplePng.h"
 
 namespace {
 
@@ -90,10 +88,17 @@ json ToJson(const C& record, const std::array<fields::Field<C>, N>& table) {
   return out;
 }
 
-std::vector<std::uint8_t> ReadAll(const fs::path& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = static_cast<bool>(in);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+// A record file named on the command line, read as the app reads records: no link, no folder,
+// nothing larger than a record.
+pw::Result<std::vector<std::uint8_t>> ReadRecordFile(const fs::path& file) {
+  std::error_code ec;
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  if (!fs::is_directory(folder, ec)) return pw::MakeError("no such folder " + folder.string());
+  if (fs::is_directory(file, ec)) {
+    return pw::MakeError(file.string() + " is a folder; use: check DIR");
+  }
+  pw::Storage storage(folder);
+  return storage.ReadFile(file.filename().string(), kMaxRecordFileBytes);
 }
 
 // Root class name of a stream, or the reason it has none.
@@ -101,6 +106,7 @@ pw::Result<std::string> RootClass(std::span<const std::uint8_t> bytes) {
   auto doc = nrbf::ReadDocument(bytes);
   if (!doc) return doc.error();
   const auto* root = doc->Get<nrbf::ClassObject>(doc->root_id);
+  if (root == nullptr) return pw::MakeError("the root is not a class object");
   return doc->layouts[root->layout].name;
 }
 
@@ -121,13 +127,12 @@ pw::Result<json> Describe(std::span<const std::uint8_t> bytes) {
 }
 
 int Dump(const fs::path& file) {
-  bool ok;
-  auto bytes = ReadAll(file, ok);
-  if (!ok) {
-    std::cerr << "cannot read " << file << "\n";
+  auto bytes = ReadRecordFile(file);
+  if (!bytes) {
+    std::cerr << "cannot read " << file.string() << ": " << bytes.error().message << "\n";
     return 2;
   }
-  auto described = Describe(bytes);
+  auto described = Describe(*bytes);
   if (!described) {
     std::cerr << file.string() << ": " << described.error().message << "\n";
     return 1;
@@ -136,30 +141,46 @@ int Dump(const fs::path& file) {
   return 0;
 }
 
+// Reports what listing would do to the store folder `dir`, changing nothing.
 int Check(const fs::path& dir) {
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) {
+  if (!fs::exists(fs::symlink_status(dir, ec))) {
     std::cout << dir.string() << ": no such folder (an empty store)\n";
     return 0;
   }
-  // Reads only; Storage is rooted at the folder itself so nothing outside it is touched.
+  if (fs::is_symlink(fs::symlink_status(dir, ec)) || !fs::is_directory(dir, ec)) {
+    std::cerr << dir.string() << ": not a folder (the app refuses a store that is a link)\n";
+    return 2;
+  }
   pw::Storage storage(dir);
-  auto names = storage.ListFiles(".");
-  if (!names) {
-    std::cerr << names.error().message << "\n";
+  auto entries = storage.ListEntries(".", /*remove_stale_temporaries=*/false);
+  if (!entries) {
+    std::cerr << entries.error().message << "\n";
     return 2;
   }
   int problems = 0, records = 0;
   std::vector<std::int32_t> values;
-  for (const std::string& name : *names) {
-    std::int32_t value;
-    if (!ParseRecordName(name, value)) {
-      std::cout << name << ": not a record name (listing deletes it)\n";
-      ++problems;
-      continue;
+  for (const pw::Storage::Entry& entry : *entries) {
+    const std::string& name = entry.name;
+    switch (RoleOf(entry)) {
+      case EntryRole::OddName:
+        std::cout << name << ": not a record name (listing moves it aside)\n";
+        ++problems;
+        continue;
+      case EntryRole::Obstacle:
+        std::cout << name << ": a folder or link at a record name (listing moves it aside)\n";
+        ++problems;
+        continue;
+      case EntryRole::Ignored:
+        std::cout << name << ": not a file (listing leaves it alone)\n";
+        continue;
+      case EntryRole::Record:
+        break;
     }
+    std::int32_t value = 0;
+    ParseRecordName(name, value);
     values.push_back(value);
-    auto bytes = storage.ReadFile(name);
+    auto bytes = storage.ReadFile(name, kMaxRecordFileBytes);
     auto described = bytes ? Describe(*bytes) : pw::Result<json>(bytes.error());
     if (!described) {
       std::cout << name << ": unreadable (listing moves it aside): " << described.error().message
@@ -186,8 +207,19 @@ int Check(const fs::path& dir) {
   return problems ? 1 : 0;
 }
 
+// A gradient, so sample records carry real pictures.
 std::string SamplePicture(int w, int h, bool alpha) {
-  return Base64Encode(tool::MakeSamplePng(w, h, alpha));
+  pw::Bitmap bitmap(w, h, alpha ? pw::PixelFormat::Rgba8 : pw::PixelFormat::Rgb8);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      bitmap.SetPixel(x, y,
+                      {static_cast<std::uint8_t>(255 * x / std::max(1, w - 1)),
+                       static_cast<std::uint8_t>(255 * y / std::max(1, h - 1)), 160,
+                       static_cast<std::uint8_t>((x + y) % 2 ? 255 : 128)});
+    }
+  }
+  auto png = pw::PngCodec::Encode(bitmap);
+  return png ? Base64Encode(*png) : std::string();
 }
 
 SSaveData SampleScene(int variant) {
@@ -277,9 +309,12 @@ int Sample(const fs::path& dir) {
   AvatarStore avatars(storage);
   SceneStore scenes(storage);
   MovieStore movies(storage);
-  for (pw::Status s :
-       {avatars.Write(*avatars.Count(), a), scenes.Write(*scenes.Count(), SampleScene(1)),
-        movies.Write(*movies.Count(), m)}) {
+  auto append = [](auto& store, const auto& record) -> pw::Status {
+    auto count = store.Count();
+    if (!count) return count.error();
+    return store.Write(*count, record);
+  };
+  for (pw::Status s : {append(avatars, a), append(scenes, SampleScene(1)), append(movies, m)}) {
     if (!s) {
       std::cerr << s.error().message << "\n";
       return 1;
@@ -295,14 +330,28 @@ int Usage() {
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   if (argc < 3) return Usage();
-  std::string command = argv[1];
-  full_pictures = argc > 3 && std::string(argv[3]) == "--full";
-  if (command == "dump") return Dump(argv[2]);
+  const std::string command = argv[1];
+  if (command == "dump" && argc <= 4) {
+    if (argc == 4 && std::string(argv[3]) != "--full") return Usage();
+    full_pictures = argc == 4;
+    return Dump(argv[2]);
+  }
+  if (argc != 3) return Usage();
   if (command == "check") return Check(argv[2]);
   if (command == "sample") return Sample(argv[2]);
   return Usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Nothing below is meant to throw; should anything still do so (out of memory), say so plainly.
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "pennywhim-records: " << e.what() << "\n";
+    return 3;
+  }
 }

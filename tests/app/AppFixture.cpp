@@ -19,7 +19,7 @@ namespace {
 
 std::unique_ptr<AppRun> Start(const std::string& screen, const pw::Device::Facts& facts,
                               const std::filesystem::path& carried_data,
-                              std::function<void(pw::Engine&, const AppServices&)> work_screens) {
+                              WorkScreenInstaller work_screens) {
   auto run = std::make_unique<AppRun>();
   AppRun* r = run.get();
   pw::HarnessOptions options;
@@ -39,7 +39,7 @@ std::unique_ptr<AppRun> Start(const std::string& screen, const pw::Device::Facts
     }
     AppShellOptions shell;
     shell.device_facts = facts;
-    shell.register_work_screens = work_screens ? work_screens : InstallWorkScreens;
+    shell.register_work_screens = work_screens;
     shell.open_url = [r](std::string_view url) { r->opened.emplace_back(url); };
     shell.quit = [r] { ++r->quits; };
     auto installed = AppShell::Install(engine, shell);
@@ -65,9 +65,12 @@ std::unique_ptr<AppRun> Start(const std::string& screen, const pw::Device::Facts
 
 }  // namespace
 
-std::unique_ptr<AppRun> StartApp(
-    const std::string& screen, const pw::Device::Facts& facts,
-    std::function<void(pw::Engine&, const AppServices&)> work_screens) {
+std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts) {
+  return Start(screen, facts, {}, InstallWorkScreens);
+}
+
+std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts,
+                                 WorkScreenInstaller work_screens) {
   return Start(screen, facts, {}, std::move(work_screens));
 }
 
@@ -89,7 +92,7 @@ std::unique_ptr<AppRun> RestartApp(std::unique_ptr<AppRun> previous, const std::
   previous.reset();
   pw::Device::Facts facts;
   facts.locale = "en_US";
-  return Start(screen, facts, kept->path(), {});
+  return Start(screen, facts, kept->path(), InstallWorkScreens);
 }
 
 pw::Node* AppRun::Node(const std::string& path) {

@@ -1,6 +1,6 @@
 #pragma once
-// Runs the app headless on the cooked resources: the shell on a harness, addresses and quit
-// requests recorded instead of handed to the desktop.
+// Runs the app headless on the cooked resources: the shell on a harness with the work screens the
+// binary has, addresses and quit requests recorded instead of handed to the desktop.
 
 #include <filesystem>
 #include <functional>
@@ -39,11 +39,11 @@ struct AppRun {
 };
 
 std::unique_ptr<AppRun> StartApp(const std::string& screen, const std::string& locale = "en_US");
-// `work_screens` registers the work screens' component types: by default every module's, as the
-// binary does (InstallWorkScreens); a module's own tests may pass their module's registration.
-std::unique_ptr<AppRun> StartApp(
-    const std::string& screen, const pw::Device::Facts& facts,
-    std::function<void(pw::Engine&, const AppServices&)> work_screens = {});
+std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts);
+// With only the given work-screen components (a module's own Install function).
+using WorkScreenInstaller = std::function<void(pw::Engine&, const AppServices&)>;
+std::unique_ptr<AppRun> StartApp(const std::string& screen, const pw::Device::Facts& facts,
+                                 WorkScreenInstaller work_screens);
 // Ends the run and starts the app again on what it left in its data directory (preferences and
 // records), as after the user closed it and came back.
 std::unique_ptr<AppRun> RestartApp(std::unique_ptr<AppRun> previous, const std::string& screen);

@@ -124,11 +124,16 @@ TEST(FlowTest, WorkScreensReachEachOtherThroughTheLoadingScreen) {
   };
   const Step walk[] = {
       {"Button_GoAvatar", "UI/Loading_BA", "GO_BA_Icon", "05.Avatar", "Music/Avatar"},
-      {"Button_GoScene", "UI/Loading_BS", "GO_BS_Icon", "04.Scene", "Music/Scene"},
+      {"GO_Interface/GO_TopBar/Button_GoScene", "UI/Loading_BS", "GO_BS_Icon", "04.Scene",
+       "Music/Scene"},
       {"Button_GoStudio", "UI/Loading_BT", "GO_BT_Icon", "06.Studio", "Music/Studio"},
       {"Button_GoScene", "UI/Loading_BS", "GO_BS_Icon", "04.Scene", "Music/Scene"},
       {"Button_Back", "UI/Loading_BM", "GO_BM_Icon", "02.Main", "Music/Main"},
   };
+  // Tutorials seen on an earlier run: no first-visit window stands in the way.
+  app->state().SetATutorial(false);
+  app->state().SetSTutorial(false);
+  app->state().SetMTutorial(false);
   app->h().RunFrames(2);
   for (const Step& step : walk) {
     SCOPED_TRACE(step.target);

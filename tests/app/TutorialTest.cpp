@@ -43,10 +43,14 @@ const Tutorial kTutorials[] = {
     {"06.Studio", "Prefab/Window_MTutorial", "MTutorial", 7, "HSUSHHS"},
 };
 
-// Mounts the window on the current screen, as a work screen's layout does.
+// Mounts the window on the current screen, as a work screen's layout does; a screen whose layout
+// has it already is tested with its own.
 TutorialController* Mount(AppRun& app, const Tutorial& t) {
   pw::Node* root = app.h().engine().screens().current_root();
   if (!root) return nullptr;
+  if (pw::Node* own = root->FindPath("Tutorial/GO_Window")) {
+    return own->GetComponent<TutorialController>();
+  }
   auto mounted = app.h().engine().templates().Instantiate(t.prefab, *root);
   if (!mounted) {
     ADD_FAILURE() << mounted.error().message;
@@ -169,7 +173,8 @@ TEST(TutorialTest, ReopensOnTheSamePageInTheNewLanguage) {
   app->h().RunFrames(30);
   ASSERT_FALSE(tutorial->node()->active_self());
 
-  ASSERT_TRUE(app->Tap("Button_Settings"));
+  // The settings window, as the screen's settings entry opens it.
+  app->Node("Settings/GO_Window")->GetComponent<SettingController>()->Open();
   app->h().RunFrames(20);
   app->Node("Settings/GO_Window")->GetComponent<SettingController>()->OnChangeLanguage(1);
   ASSERT_TRUE(app->Tap("Settings/GO_Window/Button_Close"));

@@ -341,7 +341,7 @@ TEST(WindowTest, BackWithTheLanguageListOpenClosesTheListOnly) {
 }
 
 TEST(WindowTest, MoreAppsPlayButtonsOpenStorePagesAndTheWindowStays) {
-  auto app = StartApp("05.Avatar");
+  auto app = StartApp("06.Studio");
   ASSERT_TRUE(app);
   app->h().RunFrames(2);
   ASSERT_TRUE(app->Tap("Button_MoreApps"));

@@ -5,7 +5,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
-#include <spng.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "platform/audio/Audio.h"
+#include "platform/image/PngCodec.h"
 
 namespace {
 
@@ -130,23 +130,12 @@ struct Png {
 };
 
 std::optional<Png> DecodePng(const fs::path& file) {
-  auto bytes = ReadAll(file);
-  if (bytes.empty()) return std::nullopt;
-  spng_ctx* ctx = spng_ctx_new(0);
+  auto bitmap = pw::PngCodec::DecodeFile(file);
+  if (!bitmap) return std::nullopt;
   Png png;
-  spng_ihdr ihdr{};
-  std::size_t size = 0;
-  bool ok = spng_set_png_buffer(ctx, bytes.data(), bytes.size()) == 0 &&
-            spng_get_ihdr(ctx, &ihdr) == 0 &&
-            spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) == 0;
-  if (ok) {
-    png.width = ihdr.width;
-    png.height = ihdr.height;
-    png.rgba.resize(size);
-    ok = spng_decode_image(ctx, png.rgba.data(), size, SPNG_FMT_RGBA8, 0) == 0;
-  }
-  spng_ctx_free(ctx);
-  if (!ok) return std::nullopt;
+  png.width = static_cast<std::uint32_t>(bitmap->width());
+  png.height = static_cast<std::uint32_t>(bitmap->height());
+  png.rgba = std::move(bitmap->data());
   return png;
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "platform/image/PngCodec.h"
 
@@ -6,12 +7,14 @@ namespace pw {
 namespace {
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
-  std::uint32_t crc = 0xffffffffu;
-  for (std::size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
+  return static_cast<std::uint32_t>(::crc32(0, data, static_cast<uInt>(size)));
+}
+
+// Writes a big-endian number at `at` and fixes the CRC of the IHDR chunk.
+void PatchHeader(std::vector<std::uint8_t>& png, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) png[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+  std::uint32_t crc = Crc32(png.data() + 12, 17);
+  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
 }
 
 Bitmap Gradient(PixelFormat format) {
@@ -55,10 +58,7 @@ TEST(PngTest, BrokenFilesAreErrors) {
   corpus.push_back(bad_crc);
   auto huge = g;
   // IHDR width = 0x7fffffff, with a correct CRC so only the size check can refuse it.
-  huge[16] = 0x7f;
-  huge[17] = huge[18] = huge[19] = 0xff;
-  std::uint32_t crc = Crc32(huge.data() + 12, 17);
-  for (int i = 0; i < 4; ++i) huge[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+  PatchHeader(huge, 16, 0x7fffffff);
   corpus.push_back(huge);
   corpus.push_back(std::vector<std::uint8_t>(100, 0x42));  // not a PNG at all
   for (std::size_t i = 0; i < corpus.size(); ++i) {
@@ -68,6 +68,34 @@ TEST(PngTest, BrokenFilesAreErrors) {
       EXPECT_FALSE(decoded.error().message.empty());
     }
   }
+}
+
+// Headers that claim more pixels than the data or the caller allows are refused before any
+// pixel memory is reserved (a 16384 x 16384 claim would otherwise cost a gigabyte).
+TEST(PngTest, ClaimedSizeIsCheckedBeforeDecoding) {
+  auto small = PngCodec::Encode(Gradient(PixelFormat::Rgba8));
+  ASSERT_TRUE(small.ok());
+  struct Case {
+    std::uint32_t width, height;
+    std::int64_t max_pixels;
+    const char* said;
+  };
+  const Case cases[] = {
+      {16384, 16384, PngCodec::kMaxPixels, "cannot be held"},
+      {4096, 4096, PngCodec::kMaxPixels, "cannot be held"},
+      {7, 5, 34, "more pixels than allowed"},
+      {65535, 65535, PngCodec::kMaxPixels, "limit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
+    std::vector<std::uint8_t> png = *small;
+    PatchHeader(png, 16, c.width);
+    PatchHeader(png, 20, c.height);
+    auto decoded = PngCodec::Decode(png, c.max_pixels);
+    ASSERT_FALSE(decoded.ok());
+    EXPECT_NE(decoded.error().message.find(c.said), std::string::npos) << decoded.error().message;
+  }
+  EXPECT_TRUE(PngCodec::Decode(*small, 35).ok());
 }
 
 }  // namespace

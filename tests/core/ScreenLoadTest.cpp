@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/harness/DemoScreen.h"
 #include "platform/harness/Harness.h"
 
@@ -35,8 +37,11 @@ TEST(ScreenLoadTest, BackgroundLoadProgressesOverFramesAndHoldsAtNineTenths) {
     harness.RunFrames(1);
     progress.push_back(load->progress());
   }
-  // Rises step by step (one sprite a frame), never above 0.9 while activation is held.
-  EXPECT_GT(progress.size(), 0u);
+  // Rises step by step (one sprite a frame), never above 0.9 while activation is held, which it
+  // reaches only after several frames.
+  const auto held = std::find(progress.begin(), progress.end(), 0.9f) - progress.begin();
+  EXPECT_GE(held, 3);
+  EXPECT_LT(held, 20);
   EXPECT_GT(progress[0], 0.f);
   EXPECT_LT(progress[0], 0.3f);
   for (std::size_t i = 1; i < progress.size(); ++i) EXPECT_GE(progress[i], progress[i - 1]);

@@ -12,6 +12,8 @@
 #include "records/NrbfReader.h"
 #include "records/NrbfWriter.h"
 #include "records/RecordCodec.h"
+#include "records/RecordLimits.h"
+#include "tests/records/CraftedMovies.h"
 #include "tests/records/RecordSamples.h"
 #include "tests/records/StreamBytes.h"
 
@@ -164,6 +166,46 @@ TEST(HostileInput, HugeNullRunsCostNoMemory) {
   Bytes patched(stream.begin(), at + 5);
   patched = Cat({patched, Le(0x7FFFFFFF), {0x0E}, Le(0x7FFFFFFF), Bytes(at + 11, stream.end())});
   EXPECT_FALSE(DecodeScene(patched).ok());
+}
+
+TEST(HostileInput, SharedObjectsAreCountedEachTimeTheyAreExpanded) {
+  struct Case {
+    std::int32_t frames, flags;
+    bool reads;
+  };
+  const Case cases[] = {
+      {2, 100, true},  // an ordinary movie with one frame copied
+      {kMaxRecordFrames, 1000, true},
+      {11, 1000000, false},  // 66 million flags from one megabyte
+      {kMaxRecordFrames + 1, 10, false},
+      {2, kMaxRecordArrayLength + 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.frames << " frames, " << c.flags << " flags");
+    auto movie = DecodeMovie(testing::SharedArrayMovie(c.frames, c.flags));
+    EXPECT_EQ(movie.ok(), c.reads) << (movie ? "" : movie.error().message);
+    if (movie && c.reads) {
+      EXPECT_EQ(movie->L_FrameData.size(), static_cast<std::size_t>(c.frames));
+      EXPECT_EQ(movie->L_FrameData.back().bMFont.size(), static_cast<std::size_t>(c.flags));
+    }
+  }
+  // Within every length limit, one string referred to from every slot of every frame: counted
+  // at each use, so a megabyte cannot turn into more than its budget.
+  const std::int32_t slots = kMaxRecordArrayLength;
+  auto within = DecodeMovie(testing::SharedStringMovie(kMaxRecordFrames, slots, 4, 1000000));
+  EXPECT_TRUE(within.ok()) << within.error().message;
+  auto beyond = DecodeMovie(testing::SharedStringMovie(kMaxRecordFrames, slots, 64, 1000000));
+  ASSERT_FALSE(beyond.ok());
+  EXPECT_NE(beyond.error().message.find("too much memory"), std::string::npos);
+  // Within every length limit, a megabyte still cannot turn into more than a few dozen.
+  EXPECT_LT(RecordMemoryBudget(1 << 20), std::size_t{40} << 20);
+  EXPECT_EQ(RecordMemoryBudget(kMaxRecordFileBytes), kRecordMemoryCeiling);
+}
+
+TEST(HostileInput, RecordsLargerThanAnyRecordAreRefusedUnread) {
+  Bytes big(kMaxRecordFileBytes + 1, 0);
+  EXPECT_FALSE(DecodeMovie(big).ok());
+  EXPECT_FALSE(DecodeScene(big).ok());
 }
 
 TEST(HostileInput, DeepNestingIsBounded) {

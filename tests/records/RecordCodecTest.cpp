@@ -1,4 +1,5 @@
 #include "records/RecordCodec.h"
+#include "records/RecordLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,11 @@ TEST(RecordCodec, NullRunsUseTheShortestRecord) {
     // sFont is the last string array: the int arrays follow.
     EXPECT_TRUE(Contains(bytes, Cat({Lps("F"), c.run, {0x0F}}))) << c.nulls;
     auto back = DecodeScene(bytes);
+    if (c.nulls + 1 > static_cast<std::size_t>(kMaxRecordArrayLength)) {
+      // Longer than any scene array: refused rather than expanded.
+      EXPECT_FALSE(back.ok()) << c.nulls;
+      continue;
+    }
     ASSERT_TRUE(back.ok()) << back.error().message;
     EXPECT_EQ(*back, scene) << c.nulls;
   }

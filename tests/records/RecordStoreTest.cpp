@@ -1,12 +1,15 @@
 #include "records/RecordStore.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 
+#include "platform/harness/TempDirectory.h"
 #include "tests/records/RecordSamples.h"
 
 namespace pennywhim {
@@ -14,24 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempRoot {
- public:
-  TempRoot() {
-    std::string pattern = (fs::temp_directory_path() / "pwrecords-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempRoot() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 class RecordStoreTest : public ::testing::Test {
- protected:
+ public:  // the case tables below set stores up through these
   // A scene whose title tells which file it started in.
   static SSaveData Scene(const std::string& tag) {
     SSaveData s;
@@ -73,7 +60,7 @@ class RecordStoreTest : public ::testing::Test {
     return slots;
   }
 
-  TempRoot root_;
+  pw::TempDirectory root_ = pw::TempDirectory::Create("pwrecords").value();
   pw::Storage storage_{root_.path()};
   SceneStore store_{storage_};
 };
@@ -89,13 +76,133 @@ TEST_F(RecordStoreTest, MissingFolderIsAnEmptyStore) {
   EXPECT_EQ(Files(), (Map{{"0", "first"}}));
 }
 
-TEST_F(RecordStoreTest, ListingDeletesOtherNamesAndRenumbers) {
+TEST_F(RecordStoreTest, ListingMovesOtherNamesAsideAndRenumbers) {
   Put("0", "a");
   Put("1", "b");
   Put("5", "c");
   PutRaw("notes.txt", "shopping list");
   EXPECT_EQ(List(), (Slots{{0, "a"}, {1, "b"}, {2, "c"}}));
   EXPECT_EQ(Files(), (Map{{"0", "a"}, {"1", "b"}, {"2", "c"}}));
+  EXPECT_EQ(Files(store_.aside_directory()), (Map{{"Scene-1", "?"}}));
+}
+
+// Readable records under names that only look like numbers are kept, beside the store.
+TEST_F(RecordStoreTest, OddNamesAreMovedAsideWhole) {
+  const std::vector<std::string> odd = {
+      "1 ", "\xef\xbc\x90" /* fullwidth zero */, "2147483648", "..x", "-2147483649", "1e3"};
+  Put("0", "kept");
+  for (const std::string& name : odd) Put(name, "odd " + name);
+  auto listing = store_.List(nullptr);
+  ASSERT_TRUE(listing.ok()) << listing.error().message;
+  EXPECT_EQ(listing->count, 1);
+  EXPECT_EQ(listing->removed_names, static_cast<int>(odd.size()));
+  EXPECT_EQ(Files(), (Map{{"0", "kept"}}));
+  std::multiset<std::string> tags;
+  for (const auto& [name, tag] : Files(store_.aside_directory())) tags.insert(tag);
+  std::multiset<std::string> expected;
+  for (const std::string& name : odd) expected.insert("odd " + name);
+  EXPECT_EQ(tags, expected);
+}
+
+// What holds a record's name without being a record file: a folder, a link to nowhere, a link
+// to a file outside. Listing moves each aside (never what a link points to), and keeps working.
+TEST_F(RecordStoreTest, ObstaclesAtRecordNamesAreMovedAsideAndListingGoesOn) {
+  const fs::path outside = root_.path() / "outside.txt";
+  std::ofstream(outside) << "not ours";
+  Put("0", "a");
+  ASSERT_TRUE(storage_.CreateDirectory("Scene/1"));
+  fs::create_symlink(root_.path() / "nowhere", root_.path() / "Scene" / "2");
+  fs::create_symlink(outside, root_.path() / "Scene" / "3");
+  Put("4", "b");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    auto listing = store_.List(nullptr);
+    ASSERT_TRUE(listing.ok()) << listing.error().message;
+    EXPECT_EQ(listing->count, 2);
+    EXPECT_EQ(listing->obstacles, round == 0 ? 3 : 0);
+  }
+  EXPECT_EQ(Files(), (Map{{"0", "a"}, {"1", "b"}}));
+  auto aside = storage_.ListEntries(store_.aside_directory());
+  ASSERT_TRUE(aside.ok());
+  std::multiset<pw::Storage::EntryKind> kinds;
+  for (const auto& entry : *aside) kinds.insert(entry.kind);
+  EXPECT_EQ(kinds, (std::multiset<pw::Storage::EntryKind>{pw::Storage::EntryKind::Folder,
+                                                          pw::Storage::EntryKind::Link,
+                                                          pw::Storage::EntryKind::Link}));
+  std::ifstream in(outside);
+  std::string kept;
+  std::getline(in, kept);
+  EXPECT_EQ(kept, "not ours");
+}
+
+// A store folder that is a link: nothing outside the data directory is listed, moved or written.
+TEST_F(RecordStoreTest, StoreFolderThatIsALinkIsNeverEntered) {
+  const fs::path outside = root_.path() / "outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "notes.txt") << "theirs";
+  std::ofstream(outside / "5") << "theirs too";
+  fs::create_directory_symlink(outside, root_.path() / "Scene");
+  auto listing = store_.List(nullptr);
+  ASSERT_TRUE(listing.ok());
+  EXPECT_EQ(listing->count, 0);
+  EXPECT_FALSE(store_.Write(0, Scene("new")).ok());
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(outside)) {
+    names.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"5", "notes.txt"}));
+  EXPECT_FALSE(fs::exists(root_.path() / "Scene.unreadable"));
+}
+
+// A new record (index == count) never replaces what already holds its name; the write fails,
+// the store is put in order, and a fresh listing shows every record still there.
+TEST_F(RecordStoreTest, NewRecordNeverReplacesAnything) {
+  struct Case {
+    const char* what;
+    std::function<void(RecordStoreTest&)> make;
+    Map after;  // the store after the failed write and a listing
+  };
+  const Case cases[] = {
+      {"a file whose name reads as the count",
+       [](RecordStoreTest& t) { t.Put("1", "only"); },
+       {{"0", "only"}}},
+      {"a folder pushing the count below a name",
+       [](RecordStoreTest& t) {
+         t.Put("0", "a");
+         ASSERT_TRUE(t.storage_.CreateDirectory("Scene/1"));
+         t.Put("2", "b");
+       },
+       {{"0", "a"}, {"1", "b"}}},
+      {"a dangling link at the count",
+       [](RecordStoreTest& t) {
+         t.Put("0", "a");
+         fs::create_symlink(t.root_.path() / "nowhere", t.root_.path() / "Scene" / "1");
+       },
+       {{"0", "a"}}},
+      {"a negative name keeping the count low",
+       [](RecordStoreTest& t) {
+         t.Put("-5", "minus five");
+         t.Put("2", "two");
+       },
+       {{"0", "minus five"}, {"1", "two"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ec;
+    fs::remove_all(root_.path() / "Scene", ec);
+    fs::remove_all(root_.path() / "Scene.unreadable", ec);
+    c.make(*this);
+    auto count = store_.Count();
+    ASSERT_TRUE(count.ok());
+    pw::Status written = store_.Write(*count, Scene("new"));
+    EXPECT_FALSE(written.ok());
+    EXPECT_NE(written.error().message.find("taken"), std::string::npos) << written.error().message;
+    ASSERT_TRUE(store_.List(nullptr).ok());
+    EXPECT_EQ(Files(), c.after);
+    // Now in order, the same write appends.
+    ASSERT_TRUE(store_.Write(*store_.Count(), Scene("new")));
+    EXPECT_EQ(Files().size(), c.after.size() + 1);
+  }
 }
 
 TEST_F(RecordStoreTest, RenumberingGoesByValueNotText) {

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "platform/device/Process.h"
-#include "tests/services/TempDir.h"
+#include "platform/harness/TempDirectory.h"
 
 namespace pw {
 namespace {
@@ -112,7 +112,7 @@ class AudioTest : public ::testing::Test {
     return clip.ok() ? *clip : nullptr;
   }
 
-  testing::TempDir dir_;
+  TempDirectory dir_ = TempDirectory::Create("pwtest").value();
   std::unique_ptr<Audio> audio_;
 };
 
@@ -327,7 +327,7 @@ TEST_F(AudioTest, SourcesOutlivingTheServiceFallSilent) {
 
 // No device: the app goes on, clips load, nothing sounds, the music still reports its state.
 TEST(AudioWithoutDeviceTest, RunsSilently) {
-  testing::TempDir dir;
+  TempDirectory dir = TempDirectory::Create("pwtest").value();
   WriteBytes(dir.path() / "Music/Main.wav", MakeWav(0.1));
   ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   for (bool open_device : {true, false}) {

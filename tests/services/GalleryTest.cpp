@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "platform/device/Process.h"
+#include "platform/harness/TempDirectory.h"
 #include "platform/share/AndroidPlugin.h"
-#include "tests/services/TempDir.h"
 
 namespace pw {
 namespace {
@@ -23,7 +23,7 @@ std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), t
 
 class GalleryTest : public ::testing::Test {
  protected:
-  testing::TempDir dir_;
+  TempDirectory dir_ = TempDirectory::Create("pwtest").value();
   fs::path pictures_ = dir_.path() / "Pictures";
   Gallery gallery_{pictures_};
 };
@@ -118,7 +118,7 @@ class EnvironmentGuard {
 };
 
 TEST(GalleryFolderTest, PicturesFolderFollowsTheUserDirectories) {
-  testing::TempDir home;
+  TempDirectory home = TempDirectory::Create("pwtest").value();
   EnvironmentGuard guard({"HOME", "XDG_CONFIG_HOME", "PENNYWHIM_GALLERY_DIR"});
   ::unsetenv("PENNYWHIM_GALLERY_DIR");
   ::setenv("HOME", home.path().c_str(), 1);

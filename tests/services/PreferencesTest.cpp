@@ -2,8 +2,13 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include "tests/services/TempDir.h"
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "platform/harness/TempDirectory.h"
 
 namespace pw {
 namespace {
@@ -15,7 +20,7 @@ class PreferencesTest : public ::testing::Test {
     return bytes ? std::string(bytes->begin(), bytes->end()) : "<missing>";
   }
 
-  testing::TempDir dir_;
+  TempDirectory dir_ = TempDirectory::Create("pwtest").value();
   Storage storage_{dir_.path()};
 };
 
@@ -94,6 +99,96 @@ TEST_F(PreferencesTest, DamagedFileReadsAsDefaultsAndIsReplacedAtNextFlush) {
     ASSERT_TRUE(reread.Flush());
     EXPECT_TRUE(Preferences(storage_).GetBool("DarkMode", false));
   }
+}
+
+// Files no preferences of ours could be: read as defaults without parsing them into memory,
+// moved aside once, and a fresh file is written at the next flush.
+TEST_F(PreferencesTest, HugeOrDeeplyNestedFilesReadAsDefaultsAndAreSetAside) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+  };
+  const Case cases[] = {
+      {"a sparse 64 GiB file",
+       [](const std::filesystem::path& file) {
+         std::ofstream(file) << "{\"Language\": 3}";
+         std::filesystem::resize_file(file, std::uintmax_t{64} << 30);
+       }},
+      {"100000 levels",
+       [](const std::filesystem::path& file) {
+         std::ofstream(file) << "{\"a\":" << std::string(100000, '[') << std::string(100000, ']')
+                             << "}";
+       }},
+      {"10 levels in a few bytes",
+       [](const std::filesystem::path& file) {
+         std::ofstream(file) << "{\"Language\": 3, \"a\":" << std::string(10, '[')
+                             << std::string(10, ']') << "}";
+       }},
+  };
+  const std::filesystem::path file = dir_.path() / "Preferences.json";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    c.make(file);
+    const std::uintmax_t size = std::filesystem::file_size(file);
+    Preferences prefs(storage_);
+    EXPECT_NE(prefs.load_problem().find("damaged"), std::string::npos) << prefs.load_problem();
+    EXPECT_EQ(prefs.GetInt("Language", 10), 10);
+    EXPECT_EQ(std::filesystem::file_size(dir_.path() / "Preferences.json.damaged"), size);
+    prefs.SetInt("Language", 4);
+    ASSERT_TRUE(prefs.Flush());
+    EXPECT_LT(std::filesystem::file_size(file), 100u);
+    EXPECT_EQ(Preferences(storage_).GetInt("Language", 0), 4);
+  }
+  // Strings may hold brackets; a few levels are fine.
+  ASSERT_TRUE(storage_.WriteFile("Preferences.json",
+                                 std::string_view("{\"Name\": \"[[[[[[[[[[\\\"\", \"b\": [[1]]}")));
+  Preferences fine(storage_);
+  EXPECT_TRUE(fine.load_problem().empty()) << fine.load_problem();
+  EXPECT_EQ(fine.GetString("Name", ""), "[[[[[[[[[[\"");
+}
+
+// A file that could not be read for a reason that may pass is never replaced; the refused flush
+// says so in the log.
+TEST_F(PreferencesTest, FileThatCouldNotBeReadIsNeverReplaced) {
+  std::vector<std::string> logged;
+  SDL_LogOutputFunction saved_output = nullptr;
+  void* saved_data = nullptr;
+  SDL_LogGetOutputFunction(&saved_output, &saved_data);
+  SDL_LogSetOutputFunction(
+      [](void* lines, int, SDL_LogPriority, const char* message) {
+        static_cast<std::vector<std::string>*>(lines)->push_back(message);
+      },
+      &logged);
+  const std::filesystem::path file = dir_.path() / "Preferences.json";
+  const bool root = ::geteuid() == 0;  // permissions do not stop root
+  for (const bool folder : {true, false}) {
+    if (!folder && root) continue;
+    SCOPED_TRACE(folder ? "a folder in the way" : "no permission");
+    std::error_code ec;
+    std::filesystem::remove_all(file, ec);
+    if (folder) {
+      std::filesystem::create_directory(file);
+    } else {
+      std::ofstream(file) << "{\"Language\": 3}";
+      std::filesystem::permissions(file, std::filesystem::perms::none);
+    }
+    logged.clear();
+    Preferences prefs(storage_);
+    EXPECT_FALSE(prefs.load_problem().empty());
+    prefs.SetInt("Language", 5);
+    EXPECT_FALSE(prefs.Flush().ok());
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("Preferences.json"), std::string::npos) << logged[0];
+    if (!folder) {
+      std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+      EXPECT_EQ(Preferences(storage_).GetInt("Language", 0), 3);
+    } else {
+      EXPECT_TRUE(std::filesystem::is_directory(file));
+    }
+  }
+  SDL_LogSetOutputFunction(saved_output, saved_data);
 }
 
 TEST_F(PreferencesTest, FailedFlushKeepsTheOldFileAndTheNewValuesPending) {

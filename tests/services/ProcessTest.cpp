@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "tests/services/TempDir.h"
+#include "platform/harness/TempDirectory.h"
 
 namespace pw {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ProcessTest, ArgumentsReachTheProgramVerbatimWithoutAShell) {
-  testing::TempDir dir;
+  TempDirectory dir = TempDirectory::Create("pwtest").value();
   const std::string marker = (dir.path() / "pwned").string();
   const std::vector<std::string> tricky = {
       "a b", "; touch " + marker, "$(touch " + marker + ")", "`touch " + marker + "`", "'\"", "-n"};
@@ -35,7 +35,7 @@ TEST(ProcessTest, FailuresAreErrors) {
 }
 
 TEST(ProcessTest, FindProgramSearchesPathAndChecksExecutables) {
-  testing::TempDir dir;
+  TempDirectory dir = TempDirectory::Create("pwtest").value();
   const fs::path plain = dir.path() / "plain";
   std::ofstream(plain) << "not a program";
   EXPECT_TRUE(FindProgram("sh").has_value());

@@ -4,8 +4,8 @@
 
 #include <fstream>
 
+#include "platform/harness/TempDirectory.h"
 #include "tests/services/ProgramRecorder.h"
-#include "tests/services/TempDir.h"
 
 namespace pw {
 namespace {
@@ -18,7 +18,7 @@ std::string Contents(const fs::path& file) {
 }
 
 TEST(ShareTest, WritesImageAndTextAndOpensTheFolderSafely) {
-  testing::TempDir dir;
+  TempDirectory dir = TempDirectory::Create("pwtest").value();
   testing::ProgramRecorder opener(dir.path());
   // A folder name a shell would run as commands.
   const fs::path folder = dir.path() / "share $(touch pwned); `touch pwned2` -x";
@@ -49,7 +49,7 @@ TEST(ShareTest, WritesImageAndTextAndOpensTheFolderSafely) {
 }
 
 TEST(ShareTest, WithoutAnOpenerTheFilesAreStillWritten) {
-  testing::TempDir dir;
+  TempDirectory dir = TempDirectory::Create("pwtest").value();
   Share share(dir.path() / "Share", {});
   auto shared = share.ShareImage({1}, "text");
   ASSERT_TRUE(shared.ok()) << shared.error().message;
@@ -59,7 +59,7 @@ TEST(ShareTest, WithoutAnOpenerTheFilesAreStillWritten) {
 }
 
 TEST(ShareTest, ScreenshotReachesListenersThatMayUnsubscribeWhileNotified) {
-  testing::TempDir dir;
+  TempDirectory dir = TempDirectory::Create("pwtest").value();
   Share share(dir.path(), {});
   EXPECT_FALSE(share.TakeScreenshot().ok()) << "no capture function yet";
 

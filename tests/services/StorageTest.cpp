@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
 
-#include "tests/services/TempDir.h"
+#include "platform/harness/TempDirectory.h"
 
 namespace pw {
 namespace {
@@ -31,7 +32,7 @@ std::vector<std::string> AllEntries(const fs::path& dir) {
 
 class StorageTest : public ::testing::Test {
  protected:
-  testing::TempDir dir_;
+  TempDirectory dir_ = TempDirectory::Create("pwtest").value();
   fs::path root_ = dir_.path() / "data";
   Storage storage_{root_};
 };
@@ -166,6 +167,72 @@ TEST_F(StorageTest, PathsLeavingTheRootAreRefused) {
   in >> kept;
   EXPECT_EQ(kept, "keep");
   EXPECT_EQ(AllEntries(dir_.path()), (std::vector<std::string>{"data", "data/inside", "outside"}));
+}
+
+// Links planted inside the data directory, pointing out of it: nothing goes through them.
+TEST_F(StorageTest, LinksInsideTheDataDirectoryAreNeverFollowed) {
+  const fs::path elsewhere = dir_.path() / "elsewhere";
+  fs::create_directories(elsewhere);
+  std::ofstream(elsewhere / "0") << "outside";
+  ASSERT_TRUE(storage_.CreateDirectory("Real"));
+  fs::create_directory_symlink(elsewhere, root_ / "Linked");
+  fs::create_symlink(elsewhere / "0", root_ / "Real" / "file-link");
+
+  for (const std::string& path : {std::string("Linked/0"), std::string("Real/file-link")}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(storage_.ReadFile(path).ok());
+    EXPECT_FALSE(storage_.FileExists(path));
+    EXPECT_FALSE(storage_.DeleteFile(path).ok());
+    EXPECT_FALSE(storage_.RenameFile(path, "Real/moved").ok());
+    EXPECT_FALSE(storage_.CopyFile(path, "Real/copied").ok());
+    EXPECT_FALSE(storage_.Resolve(path).ok());
+  }
+  EXPECT_FALSE(storage_.WriteFile("Linked/0", std::string_view("x")).ok());
+  EXPECT_FALSE(storage_.WriteFile("Linked/new", std::string_view("x")).ok());
+  EXPECT_FALSE(storage_.WriteNewFile("Real/file-link", {'x'}).ok());
+  EXPECT_FALSE(storage_.ListFiles("Linked").ok());
+  EXPECT_FALSE(storage_.DirectoryExists("Linked"));
+  EXPECT_FALSE(storage_.CreateDirectory("Linked/sub").ok());
+  EXPECT_TRUE(storage_.NameTaken("Real/file-link"));
+  // Listings skip links; the entry listing names them as links.
+  EXPECT_TRUE(storage_.ListFiles("")->empty());
+  auto entries = storage_.ListEntries("Real");
+  ASSERT_TRUE(entries.ok());
+  ASSERT_EQ(entries->size(), 1u);
+  EXPECT_EQ((*entries)[0].kind, Storage::EntryKind::Link);
+  // Replacing a link by a whole file replaces the link itself, not what it points to.
+  ASSERT_TRUE(storage_.WriteFile("Real/file-link", std::string_view("ours")));
+  EXPECT_EQ(Text(storage_.ReadFile("Real/file-link")), "ours");
+
+  EXPECT_EQ(AllEntries(elsewhere), (std::vector<std::string>{"0"}));
+  std::ifstream in(elsewhere / "0");
+  std::string kept;
+  in >> kept;
+  EXPECT_EQ(kept, "outside");
+}
+
+TEST_F(StorageTest, ReadRefusesFilesOverTheLimitBeforeReading) {
+  // Sparse: a gigabyte that takes no disk and must never be read.
+  {
+    std::ofstream(root_ / "huge");
+    fs::resize_file(root_ / "huge", std::uintmax_t{1} << 30);
+  }
+  auto huge = storage_.ReadFile("huge", 1 << 20);
+  ASSERT_FALSE(huge.ok());
+  EXPECT_NE(huge.error().message.find("too large"), std::string::npos) << huge.error().message;
+  ASSERT_TRUE(storage_.WriteFile("small", std::string_view("12345")));
+  EXPECT_EQ(Text(storage_.ReadFile("small", 5)), "12345");
+  EXPECT_FALSE(storage_.ReadFile("small", 4).ok());
+}
+
+// Files get the mode a plain create gives under the process umask, which stays as it was.
+TEST_F(StorageTest, WrittenFilesFollowTheUmask) {
+  const mode_t saved = ::umask(027);
+  ASSERT_TRUE(storage_.WriteFile("moded", std::string_view("x")));
+  EXPECT_EQ(::umask(saved), 027u);
+  struct stat info {};
+  ASSERT_EQ(::stat((root_ / "moded").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
 TEST(StorageRootTest, EnvironmentOverridesTheDataDirectory) {

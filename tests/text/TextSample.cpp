@@ -3,12 +3,11 @@
 //   text_sample [out.png]
 // Exits non-zero when a sample shows a missing glyph.
 
-#include <spng.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/image/PngCodec.h"
 #include "platform/text/TextEngine.h"
 #include "tests/text/LanguageSamples.h"
 
@@ -53,21 +52,9 @@ struct Sheet {
 };
 
 bool WritePng(const Sheet& sheet, const char* path) {
-  FILE* file = std::fopen(path, "wb");
-  if (!file) return false;
-  spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
-  spng_set_png_file(ctx, file);
-  spng_ihdr ihdr{};
-  ihdr.width = static_cast<uint32_t>(sheet.width);
-  ihdr.height = static_cast<uint32_t>(sheet.height);
-  ihdr.bit_depth = 8;
-  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-  spng_set_ihdr(ctx, &ihdr);
-  const int error = spng_encode_image(ctx, sheet.rgba.data(), sheet.rgba.size(), SPNG_FMT_PNG,
-                                      SPNG_ENCODE_FINALIZE);
-  spng_ctx_free(ctx);
-  std::fclose(file);
-  return error == 0;
+  pw::Bitmap bitmap(sheet.width, sheet.height);
+  bitmap.data() = sheet.rgba;
+  return pw::PngCodec::EncodeFile(bitmap, path).ok();
 }
 
 }  // namespace

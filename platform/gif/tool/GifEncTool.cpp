@@ -8,10 +8,10 @@
 // compares each frame with the one before as it arrives, then N threads encode. Setting
 // PENNYWHIM_GIFENC_STATS prints what the recording held and where the time went.
 
-#include <spng.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -23,8 +23,16 @@
 
 #include "platform/gif/GifEncoder.h"
 #include "platform/gif/GifFrameStore.h"
+#include "platform/image/PngCodec.h"
 
 namespace {
+
+// Limits of the options, each told in the message that refuses a value beyond it.
+constexpr int kMaxThreads = 64;
+constexpr double kMinFps = 0.1;  // GIF delays are 16-bit hundredths of a second
+constexpr double kMaxFps = 100;  // one hundredth is the shortest delay a GIF can hold
+constexpr int kMaxFrameSide = 4096;
+constexpr std::int64_t kMaxFramePixels = std::int64_t{kMaxFrameSide} * kMaxFrameSide;
 
 struct Image {
   std::vector<std::uint8_t> rgba;
@@ -34,31 +42,14 @@ struct Image {
 
 Image DecodePng(const std::string& path) {
   Image image;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    image.error = "cannot open " + path;
+  auto bitmap = pw::PngCodec::DecodeFile(path, kMaxFramePixels);
+  if (!bitmap) {
+    image.error = bitmap.error().message;
     return image;
   }
-  spng_ctx* ctx = spng_ctx_new(0);
-  spng_set_png_file(ctx, file);
-  spng_set_image_limits(ctx, 65535, 65535);
-  spng_ihdr ihdr{};
-  std::size_t size = 0;
-  int rc = spng_get_ihdr(ctx, &ihdr);
-  if (rc == 0) rc = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
-  if (rc == 0) {
-    image.rgba.resize(size);
-    rc = spng_decode_image(ctx, image.rgba.data(), size, SPNG_FMT_RGBA8, 0);
-  }
-  if (rc != 0) {
-    image.error = path + ": " + spng_strerror(rc);
-    image.rgba.clear();
-  } else {
-    image.width = static_cast<int>(ihdr.width);
-    image.height = static_cast<int>(ihdr.height);
-  }
-  spng_ctx_free(ctx);
-  std::fclose(file);
+  image.width = bitmap->width();
+  image.height = bitmap->height();
+  image.rgba = std::move(bitmap->data());
   return image;
 }
 
@@ -133,9 +124,36 @@ class FrameReader {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: pennywhim-gifenc [--fps N] [--threads N] [--quality 1..30] [--dither 0..1]\n"
-               "                        [--repeat N] -o out.gif frame.png...\n");
+               "usage: pennywhim-gifenc [--fps 0.1..100] [--threads 1..64] [--quality 1..30]\n"
+               "                        [--dither 0..1] [--repeat 0|1] -o out.gif frame.png...\n"
+               "frames of at most 4096 x 4096 pixels\n");
   return 2;
+}
+
+int Refuse(const std::string& message) {
+  std::fprintf(stderr, "pennywhim-gifenc: %s\n", message.c_str());
+  return Usage();
+}
+
+// Whole decimal integers within [low, high] only: no trailing text, no wrap-around.
+std::optional<int> ParseInt(const std::string& text, int low, int high) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || value < low || value > high) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+std::optional<double> ParseReal(const std::string& text, double low, double high) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(text.c_str(), &end);
+  if (errno != 0 || *end != '\0' || !std::isfinite(value) || value < low || value > high) {
+    return std::nullopt;
+  }
+  return value;
 }
 
 }  // namespace
@@ -146,37 +164,42 @@ int main(int argc, char** argv) {
   std::vector<std::string> inputs;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= argc) return std::nullopt;
-      return std::string(argv[++i]);
-    };
-    std::optional<std::string> v;
+    const bool takes_value = arg == "-o" || arg == "--fps" || arg == "--threads" ||
+                             arg == "--quality" || arg == "--dither" || arg == "--repeat";
+    if (takes_value && i + 1 >= argc) return Refuse(arg + " needs a value");
+    const std::string value = takes_value ? argv[++i] : "";
+    auto bad = [&](const char* range) { return Refuse(arg + " '" + value + "' is not " + range); };
     if (arg == "-o") {
-      if (!(v = value())) return Usage();
-      output = *v;
+      if (value.empty()) return Refuse("-o needs a file name");
+      output = value;
     } else if (arg == "--fps") {
-      if (!(v = value())) return Usage();
-      options.frames_per_second = std::atof(v->c_str());
+      auto fps = ParseReal(value, kMinFps, kMaxFps);
+      if (!fps) return bad("a number of frames per second from 0.1 to 100");
+      options.frames_per_second = *fps;
     } else if (arg == "--threads") {
-      if (!(v = value())) return Usage();
-      options.threads = std::atoi(v->c_str());
+      auto threads = ParseInt(value, 1, kMaxThreads);
+      if (!threads) return bad("a whole number from 1 to 64");
+      options.threads = *threads;
     } else if (arg == "--quality") {
-      if (!(v = value())) return Usage();
-      options.quality = std::atoi(v->c_str());
+      auto quality = ParseInt(value, 1, 30);
+      if (!quality) return bad("a whole number from 1 (best) to 30 (fastest)");
+      options.quality = *quality;
     } else if (arg == "--dither") {
-      if (!(v = value())) return Usage();
-      options.dither = static_cast<float>(std::atof(v->c_str()));
+      auto dither = ParseReal(value, 0, 1);
+      if (!dither) return bad("a number from 0 (none) to 1 (full)");
+      options.dither = static_cast<float>(*dither);
     } else if (arg == "--repeat") {
-      if (!(v = value())) return Usage();
-      options.repeat = std::atoi(v->c_str());
+      auto repeat = ParseInt(value, 0, 1);
+      if (!repeat) return bad("0 (play once) or 1 (loop forever)");
+      options.repeat = *repeat;
     } else if (!arg.empty() && arg[0] == '-') {
-      return Usage();
+      return Refuse("unknown option " + arg);
     } else {
       inputs.push_back(arg);
     }
   }
-  if (output.empty() || inputs.empty() || options.frames_per_second <= 0) return Usage();
-  if (options.threads < 1) options.threads = 1;
+  if (output.empty()) return Refuse("no output file named (-o out.gif)");
+  if (inputs.empty()) return Refuse("no frames given");
 
   const auto started = std::chrono::steady_clock::now();
   FrameReader reader(inputs, options.threads);
