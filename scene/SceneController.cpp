@@ -467,6 +467,7 @@ void SceneController::LoadAvatarList() {
       }
     }
     add_button_->AddComponent<pw::Clickable>().SetOnClick(*this, [this] { OnClickAvatarAdd(); });
+    add_button_->RecordBoundHandler({"onClick", "OnClickAvatarAdd", {}});
   }
   (void)add_button_->SetSiblingIndex(0);
   content_rest_y_ = avatar_shelf_->LocalPosition().y;
@@ -479,8 +480,10 @@ void SceneController::LoadAvatarList() {
 void SceneController::WireSlot(pw::Node& slot) {
   const pw::NodeRef ref(slot);
   auto index = [ref] { return AvatarStrip::SlotIndexOf(ref.get()); };
+  // Named like the layout's buttons, so tools and scripts find them by their handler.
   if (auto* click = slot.GetComponent<pw::Clickable>()) {
     click->SetOnClick(*this, [this, index] { OnClickAvatarSlot(index()); });
+    slot.RecordBoundHandler({"onClick", "OnClickAvatarSlot", {}});
   }
   const std::array<std::pair<const char*, void (SceneController::*)(int)>, 3> buttons{
       {{"Delete", &SceneController::OnClickAvatarDelete},
@@ -488,7 +491,9 @@ void SceneController::WireSlot(pw::Node& slot) {
        {"Edit", &SceneController::OnClickAvatarEdit}}};
   for (auto [name, handler] : buttons) {
     auto* click = slot.FindChild<pw::Clickable>(name);
-    if (click) click->SetOnClick(*this, [this, index, handler] { (this->*handler)(index()); });
+    if (!click) continue;
+    click->SetOnClick(*this, [this, index, handler] { (this->*handler)(index()); });
+    click->node()->RecordBoundHandler({"onClick", std::string("OnClickAvatar") + name, {}});
   }
 }
 
