@@ -14,6 +14,7 @@
 // GO_WindowMoreApps.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@
 #include "platform/core/Geometry.h"
 #include "platform/core/Sprite.h"
 #include "platform/core/Trackable.h"
+#include "platform/tasks/Task.h"
 #include "records/SSaveData.h"
 #include "scene/AvatarQuestions.h"
 #include "scene/AvatarStrip.h"
@@ -67,6 +69,14 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
   // Picks and controls.
   void OnClickItem(int iClickedIndex) override;
   void OnClickCategory(int iClickedCategory);
+  // Reset's part of the tabs: category 0 shown, the picker marks cleared.
+  void ResetCategory();
+  // The selected tab again: its panel scrolls back to the start.
+  static constexpr double kScrollResetSeconds = 0.2;
+  void ScrollReset(int category);
+  pw::ScrollView* PanelScroll(int category) const;
+  // The background and preset pickers' selection marks follow the tab (set by their owner).
+  std::function<void(int category)> selected_item;
   void OnClickMirror();
   // The backdrop behind the stage: background pickers (category 6) and preset pickers (7).
   void OnClickBackground(int iClickedIndex) override;
@@ -184,6 +194,7 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
   pw::ScrollView* StripScroll() const;
   // Whether record k is still there; when not, tells the user and drops the slot.
   bool AvatarFileThere(int k);
+  pw::Task ScrollResetTask(pw::Ref<pw::ScrollView> scroll);
   void ShowNotice(const std::string& text);
 
   StageLayers layers_;
