@@ -490,8 +490,8 @@ pw::Status SceneController::LoadAvatar(const SSaveData& SSD_Data, int iIndex) {
   auto picture = DecodeAvatarPicture(*SSD_Data.SAvatarImage[iIndex]);
   std::shared_ptr<const pw::Sprite> sprite;
   if (picture) {
-    sprite =
-        std::make_shared<pw::Sprite>(std::make_shared<pw::Texture>(std::move(picture).value()));
+    sprite = std::make_shared<pw::Sprite>(
+        AvatarPictureTexture(std::move(picture).value(), *SSD_Data.SAvatarImage[iIndex]));
   }
   auto built = stage_->LoadAvatarPicture(sprite, "SceneImage" + std::to_string(iIndex),
                                          SSD_Data.iAvatarX[iIndex], SSD_Data.iAvatarY[iIndex]);
@@ -597,10 +597,10 @@ void SceneController::OnClickAvatarSlot(int k) {
     return;
   }
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
-  auto sprite =
-      std::make_shared<pw::Sprite>(std::make_shared<pw::Texture>(std::move(bitmap).value()));
-  (void)stage_->PlaceAvatar(sprite, "AvatarImage" + std::to_string(k), record->bAvatarNew,
-                            bMirrorToggle);
+  const bool new_style = record->bAvatarNew;
+  auto sprite = std::make_shared<pw::Sprite>(
+      AvatarPictureTexture(std::move(bitmap).value(), std::move(record->SAvatarImage)));
+  (void)stage_->PlaceAvatar(sprite, "AvatarImage" + std::to_string(k), new_style, bMirrorToggle);
 }
 
 void SceneController::OnClickAvatarAdd() {
