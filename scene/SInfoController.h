@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/WindowController.h"
+#include "scene/AvatarQuestions.h"
 #include "scene/SceneController.h"
 
 namespace pennywhim {
@@ -36,7 +37,7 @@ struct SInfoActions {
   std::function<void()> StopMusic;
 };
 
-class SInfoController : public WindowController, public StageNotices {
+class SInfoController : public WindowController, public StageNotices, public AvatarQuestions {
  public:
   // The ten button nodes, in layout order.
   enum Button {
@@ -66,12 +67,12 @@ class SInfoController : public WindowController, public StageNotices {
   void LimitAvatarMaxcount(int iMaxCount) override;
   void LimitItemMaxcount(int iMaxCount) override;
   void DeleteAllItems(int iParam);
-  void AvatarAdd();
-  void AvatarAddFull();
-  void AvatarFileError();
-  void AvatarCopy(bool bSuccess);
-  void AvatarDelete();
-  void AvatarEdit();
+  void AvatarAdd() override;
+  void AvatarAddFull() override;
+  void AvatarFileError() override;
+  void AvatarCopy(bool bSuccess) override;
+  void AvatarDelete() override;
+  void AvatarEdit() override;
   void SceneAddFull();
   void SceneListError();
   void SceneDelete(int iParam);

@@ -5,8 +5,8 @@
 #include "scene/AllowInputScroll.h"
 #include "scene/DragDropController.h"
 #include "scene/SInfoController.h"
-#include "scene/SceneControls.h"
 #include "scene/SceneController.h"
+#include "scene/SceneControls.h"
 #include "scene/SpeechBubbleDisable.h"
 #include "scene/Trash.h"
 

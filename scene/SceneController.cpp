@@ -10,6 +10,7 @@
 #include "app/SoundsController.h"
 #include "app/TextRef.h"
 #include "catalog/CatalogLoader.h"
+#include "catalog/ScrollerController.h"
 #include "platform/core/CanvasScaler.h"
 #include "platform/core/Image.h"
 #include "platform/core/Node.h"
@@ -27,10 +28,10 @@
 #include "platform/screen/ScreenManager.h"
 #include "platform/screen/TemplateInstantiator.h"
 #include "platform/storage/Storage.h"
-#include "platform/widgets/InputField.h"
-#include "records/RecordStore.h"
 #include "platform/tasks/TaskScheduler.h"
+#include "platform/widgets/InputField.h"
 #include "platform/widgets/ScrollView.h"
+#include "records/RecordStore.h"
 #include "scene/AvatarPicture.h"
 #include "scene/SceneControls.h"
 #include "scene/Trash.h"
@@ -38,10 +39,6 @@
 namespace pennywhim {
 
 namespace {
-
-// The shelf shows this many of the newest saved avatars.
-constexpr int kShelfSize = 12;
-constexpr float kShelfCell = 200;
 
 std::string Indexed(const char* name, int i) { return name + std::to_string(i); }
 
@@ -73,6 +70,8 @@ const std::vector<SceneController::Field>& SceneController::Fields() {
     }
     for (auto [name, member] :
          std::initializer_list<std::pair<const char*, pw::NodeRef SceneController::*>>{
+             {"GO_CanvasBackground", &SceneController::canvas_background_},
+             {"GO_Background", &SceneController::background_},
              {"GO_TrashArea", &SceneController::trash_area_},
              {"GO_MenuCategory", &SceneController::menu_category_},
              {"GO_Category_Items", &SceneController::category_items_},
@@ -122,11 +121,16 @@ pw::Status SceneController::Configure(pw::FieldReader& reader) {
 void SceneController::PublishCallbacks(pw::CallbackTable& table) {
   table.AddInt("OnClickCategory", [this](int c) { OnClickCategory(c); });
   table.Add("OnClickMirror", [this] { OnClickMirror(); });
+  table.AddInt("OnClickBackground", [this](int i) { OnClickBackground(i); });
+  table.AddInt("OnClickPreset", [this](int i) { OnClickPreset(i); });
   table.Add("OnClickSetting", [this] { OnClickSetting(); });
   table.Add("OnClickSettings", [this] { OnClickSetting(); });
   table.AddInt("Go", [this](int state) { Go(state); });
   table.Add("OnClickMoreApps", [this] { OnClickMoreApps(); });
   table.Add("OnClickAvatarSlot", [this] { OnClickAvatarSlot(); });
+  table.Add("OnClickAvatarAdd", [this] { OnClickAvatarAdd(); });
+  table.Add("AvatarDelete", [this] { AvatarDelete(); });
+  table.Add("AvatarAddEdit", [this] { AvatarAddEdit(); });
   table.Add("Exit", [this] { Exit(); });
 }
 
@@ -152,6 +156,7 @@ void SceneController::Start() {
     s->PlayMusic();
     iMaxAvatarCount = s->GetMaxAvatarCount();
     iMaxItemCount = s->GetMaxItemCount();
+    iSaveDataMax = s->GetAvatarSaveMax();
     if (pw::Engine* engine = s->services_of_app().engine) {
       const float k =
           pw::CanvasScaler(engine->output_width(), engine->output_height()).proportion();
@@ -176,13 +181,23 @@ void SceneController::Start() {
   options.proportion = V_Proportion;
   stage_ = std::make_unique<SceneStage>(*sv->resources, *sv->templates, SD_Data, layers_, options);
   stage_->wire_item = [this](pw::Node& item) { Wire(item); };
+  backdrop_ = std::make_unique<SceneBackground>(*sv->resources, *sv->templates, SD_Data[5],
+                                                canvas_background_.get(), background_.get());
+  selected_item = [this](int) { SelectedItem(); };
+  // What an untouched scene records is background 0, so that is what it shows from the start.
+  (void)ApplyBackground(0);
 
   dd_ = node()->GetComponent<DragDropController>();
   if (!dd_) dd_ = &node()->AddComponent<DragDropController>();
   dd_->SetHost(this, *this, T_Trash());
   if (Trash* trash = T_Trash()) trash->on_delete_changed = [this](bool on) { DeleteIcon(on); };
-  LoadAvatarShelf();
+  LoadAvatarList();
   ShowCategory(iCurrentCategory);
+  if (s && s->GetScrollX() != 0) {
+    pending_scroll_ = s->GetScrollX();
+    pending_frames_ = 2;
+    s->SetScrollX(0);
+  }
 }
 
 void SceneController::Wire(pw::Node& item) {
@@ -205,6 +220,20 @@ void SceneController::Wire(pw::Node& item) {
 
 void SceneController::Update() {
   pw::Services* sv = services();
+  if (pending_frames_ > 0 && --pending_frames_ == 0) {
+    // The strip has its size now; before, the scroll view would clamp the place back to 0.
+    if (pw::ScrollView* scroll = StripScroll()) {
+      scroll->SetVerticalNormalizedPosition(1 - pending_scroll_);
+    }
+    pending_scroll_ = 0;
+    UpdateStrip();
+  }
+  if (strip_ && strip_->lerping() && sv && sv->time && avatar_shelf_) {
+    const float step = strip_->Step(sv->time->unscaled_delta());
+    pw::Vec3 p = avatar_shelf_->LocalPosition();
+    avatar_shelf_->SetLocalPosition({p.x, p.y + step, p.z});
+    UpdateStrip();
+  }
   if (notice_ && notice_->active_self() && sv && sv->time) {
     notice_left_ -= sv->time->unscaled_delta();
     if (notice_left_ <= 0) notice_->SetActive(false);
@@ -307,6 +336,57 @@ void SceneController::OnClickMirror() {
   if (auto* image = GO_ButtonMirror->GetComponent<pw::Image>()) {
     if (auto sprite = services()->resources->LoadSprite("UI/UI", bMirrorToggle ? "059" : "058")) {
       image->sprite = *sprite;
+    }
+  }
+}
+
+void SceneController::OnClickBackground(int iClickedIndex) {
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
+  (void)ApplyBackground(iClickedIndex);
+}
+
+void SceneController::OnClickPreset(int iClickedIndex) {
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
+  (void)ApplyPreset(iClickedIndex);
+}
+
+pw::Status SceneController::ApplyBackground(int iClickedIndex) {
+  if (!backdrop_) return pw::MakeError(stage_error_);
+  pw::Status st = backdrop_->ApplyBackground(iClickedIndex);
+  SelectedItem();
+  return st;
+}
+
+pw::Status SceneController::ApplyPreset(int iClickedIndex) {
+  if (!backdrop_) return pw::MakeError(stage_error_);
+  pw::Status st = backdrop_->ApplyPreset(iClickedIndex);
+  SelectedItem();
+  return st;
+}
+
+bool SceneController::ApplySavedBackdrop(int iPresetIndex, int iBackgroundIndex) {
+  if (!backdrop_) return false;
+  const bool shown = backdrop_->ApplySaved(iPresetIndex, iBackgroundIndex);
+  SelectedItem();
+  return shown;
+}
+
+void SceneController::SelectedItem() {
+  struct Mark {
+    int category;
+    const char* list;
+    int index;
+  };
+  for (const Mark& m :
+       {Mark{6, "SR_SceneG", GetBackgroundIndex()}, Mark{7, "SR_SceneH", GetPresetIndex()}}) {
+    pw::Node* panel = GO_Category[m.category].get();
+    auto* list = panel ? panel->FindChild<ScrollerController>(m.list) : nullptr;
+    const int index = m.index;
+    if (!list) continue;
+    if (index >= 0) {
+      list->OnCheckSelected(index);
+    } else {
+      list->OnClearSelected();
     }
   }
 }
@@ -419,55 +499,182 @@ pw::Status SceneController::LoadAvatar(const SSaveData& SSD_Data, int iIndex) {
   return pw::Status::Ok();
 }
 
-void SceneController::LoadAvatarShelf() {
-  shelf_.clear();
+pw::ScrollView* SceneController::StripScroll() const {
+  pw::Node* view = avatar_shelf_ ? avatar_shelf_->parent() : nullptr;
+  return view ? view->GetComponent<pw::ScrollView>() : nullptr;
+}
+
+void SceneController::LoadAvatarList() {
   if (!avatar_shelf_) return;
-  pw::Storage storage(pw::Storage::DefaultRoot());
-  AvatarStore store(storage);
-  auto listing = store.List(nullptr);
-  if (!listing) return;
-  for (int k = listing->count - 1; k >= 0 && k >= listing->count - kShelfSize; --k) {
-    auto record = store.Read(k);
-    if (!record) continue;
-    auto picture = DecodeAvatarPicture(record->SAvatarImage);
-    if (!picture) continue;
-    const float w = static_cast<float>(picture->width()), h = static_cast<float>(picture->height());
-    auto sprite = std::make_shared<pw::Sprite>(
-        AvatarPictureTexture(std::move(picture).value(), std::move(record->SAvatarImage)));
-    shelf_.push_back({k, sprite, record->bAvatarNew});
-    pw::Node* slot = avatar_shelf_->CreateChild("Button_" + std::to_string(k));
-    if (!slot) continue;
-    const float fit = (kShelfCell - 20) / std::max(w, h);
-    slot->set_size({w * fit, h * fit});
-    // Newest first, from the top of the shelf down.
-    slot->SetAnchors({0.5f, 1}, {0.5f, 1});
-    slot->set_position({0, -20 - kShelfCell * (0.5f + static_cast<float>(shelf_.size() - 1)), 0});
-    avatar_shelf_->set_size({avatar_shelf_->size().x, 40 + kShelfCell * shelf_.size()});
-    slot->AddComponent<pw::Image>(sprite);
-    auto& click = slot->AddComponent<pw::Clickable>();
-    click.SetOnClick(*this, [this, k] { OnClickAvatarSlot(k); });
+  storage_ = std::make_unique<pw::Storage>(pw::Storage::DefaultRoot());
+  strip_ = std::make_unique<AvatarStrip>(*storage_, services() ? services()->resources : nullptr,
+                                         avatar_shelf_.get(), V_Proportion, iSaveDataMax);
+  strip_->wire_slot = [this](pw::Node& slot) { WireSlot(slot); };
+  // The add button keeps sibling 0, ahead of the newest avatar.
+  if (!add_button_) {
+    add_button_ = avatar_shelf_->CreateChild("Button_Add");
+    add_button_->set_size({180, 180});
+    add_button_->SetAnchors({0.5f, 1}, {0.5f, 1});
+    add_button_->set_position({0, -10 - AvatarStrip::iScrollItemInter * 0.5f, 0});
+    auto& image = add_button_->AddComponent<pw::Image>();
+    if (services()) {
+      if (auto sprite = services()->resources->LoadSprite("UI/UI", "Button_Add")) {
+        image.sprite = *sprite;
+      }
+    }
+    add_button_->AddComponent<pw::Clickable>().SetOnClick(*this, [this] { OnClickAvatarAdd(); });
+    add_button_->RecordBoundHandler({"onClick", "OnClickAvatarAdd", {}});
   }
+  (void)add_button_->SetSiblingIndex(0);
+  content_rest_y_ = avatar_shelf_->LocalPosition().y;
+  (void)strip_->LoadAvatarList();
+  if (pw::ScrollView* scroll = StripScroll()) {
+    scroll->on_value_changed = [this](pw::Vec2) { UpdateStrip(); };
+  }
+}
+
+void SceneController::WireSlot(pw::Node& slot) {
+  const pw::NodeRef ref(slot);
+  auto index = [ref] { return AvatarStrip::SlotIndexOf(ref.get()); };
+  // Named like the layout's buttons, so tools and scripts find them by their handler.
+  if (auto* click = slot.GetComponent<pw::Clickable>()) {
+    click->SetOnClick(*this, [this, index] { OnClickAvatarSlot(index()); });
+    slot.RecordBoundHandler({"onClick", "OnClickAvatarSlot", {}});
+  }
+  const std::array<std::pair<const char*, void (SceneController::*)(int)>, 3> buttons{
+      {{"Delete", &SceneController::OnClickAvatarDelete},
+       {"Copy", &SceneController::OnClickAvatarCopy},
+       {"Edit", &SceneController::OnClickAvatarEdit}}};
+  for (auto [name, handler] : buttons) {
+    auto* click = slot.FindChild<pw::Clickable>(name);
+    if (!click) continue;
+    click->SetOnClick(*this, [this, index, handler] { (this->*handler)(index()); });
+    click->node()->RecordBoundHandler({"onClick", std::string("OnClickAvatar") + name, {}});
+  }
+}
+
+float SceneController::AvatarScrollFraction() const {
+  pw::ScrollView* scroll = StripScroll();
+  return scroll ? std::clamp(1 - scroll->vertical_normalized_position(), 0.0f, 1.0f) : 0.0f;
+}
+
+void SceneController::UpdateStrip() {
+  if (!strip_ || !avatar_shelf_) return;
+  const float scrolled = avatar_shelf_->LocalPosition().y - content_rest_y_;
+  if (scrolled == last_scrolled_) return;
+  last_scrolled_ = scrolled;
+  if (iCurrentCategory == 0) strip_->ScrollViewChanged(scrolled);
 }
 
 void SceneController::OnClickAvatarSlot() {
   pw::Node* pressed =
       services() && services()->pointers ? services()->pointers->selected() : nullptr;
-  if (!pressed || !pressed->name().starts_with("Button_")) return;
-  OnClickAvatarSlot(std::atoi(pressed->name().c_str() + 7));
+  const int k = AvatarStrip::SlotIndexOf(pressed);
+  if (k >= 0) OnClickAvatarSlot(k);
+}
+
+bool SceneController::AvatarFileThere(int k) {
+  if (!strip_) return false;
+  if (k >= 0 && k < strip_->iAvatarCount() && strip_->RecordExists(k)) return true;
+  if (questions_) questions_->AvatarFileError();
+  AvatarListDelete(k);
+  return false;
 }
 
 void SceneController::OnClickAvatarSlot(int k) {
-  if (!stage_) return;
+  if (!stage_ || !strip_) return;
   if (stage_->IsFull(kKindAvatar)) {
     LimitAvatarMaxcount(iMaxAvatarCount);
     return;
   }
-  auto it = std::find_if(shelf_.begin(), shelf_.end(),
-                         [k](const ShelfAvatar& a) { return a.record == k; });
-  if (it == shelf_.end()) return;
+  if (!AvatarFileThere(k)) return;
+  // The picture is read now: a slot far down the strip holds none until it is shown.
+  auto record = strip_->store().Read(k);
+  auto bitmap = record ? DecodeAvatarPicture(record->SAvatarImage)
+                       : pw::Result<pw::Bitmap>(pw::MakeError("unreadable"));
+  if (!bitmap) {
+    if (questions_) questions_->AvatarFileError();
+    return;
+  }
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
-  (void)stage_->PlaceAvatar(it->picture, "AvatarImage" + std::to_string(k), it->new_style,
-                            bMirrorToggle);
+  const bool new_style = record->bAvatarNew;
+  auto sprite = std::make_shared<pw::Sprite>(
+      AvatarPictureTexture(std::move(bitmap).value(), std::move(record->SAvatarImage)));
+  (void)stage_->PlaceAvatar(sprite, "AvatarImage" + std::to_string(k), new_style, bMirrorToggle);
+}
+
+void SceneController::OnClickAvatarAdd() {
+  if (!strip_) return;
+  if (strip_->iAvatarCount() >= iSaveDataMax) {
+    if (questions_) questions_->AvatarAddFull();
+    if (SoundsController* sounds = SC_Sounds()) sounds->PlayWarning();
+    return;
+  }
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
+  if (Singleton* s = Singleton::Get()) s->SetAvatarEdit(strip_->iAvatarCount());
+  // Going to the avatar maker loses nothing, so without a dialog it needs no question.
+  if (questions_) {
+    questions_->AvatarAdd();
+  } else {
+    AvatarAddEdit();
+  }
+}
+
+void SceneController::OnClickAvatarEdit(int k) {
+  if (!AvatarFileThere(k)) return;
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
+  if (Singleton* s = Singleton::Get()) s->SetAvatarEdit(k);
+  if (questions_) {
+    questions_->AvatarEdit();
+  } else {
+    AvatarAddEdit();
+  }
+}
+
+void SceneController::OnClickAvatarDelete(int k) {
+  if (!AvatarFileThere(k)) return;
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
+  if (Singleton* s = Singleton::Get()) s->SetAvatarEdit(k);
+  // Deleting waits for the user's yes (AvatarDelete), also when no dialog is listening.
+  if (questions_) questions_->AvatarDelete();
+}
+
+void SceneController::OnClickAvatarCopy(int k) {
+  if (!AvatarFileThere(k)) return;
+  if (strip_->IsFull()) {
+    if (questions_) questions_->AvatarCopy(false);
+    return;
+  }
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
+  if (pw::Status st = strip_->Copy(k); !st) {
+    // The strip was listed again from the store; the user learns the copy was not made.
+    if (questions_) questions_->AvatarCopy(false);
+    return;
+  }
+  if (strip_->iAvatarCount() > 2) strip_->LerpToScrollPosition();
+  if (questions_) questions_->AvatarCopy(true);
+}
+
+void SceneController::AvatarDelete() {
+  const Singleton* s = Singleton::Get();
+  if (!strip_ || !s) return;
+  const int k = s->GetAvatarEdit();
+  if (k < 0 || k >= strip_->iAvatarCount()) return;
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayDelete();
+  if (pw::Status st = strip_->Delete(k); !st && questions_) questions_->AvatarFileError();
+}
+
+void SceneController::AvatarListDelete(int iClickedIndex) {
+  if (strip_) strip_->AvatarListDelete(iClickedIndex);
+}
+
+void SceneController::AvatarAddEdit() {
+  Singleton* s = Singleton::Get();
+  if (!s) return;
+  if (strip_ && s->GetAvatarEdit() != strip_->iAvatarCount()) {
+    s->SetScrollX(AvatarScrollFraction());
+  }
+  Go(2);
 }
 
 void SceneController::LimitItemMaxcount(int iMaxCount) {

@@ -29,14 +29,18 @@
 #include "platform/core/Trackable.h"
 #include "platform/tasks/Task.h"
 #include "records/SSaveData.h"
+#include "scene/AvatarQuestions.h"
+#include "scene/AvatarStrip.h"
 #include "scene/DragDropController.h"
+#include "scene/SceneBackground.h"
 #include "scene/SceneStage.h"
 #include "scene/StageRebuild.h"
 
 namespace pw {
 class FieldReader;
 class ScrollView;
-}
+class Storage;
+}  // namespace pw
 
 namespace pennywhim {
 
@@ -74,9 +78,34 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
   // The background and preset pickers' selection marks follow the tab (set by their owner).
   std::function<void(int category)> selected_item;
   void OnClickMirror();
-  // The avatar shelf: the pressed slot "Button_" + k places avatar record k.
+  // The backdrop behind the stage: background pickers (category 6) and preset pickers (7).
+  void OnClickBackground(int iClickedIndex) override;
+  void OnClickPreset(int iClickedIndex) override;
+  pw::Status ApplyBackground(int iClickedIndex);
+  pw::Status ApplyPreset(int iClickedIndex);
+  // A saved scene's choice, with background 0 for a choice that cannot be shown.
+  bool ApplySavedBackdrop(int iPresetIndex, int iBackgroundIndex);
+  int GetPresetIndex() const { return backdrop_ ? backdrop_->GetPresetIndex() : -1; }
+  int GetBackgroundIndex() const { return backdrop_ ? backdrop_->GetBackgroundIndex() : 0; }
+  SceneBackground* Backdrop() const { return backdrop_.get(); }
+  // Keeps the background and preset pickers' marks on the active choice.
+  void SelectedItem();
+  // The avatar strip: slot "Button_" + k is avatar record k. The no-argument forms read k from
+  // the pressed button (the slot or one of its three buttons).
   void OnClickAvatarSlot();
   void OnClickAvatarSlot(int k);
+  void OnClickAvatarAdd();
+  void OnClickAvatarCopy(int k);
+  void OnClickAvatarDelete(int k);
+  void OnClickAvatarEdit(int k);
+  // Run by the message dialog once the user said yes.
+  void AvatarDelete();
+  void AvatarAddEdit();
+  void AvatarListDelete(int iClickedIndex);
+  AvatarStrip* Strip() const { return strip_.get(); }
+  // The strip's place from its start, 0..1 (what is kept in fAvatarScrollX).
+  float AvatarScrollFraction() const;
+  void SetAvatarQuestions(AvatarQuestions* questions) { questions_ = questions; }
   void OnClickSetting();
   void OnClickMoreApps();
   void Exit();
@@ -159,7 +188,12 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
   SoundsController* SC_Sounds() const;
   void Wire(pw::Node& item);
   void ShowCategory(int category);
-  void LoadAvatarShelf();
+  void LoadAvatarList();
+  void WireSlot(pw::Node& slot);
+  void UpdateStrip();
+  pw::ScrollView* StripScroll() const;
+  // Whether record k is still there; when not, tells the user and drops the slot.
+  bool AvatarFileThere(int k);
   pw::Task ScrollResetTask(pw::Ref<pw::ScrollView> scroll);
   void ShowNotice(const std::string& text);
 
@@ -172,6 +206,8 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
 
   std::array<SceneData, kSceneTableCount> SD_Data;
   std::unique_ptr<SceneStage> stage_;
+  std::unique_ptr<SceneBackground> backdrop_;
+  pw::NodeRef canvas_background_, background_;
   pw::Ref<DragDropController> dd_;
   StageNotices* notices_ = nullptr;
   std::string stage_error_;
@@ -185,13 +221,17 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
   pw::Vec2 V_Proportion{1, 1};
   double notice_left_ = 0;
 
-  // The avatar shelf: pictures of the newest saved avatars, by record number.
-  struct ShelfAvatar {
-    int record = 0;
-    std::shared_ptr<const pw::Sprite> picture;
-    bool new_style = false;
-  };
-  std::vector<ShelfAvatar> shelf_;
+  // The avatar strip on the data directory's avatar store.
+  std::unique_ptr<pw::Storage> storage_;
+  std::unique_ptr<AvatarStrip> strip_;
+  AvatarQuestions* questions_ = nullptr;
+  int iSaveDataMax = kMaxRecords;
+  pw::NodeRef add_button_;
+  float content_rest_y_ = 0;
+  float last_scrolled_ = -1;
+  // fAvatarScrollX waits for the strip's first layout, which would clamp it away before.
+  float pending_scroll_ = 0;
+  int pending_frames_ = 0;
 };
 
 }  // namespace pennywhim

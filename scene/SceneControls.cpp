@@ -178,7 +178,16 @@ void SceneControls::Start() {
     a.GoStudio = [this, live] {
       if (live()) GoStudio();
     };
-    if (SceneController* sc = SC_Controller()) sc->SetNotices(info);
+    a.AvatarAddEdit = [this, live] {
+      if (live() && SC_Controller()) SC_Controller()->AvatarAddEdit();
+    };
+    a.AvatarDelete = [this, live] {
+      if (live() && SC_Controller()) SC_Controller()->AvatarDelete();
+    };
+    if (SceneController* sc = SC_Controller()) {
+      sc->SetNotices(info);
+      sc->SetAvatarQuestions(info);
+    }
   }
   Singleton* s = Singleton::Get();
   pw::Device* device = s ? s->services_of_app().device : nullptr;
@@ -458,6 +467,7 @@ void SceneControls::GoStudio() {
 void SceneControls::Init() {
   if (SceneController* sc = SC_Controller()) {
     sc->InitMultiItems();
+    (void)sc->ApplyBackground(0);
     sc->ResetCategory();
   }
   SetSprite(GO_ButtonDelete, "061");
