@@ -334,6 +334,8 @@ TEST(FlowTest, MenuButtonsOpenTheirPagesForThisStore) {
   ASSERT_TRUE(app);
   app->h().RunFrames(2);
   ASSERT_TRUE(app->Tap("Button_Privacy"));
+  EXPECT_TRUE(app->opened.empty()) << "the policy waits for a grown-up";
+  ASSERT_TRUE(app->SolveGate());
   ASSERT_EQ(app->opened.size(), 1u);
   EXPECT_EQ(app->opened[0], app->shell->services().product->PrivacyUrl());
   ASSERT_TRUE(app->Tap("Button_Exit"));
