@@ -65,6 +65,10 @@ std::vector<LeavingAction> LeavingActions() {
     actions.push_back(
         {"more apps", screens[i - 1],
          [i](AppRun& app) {
+           if (app.state().GetShowTutorialPopup()) {  // the first visit's tutorial
+             app.h().PressBack();
+             app.h().RunFrames(30);
+           }
            auto* gate_host = app.Node("MoreApps/GO_Window");
            if (!gate_host || !gate_host->active_self()) {
              pw::Node* root = app.h().engine().screens().current_root();
@@ -193,6 +197,7 @@ TEST(ParentalGateTest, TheBackKeyClosesTheCheckBeforeTheWindowUnderIt) {
   EXPECT_TRUE(app->opened.empty());
 
   // On the menu the back key would quit; with the check open it only closes the check.
+  app.reset();
   auto menu = StartApp("02.Main");
   ASSERT_TRUE(menu);
   menu->h().RunFrames(3);
