@@ -78,7 +78,10 @@ void Singleton::Flush() {
   if (app_.preferences) (void)app_.preferences->Flush();
 }
 
-void Singleton::OnApplicationPause() { Flush(); }
+void Singleton::OnApplicationPause() {
+  ++pause_count_;
+  Flush();
+}
 
 const char* Singleton::MusicClipFor(const std::string& screen) {
   if (screen == "01.Intro" || screen == "02.Main") return "Music/Main";

@@ -54,6 +54,9 @@ class Singleton : public pw::Behaviour {
 
   // The app goes to the background: whatever was written without a flush is kept now.
   void OnApplicationPause();
+  // How often the app went to the background this run: a gesture that began before the latest
+  // pause is over, whatever the pointer says.
+  int pause_count() const { return pause_count_; }
 
   int GetMarket() const { return iMarket; }
   int GetTovarinAds() const { return TovarinAds; }
@@ -131,6 +134,7 @@ class Singleton : public pw::Behaviour {
   pw::Ref<AudioSourceComponent> AS_Music;
   bool initialised_ = false;
   int music_starts_ = 0;
+  int pause_count_ = 0;
 
   int iMarket = kMarket;
   int TovarinAds = 0;

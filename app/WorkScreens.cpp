@@ -1,6 +1,8 @@
 #include "app/WorkScreens.h"
 
 #include "avatar/AvatarScreen.h"
+#include "platform/engine/Engine.h"
+#include "scene/SceneComponents.h"
 
 // Each work-screen module adds its registration here, in the order of the modules.
 
@@ -8,6 +10,7 @@ namespace pennywhim {
 
 void InstallWorkScreens(pw::Engine& engine, const AppServices& services) {
   InstallAvatarScreen(engine, services);
+  RegisterSceneComponents(engine.components());
 }
 
 }  // namespace pennywhim

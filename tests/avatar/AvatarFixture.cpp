@@ -14,7 +14,7 @@ namespace pennywhim::testing {
 std::unique_ptr<AppRun> StartAvatarScreen(const std::string& locale, bool first_visit) {
   pw::Device::Facts facts;
   facts.locale = locale;
-  auto app = StartApp("05.Avatar", facts, InstallAvatarScreen);
+  auto app = StartApp("05.Avatar", facts);  // every work screen, as the binary has them
   if (!app) return app;
   // The screen is built but not yet entered.
   if (!first_visit) app->state().SetATutorial(false);

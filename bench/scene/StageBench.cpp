@@ -1,0 +1,311 @@
+// The scene stage filled to its limits: 20 avatars of a full capture (600 x 1200 PNG) and 100 of
+// each other kind, animated ones among them, spread over the whole catalogue (so every page of
+// every still atlas is in use). Prints: the rebuild of that scene from its record; frame times
+// on the software renderer at 1080 x 1920, idle and while a finger drags a thing, against a bare
+// SDL loop that draws the same textures at the same places; and the process's peak memory.
+
+#include <sys/resource.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppShell.h"
+#include "catalog/ItemCodes.h"
+#include "platform/core/CanvasScaler.h"
+#include "platform/core/Image.h"
+#include "platform/core/Texture.h"
+#include "platform/core/World.h"
+#include "platform/harness/Harness.h"
+#include "platform/image/PngCodec.h"
+#include "records/Base64.h"
+#include "scene/SceneComponents.h"
+#include "scene/SceneController.h"
+#include "scene/StageRebuild.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kWidth = 1080, kHeight = 1920;
+constexpr int kFrames = 120;
+
+[[noreturn]] void Fail(const std::string& why) {
+  std::fprintf(stderr, "bench_scene_stage: %s\n", why.c_str());
+  std::exit(1);
+}
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+long CurrentRssKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+long PeakRssKb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+// A drawing-like picture: flat shapes with soft edges and a little grain, transparent around.
+std::string AvatarPicture(int seed) {
+  pw::Bitmap b(600, 1200);
+  unsigned state = 1234567u + seed * 7919u;
+  for (int y = 0; y < 1200; ++y) {
+    for (int x = 0; x < 600; ++x) {
+      const float dx = (x - 300) / 260.0f, dy = (y - 650) / 540.0f;
+      const float r = dx * dx + dy * dy;
+      state = state * 1664525u + 1013904223u;
+      if (r > 1.0f) {
+        b.SetPixel(x, y, {0, 0, 0, 0});
+        continue;
+      }
+      const auto band = static_cast<std::uint8_t>((y / 150 + seed) % 4 * 50 + 40);
+      const auto grain = static_cast<std::uint8_t>((state >> 24) & 7);
+      const auto edge = static_cast<std::uint8_t>(r > 0.95f ? 140 : 255);
+      b.SetPixel(x, y,
+                 {static_cast<std::uint8_t>(band + grain), 120,
+                  static_cast<std::uint8_t>(200 - band / 2), edge});
+    }
+  }
+  auto png = pw::PngCodec::Encode(b);
+  if (!png) Fail(png.error().message);
+  return pennywhim::Base64Encode(*png);
+}
+
+pennywhim::SSaveData FullRecord(const pennywhim::SceneStage& stage) {
+  using namespace pennywhim;
+  SSaveData r;
+  r.Init(20, 100);
+  r.iCountAvatar = 20;
+  for (int i = 0; i < 20; ++i) {
+    r.SAvatarImage[i] = AvatarPicture(i);
+    r.iAvatarX[i] = -450 + (i % 5) * 225;
+    r.iAvatarY[i] = 500 - (i / 5) * 330;
+    r.bAvatarNew[i] = true;
+    r.bMAvatar[i] = i % 3 == 0;
+  }
+  struct Arrays {
+    StringArray* codes;
+    IntArray* x;
+    IntArray* y;
+    BoolArray* m;
+    std::int32_t* count;
+  };
+  const Arrays arrays[] = {
+      {&r.sEmoticon, &r.iEmoticonX, &r.iEmoticonY, &r.bMEmoticon, &r.iCountEmoticon},
+      {&r.sEtc, &r.iEtcX, &r.iEtcY, &r.bMEtc, &r.iCountEtc},
+      {&r.sPet, &r.iPetX, &r.iPetY, &r.bMPet, &r.iCountPet},
+      {&r.sSpeechBubble, &r.iSpeechBubbleX, &r.iSpeechBubbleY, &r.bMSpeechBubble,
+       &r.iCountSpeechBubble},
+      {&r.sFont, &r.iFontX, &r.iFontY, &r.bMFont, &r.iCountFont}};
+  for (int kind = kKindEmoticon; kind <= kKindFont; ++kind) {
+    const auto& rows = stage.Table(kind).Llist;
+    const int step = kind == kKindSpeechBubble ? 2 : 1;
+    const int buttons = static_cast<int>(rows.size()) / step;
+    const Arrays& a = arrays[kind - 1];
+    *a.count = 100;
+    for (int i = 0; i < 100; ++i) {
+      const int button = i * (buttons - 1) / 99;  // spread over the whole catalogue
+      (*a.codes)[i] = rows[button * step].sCode;
+      (*a.x)[i] = -480 + (i * 97 + kind * 31) % 960;
+      (*a.y)[i] = -700 + (i * 53 + kind * 71) % 1500;
+      (*a.m)[i] = i % 4 == 0;
+      if (kind == kKindSpeechBubble) r.sSpeechBubbleText[i] = "Hi!";
+    }
+  }
+  return r;
+}
+
+// What the screen draws: every shown image's texture, source and target rectangle.
+struct Draw {
+  std::shared_ptr<pw::Texture> texture;
+  SDL_Rect src;
+  SDL_FRect dst;
+  bool flip;
+};
+
+std::vector<Draw> DrawList(pw::World& world) {
+  std::vector<Draw> out;
+  const pw::CanvasScaler scaler(kWidth, kHeight);
+  const float s = scaler.scale();
+  world.Walk([&](pw::Node& n) {
+    if (!n.active_in_hierarchy()) return;
+    auto* image = n.GetComponent<pw::Image>();
+    if (!image || !image->sprite || !image->sprite->texture) return;
+    const pw::Affine2 t = n.WorldTransform();
+    const pw::RectF r = t.ApplyRect(n.LocalRect());
+    const pw::Sprite& sprite = *image->sprite;
+    const pw::PixelRect& p = sprite.rect;
+    // A trimmed sprite covers only its part of the node's rectangle, as the engine draws it.
+    const float x0 = kWidth / 2.0f + r.x * s, y0 = kHeight / 2.0f - (r.y + r.h) * s;
+    const float kx = sprite.full_size.x > 0 ? r.w * s / sprite.full_size.x : 0;
+    const float ky = sprite.full_size.y > 0 ? r.h * s / sprite.full_size.y : 0;
+    const bool flip = t.scale.x < 0;
+    const float ox = flip ? sprite.full_size.x - sprite.offset.x - p.w : sprite.offset.x;
+    out.push_back({sprite.texture,
+                   {p.x, p.y, p.w, p.h},
+                   {x0 + ox * kx, y0 + sprite.offset.y * ky, p.w * kx, p.h * ky},
+                   flip});
+  });
+  return out;
+}
+
+// The same textures drawn by SDL alone, frame by frame, into the same kind of surface.
+double BareSdlFrameMs(const std::vector<Draw>& draws) {
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  if (!renderer) Fail("no software renderer");
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  std::vector<std::pair<const pw::Texture*, SDL_Texture*>> made;
+  std::vector<SDL_Texture*> textures;
+  for (const Draw& d : draws) {
+    auto it =
+        std::find_if(made.begin(), made.end(), [&](auto& m) { return m.first == d.texture.get(); });
+    if (it == made.end()) {
+      const pw::Bitmap& px = d.texture->pixels();
+      SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                         px.width(), px.height());
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      SDL_UpdateTexture(t, nullptr, px.data().data(), px.stride());
+      made.emplace_back(d.texture.get(), t);
+      textures.push_back(t);
+    } else {
+      textures.push_back(it->second);
+    }
+  }
+  auto frame = [&] {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+      // As the engine draws: whole-pixel edges, the plain copy unless mirrored.
+      const SDL_FRect& f = draws[i].dst;
+      const float l = std::round(f.x), t = std::round(f.y);
+      const SDL_FRect d{l, t, std::round(f.x + f.w) - l, std::round(f.y + f.h) - t};
+      if (draws[i].flip) {
+        SDL_RenderCopyExF(renderer, textures[i], &draws[i].src, &d, 0, nullptr,
+                          SDL_FLIP_HORIZONTAL);
+      } else {
+        SDL_RenderCopyF(renderer, textures[i], &draws[i].src, &d);
+      }
+    }
+    SDL_RenderPresent(renderer);
+  };
+  for (int i = 0; i < 5; ++i) frame();
+  const auto t0 = Clock::now();
+  for (int i = 0; i < kFrames; ++i) frame();
+  const double ms = Ms(Clock::now() - t0) / kFrames;
+  for (auto& m : made) SDL_DestroyTexture(m.second);
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+  return ms;
+}
+
+}  // namespace
+
+int main() {
+  using namespace pennywhim;
+  std::unique_ptr<AppShell> shell;
+  pw::HarnessOptions options;
+  options.resource_root = PW_RESOURCE_DIR;
+  options.width = kWidth;
+  options.height = kHeight;
+  options.setup = [&shell](pw::Engine& engine) {
+    AppShellOptions o;
+    o.open_audio_device = false;
+    o.register_work_screens = [](pw::Engine& e, const AppServices&) {
+      RegisterSceneComponents(e.components());
+    };
+    auto installed = AppShell::Install(engine, o);
+    if (!installed) Fail(installed.error().message);
+    shell = std::move(installed).value();
+  };
+  auto harness = pw::Harness::Start(options);
+  if (!harness) Fail(harness.error().message);
+  pw::Harness& h = **harness;
+  if (auto st = h.engine().screens().LoadNow("04.Scene"); !st) Fail(st.error().message);
+  h.RunFrames(3);
+  auto* sc = h.engine().screens().current_root()->GetComponent<SceneController>();
+  if (!sc || !sc->Stage()) Fail("no stage");
+  const long rss_screen = PeakRssKb();
+
+  const SSaveData record = FullRecord(*sc->Stage());
+  std::vector<double> rebuilds;
+  RebuildReport report;
+  for (int run = 0; run < 5; ++run) {
+    const auto t0 = Clock::now();
+    report = sc->LoadScene(record);
+    rebuilds.push_back(Ms(Clock::now() - t0));
+    h.RunFrames(1);  // the previous run's nodes go at the end of the frame
+  }
+  // The first run also loads what the stage shows (atlas pages, animations, bubble pictures).
+  const double cold = rebuilds.front();
+  std::vector<double> warm(rebuilds.begin() + 1, rebuilds.end());
+  std::sort(warm.begin(), warm.end());
+  if (report.total_built() != 520)
+    Fail("built " + std::to_string(report.total_built()) + " of 520");
+
+  h.RunFrames(10);
+  auto time_frames = [&](const std::function<void(int)>& before) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kFrames; ++i) {
+      if (before) before(i);
+      h.engine().RunFrame();
+    }
+    return Ms(Clock::now() - t0) / kFrames;
+  };
+  const double idle = time_frames({});
+  // A finger on an avatar, circling.
+  pw::Node* avatar = sc->GetListAvatar()[7].get();
+  const pw::Vec2 at = avatar->WorldPosition();
+  auto window = [&](pw::Vec2 c) {
+    const float k = pw::CanvasScaler(kWidth, kHeight).scale();
+    return pw::Vec2{kWidth / 2.0f + c.x * k, kHeight / 2.0f - c.y * k};
+  };
+  h.engine().Inject(pw::PointerEvent{pw::PointerPhase::Down, 0, window(at)});
+  h.engine().RunFrame();
+  const double drag = time_frames([&](int i) {
+    const float a = i * 0.1f;
+    h.engine().Inject(pw::PointerEvent{
+        pw::PointerPhase::Move, 0, window(at + pw::Vec2{150 * std::cos(a), 150 * std::sin(a)})});
+  });
+  const bool dragging = sc->DD()->icon() != nullptr && sc->DD()->moved();
+  h.engine().Inject(pw::PointerEvent{pw::PointerPhase::Up, 0, window(at)});
+  h.engine().RunFrame();
+  const long rss_full = PeakRssKb();
+  const long rss_now = CurrentRssKb();
+
+  const std::vector<Draw> draws = DrawList(h.world());
+  const double bare = BareSdlFrameMs(draws);
+
+  std::printf(
+      "scene stage at %d x %d, software renderer: %d avatars (600 x 1200), %d other things\n",
+      kWidth, kHeight, report.built[kKindAvatar], report.total_built() - report.built[kKindAvatar]);
+  std::printf(
+      "rebuild from its record: %.1f ms with the art already loaded (median of %zu; min %.1f, "
+      "max %.1f; target < 150), %.1f ms the first time (loading the art it shows)\n",
+      warm[warm.size() / 2], warm.size(), warm.front(), warm.back(), cold);
+  std::printf("frame idle: %.2f ms; during a drag%s: %.2f ms\n", idle,
+              dragging ? "" : " (NOT DRAGGING)", drag);
+  std::printf(
+      "bare SDL loop, same %zu textured draws: %.2f ms; ratio idle %.2fx, drag %.2fx (target <= "
+      "1.25x)\n",
+      draws.size(), bare, idle / bare, drag / bare);
+  std::printf(
+      "peak RSS: %.1f MB with the empty screen, %.1f MB with the full stage (now %.1f MB; target "
+      "< 300)\n",
+      rss_screen / 1024.0, rss_full / 1024.0, rss_now / 1024.0);
+  return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The picture of a placed avatar, from the Base64 PNG text a record keeps. Outside input: the
+// text may be damaged or name a picture far larger than any capture, so the PNG header's size is
+// checked against a pixel limit before any pixel memory is reserved.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "platform/base/Result.h"
+#include "platform/image/Bitmap.h"
+
+namespace pennywhim {
+
+// Larger than any capture of the avatar maker on any screen.
+inline constexpr int kAvatarPictureMaxSide = 4096;
+
+// Width and height from a PNG's signature and IHDR chunk; an error for anything else.
+pw::Result<std::pair<int, int>> PngHeaderSize(std::span<const std::uint8_t> bytes);
+
+// Base64 text → PNG → RGBA; an error when the text is not Base64, not a PNG, or the picture is
+// empty or larger than `max_side` on a side.
+pw::Result<pw::Bitmap> DecodeAvatarPicture(std::string_view base64,
+                                           int max_side = kAvatarPictureMaxSide);
+
+}  // namespace pennywhim

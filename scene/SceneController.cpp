@@ -1,0 +1,441 @@
+#include "scene/SceneController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/Localization.h"
+#include "app/MoreAppsController.h"
+#include "app/SettingController.h"
+#include "app/Singleton.h"
+#include "app/SoundsController.h"
+#include "app/TextRef.h"
+#include "catalog/CatalogLoader.h"
+#include "platform/core/CanvasScaler.h"
+#include "platform/core/Image.h"
+#include "platform/core/Node.h"
+#include "platform/core/Services.h"
+#include "platform/core/Texture.h"
+#include "platform/core/Time.h"
+#include "platform/device/Device.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/Clickable.h"
+#include "platform/input/Input.h"
+#include "platform/input/PointerDispatcher.h"
+#include "platform/input/PointerEvents.h"
+#include "platform/resources/Resources.h"
+#include "platform/screen/FieldReader.h"
+#include "platform/screen/ScreenManager.h"
+#include "platform/screen/TemplateInstantiator.h"
+#include "platform/storage/Storage.h"
+#include "platform/widgets/InputField.h"
+#include "records/RecordStore.h"
+#include "scene/AvatarPicture.h"
+#include "scene/Trash.h"
+
+namespace pennywhim {
+
+namespace {
+
+// The shelf shows this many of the newest saved avatars.
+constexpr int kShelfSize = 12;
+constexpr float kShelfCell = 200;
+
+std::string Indexed(const char* name, int i) { return name + std::to_string(i); }
+
+}  // namespace
+
+// One layout field: its name and the handle it fills.
+struct SceneController::Field {
+  std::string name;
+  pw::NodeRef SceneController::*member = nullptr;
+  pw::NodeRef StageLayers::*layer = nullptr;
+  std::array<pw::NodeRef, iCategoryCount> SceneController::*array = nullptr;
+  int index = 0;
+};
+
+const std::vector<SceneController::Field>& SceneController::Fields() {
+  static const std::vector<Field> fields = [] {
+    std::vector<Field> f;
+    for (auto [name, layer] :
+         std::initializer_list<std::pair<const char*, pw::NodeRef StageLayers::*>>{
+             {"GO_Shadow", &StageLayers::GO_Shadow},
+             {"GO_Avatar", &StageLayers::GO_Avatar},
+             {"GO_Emoticon", &StageLayers::GO_Emoticon},
+             {"GO_Etc", &StageLayers::GO_Etc},
+             {"GO_Pet", &StageLayers::GO_Pet},
+             {"GO_SpeechBubble", &StageLayers::GO_SpeechBubble},
+             {"GO_Font", &StageLayers::GO_Font},
+             {"GO_Drag", &StageLayers::GO_Drag}}) {
+      f.push_back({name, nullptr, layer});
+    }
+    for (auto [name, member] :
+         std::initializer_list<std::pair<const char*, pw::NodeRef SceneController::*>>{
+             {"GO_TrashArea", &SceneController::trash_area_},
+             {"GO_MenuCategory", &SceneController::menu_category_},
+             {"GO_Category_Items", &SceneController::category_items_},
+             {"GO_AvatarShelf", &SceneController::avatar_shelf_},
+             {"GO_Notice", &SceneController::notice_},
+             {"Txt_Notice", &SceneController::notice_text_},
+             {"GO_WindowSetting", &SceneController::window_setting_},
+             {"GO_WindowMoreApps", &SceneController::window_more_apps_},
+             {"GO_ButtonFullScreen", &SceneController::GO_ButtonFullScreen},
+             {"GO_ButtonDelete", &SceneController::GO_ButtonDelete},
+             {"GO_ButtonMenu", &SceneController::GO_ButtonMenu},
+             {"GO_ButtonMirror", &SceneController::GO_ButtonMirror},
+             {"GO_ButtonToggle", &SceneController::GO_ButtonToggle},
+             {"GO_ButtonStudio", &SceneController::GO_ButtonStudio}}) {
+      f.push_back({name, member});
+    }
+    for (int i = 0; i < iCategoryCount; ++i) {
+      f.push_back({Indexed("GO_Category", i), nullptr, nullptr, &SceneController::GO_Category, i});
+      f.push_back(
+          {Indexed("Img_Category", i), nullptr, nullptr, &SceneController::Img_Category, i});
+    }
+    return f;
+  }();
+  return fields;
+}
+
+SceneController::SceneController() = default;
+SceneController::~SceneController() = default;
+
+pw::Status SceneController::Configure(pw::FieldReader& reader) {
+  for (const auto& [key, value] : reader.json().items()) {
+    if (key == "type") continue;
+    const auto& fields = Fields();
+    auto field =
+        std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return f.name == key; });
+    if (field == fields.end()) {
+      return pw::MakeError(reader.where() + ": SceneController has no field '" + key + "'");
+    }
+    pw::NodeRef* target = field->layer    ? &(layers_.*(field->layer))
+                          : field->member ? &(this->*(field->member))
+                                          : &(this->*(field->array))[field->index];
+    if (pw::Status st = reader.NodeReference(field->name.c_str(), *target); !st) return st;
+  }
+  return pw::Status::Ok();
+}
+
+void SceneController::PublishCallbacks(pw::CallbackTable& table) {
+  table.AddInt("OnClickCategory", [this](int c) { OnClickCategory(c); });
+  table.Add("OnClickMirror", [this] { OnClickMirror(); });
+  table.Add("OnClickSetting", [this] { OnClickSetting(); });
+  table.Add("OnClickSettings", [this] { OnClickSetting(); });
+  table.AddInt("Go", [this](int state) { Go(state); });
+  table.Add("OnClickMoreApps", [this] { OnClickMoreApps(); });
+  table.Add("OnClickAvatarSlot", [this] { OnClickAvatarSlot(); });
+  table.Add("OnClickDelete", [this] { DeleteAllItems(); });
+  table.Add("Exit", [this] { Exit(); });
+}
+
+SoundsController* SceneController::SC_Sounds() const { return SoundsController::OfScreen(node()); }
+
+Trash* SceneController::T_Trash() const {
+  return trash_area_ ? trash_area_->GetComponent<Trash>() : nullptr;
+}
+
+void SceneController::Start() {
+  Singleton* s = Singleton::Get();
+  pw::Services* sv = services();
+  if (s) {
+    if (pw::Device* device = s->services_of_app().device) {
+      device->SetKeepAwake(true);
+      device->SetMultiTouch(false);
+      // Half a centimetre decides between a tap on a bubble and a drag of it.
+      if (sv && sv->pointers) {
+        sv->pointers->set_drag_threshold(std::trunc(device->Dpi() * 0.5f / 2.54f));
+        sv->pointers->set_multi_touch(false);
+      }
+    }
+    s->PlayMusic();
+    iMaxAvatarCount = s->GetMaxAvatarCount();
+    iMaxItemCount = s->GetMaxItemCount();
+    if (pw::Engine* engine = s->services_of_app().engine) {
+      const float k =
+          pw::CanvasScaler(engine->output_width(), engine->output_height()).proportion();
+      V_Proportion = {k, k};
+    }
+  }
+  if (trash_area_) trash_area_->SetActive(false);
+  if (notice_) notice_->SetActive(false);
+  if (!sv || !sv->resources || !sv->templates) {
+    stage_error_ = "no engine services";
+    return;
+  }
+  auto tables = LoadSceneCatalogues(ResourceTableSource(*sv->resources));
+  if (!tables) {
+    stage_error_ = tables.error().message;
+    return;
+  }
+  SD_Data = std::move(tables).value();
+  StageOptions options;
+  options.max_avatars = iMaxAvatarCount;
+  options.max_items = iMaxItemCount;
+  options.proportion = V_Proportion;
+  stage_ = std::make_unique<SceneStage>(*sv->resources, *sv->templates, SD_Data, layers_, options);
+  stage_->wire_item = [this](pw::Node& item) { Wire(item); };
+
+  dd_ = node()->GetComponent<DragDropController>();
+  if (!dd_) dd_ = &node()->AddComponent<DragDropController>();
+  dd_->SetHost(this, *this, T_Trash());
+  if (Trash* trash = T_Trash()) trash->on_delete_changed = [this](bool on) { DeleteIcon(on); };
+  LoadAvatarShelf();
+  ShowCategory(iCurrentCategory);
+}
+
+void SceneController::Wire(pw::Node& item) {
+  auto* events = item.GetComponent<pw::PointerEvents>();
+  if (!events) events = &item.AddComponent<pw::PointerEvents>();
+  const pw::Trackable& me = *this;
+  events->on_down = pw::PointerEvents::Bound(me, [this](const pw::PointerEventData& e) {
+    if (dd_) dd_->OnPointerDown(e);
+  });
+  events->on_up = pw::PointerEvents::Bound(me, [this](const pw::PointerEventData& e) {
+    if (dd_) dd_->OnPointerUp(e);
+  });
+  events->on_drag_begin = pw::PointerEvents::Bound(me, [this](const pw::PointerEventData& e) {
+    if (dd_) dd_->OnDragBegin(e);
+  });
+  events->on_drag = pw::PointerEvents::Bound(me, [this](const pw::PointerEventData& e) {
+    if (dd_) dd_->OnDrag(e);
+  });
+}
+
+void SceneController::Update() {
+  pw::Services* sv = services();
+  if (notice_ && notice_->active_self() && sv && sv->time) {
+    notice_left_ -= sv->time->unscaled_delta();
+    if (notice_left_ <= 0) notice_->SetActive(false);
+  }
+  if (!sv || !sv->input || !sv->input->KeyDown(pw::Key::Back)) return;
+  Singleton* s = Singleton::Get();
+  if (s && s->GetTouchBlocked()) return;
+  Exit();
+}
+
+void SceneController::OnClickItem(int iClickedIndex) {
+  const int kind = iCurrentCategory;
+  if (!stage_ || kind < kKindEmoticon || kind > kKindFont) return;
+  if (stage_->IsFull(kind)) {
+    LimitItemMaxcount(iMaxItemCount);
+    return;
+  }
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
+  (void)stage_->PlacePicked(kind, iClickedIndex, bMirrorToggle);
+}
+
+void SceneController::OnClickCategory(int iClickedCategory) {
+  if (iClickedCategory < 0 || iClickedCategory >= iCategoryCount) return;
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
+  ShowCategory(iClickedCategory);
+}
+
+void SceneController::ShowCategory(int category) {
+  iCurrentCategory = category;
+  for (int c = 0; c < iCategoryCount; ++c) {
+    if (GO_Category[c]) GO_Category[c]->SetActive(c == category);
+    if (!Img_Category[c]) continue;
+    if (auto* image = Img_Category[c]->GetComponent<pw::Image>(); image && services()) {
+      const int number = 42 + 2 * c + (c == category ? 1 : 0);
+      char name[8];
+      std::snprintf(name, sizeof name, "%03d", number);
+      if (auto sprite = services()->resources->LoadSprite("UI/UI", name)) image->sprite = *sprite;
+    }
+  }
+}
+
+void SceneController::OnClickMirror() {
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
+  bMirrorToggle = !bMirrorToggle;
+  if (!GO_ButtonMirror || !services()) return;
+  if (auto* image = GO_ButtonMirror->GetComponent<pw::Image>()) {
+    if (auto sprite = services()->resources->LoadSprite("UI/UI", bMirrorToggle ? "059" : "058")) {
+      image->sprite = *sprite;
+    }
+  }
+}
+
+void SceneController::OnClickSetting() {
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
+  if (auto* window =
+          window_setting_ ? window_setting_->GetComponent<SettingController>() : nullptr) {
+    window->Open();
+  }
+}
+
+void SceneController::OnClickMoreApps() {
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
+  if (auto* window =
+          window_more_apps_ ? window_more_apps_->GetComponent<MoreAppsController>() : nullptr) {
+    window->Open();
+  }
+}
+
+void SceneController::Exit() { Go(0); }
+
+void SceneController::Go(int load_state) {
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
+  if (Singleton* s = Singleton::Get()) s->SetLoadState(load_state);
+  if (services() && services()->screens) services()->screens->Load("03.Loading");
+}
+
+void SceneController::ChangeItemsName() {
+  if (stage_ && iCurrentCategory >= 0 && iCurrentCategory < kKindCount) {
+    stage_->Rename(iCurrentCategory);
+  }
+}
+
+void SceneController::DeleteAllItems() {
+  if (stage_) stage_->DeleteAllItems(iCurrentCategory);
+}
+
+void SceneController::ShowButton(bool bFlag) {
+  for (pw::NodeRef* b : {&GO_ButtonFullScreen, &GO_ButtonDelete, &GO_ButtonMenu, &GO_ButtonMirror,
+                         &GO_ButtonToggle, &GO_ButtonStudio}) {
+    if (*b) (*b)->SetActive(bFlag);
+  }
+}
+
+void SceneController::DragBegin(pw::Node& GO_Icon) {
+  ShowButton(false);
+  iItemLayout = GO_Icon.sibling_index();
+  if (layers_.GO_Drag) (void)GO_Icon.SetParent(layers_.GO_Drag.get());
+  if (menu_category_) menu_category_->SetActive(false);
+  if (category_items_) category_items_->SetActive(false);
+  bDelete = false;
+  if (trash_area_) trash_area_->SetActive(true);
+}
+
+void SceneController::DragEnd(pw::Node& GO_Icon, bool bSpeechBubbleEdit) {
+  ShowButton(true);
+  if (pw::Node* layer = stage_ ? stage_->LayerFor(GO_Icon) : nullptr) {
+    (void)GO_Icon.SetParent(layer);
+    if (iItemLayout >= 0) (void)GO_Icon.SetSiblingIndex(iItemLayout);
+  }
+  iItemLayout = -1;
+  bool deleted = false;
+  if (bDelete && stage_) {
+    if (SoundsController* sounds = SC_Sounds()) sounds->PlayDelete();
+    deleted = stage_->RemoveItem(GO_Icon);
+    if (!deleted) GO_Icon.Destroy();
+    bDelete = false;
+  }
+  if (menu_category_) menu_category_->SetActive(true);
+  if (category_items_) category_items_->SetActive(true);
+  if (trash_area_) trash_area_->SetActive(false);
+  if (bSpeechBubbleEdit && !deleted) {
+    for (const auto& child : GO_Icon.children()) {
+      if (auto* field = child->GetComponent<pw::InputField>()) {
+        field->SetInteractable(true);
+        field->Activate();
+        break;
+      }
+    }
+  }
+}
+
+void SceneController::DragLost() {
+  ShowButton(true);
+  iItemLayout = -1;
+  bDelete = false;
+  if (menu_category_) menu_category_->SetActive(true);
+  if (category_items_) category_items_->SetActive(true);
+  if (trash_area_) trash_area_->SetActive(false);
+}
+
+pw::Status SceneController::LoadAvatar(const SSaveData& SSD_Data, int iIndex) {
+  if (!stage_) return pw::MakeError(stage_error_);
+  if (iIndex < 0 || iIndex >= static_cast<int>(SSD_Data.SAvatarImage.size()) ||
+      iIndex >= static_cast<int>(SSD_Data.iAvatarX.size()) ||
+      iIndex >= static_cast<int>(SSD_Data.iAvatarY.size()) || !SSD_Data.SAvatarImage[iIndex]) {
+    (void)stage_->LoadAvatarPicture(nullptr, "", 0, 0);  // takes the flags back
+    return pw::MakeError("no avatar " + std::to_string(iIndex) + " in the record");
+  }
+  auto picture = DecodeAvatarPicture(*SSD_Data.SAvatarImage[iIndex]);
+  std::shared_ptr<const pw::Sprite> sprite;
+  if (picture) {
+    sprite =
+        std::make_shared<pw::Sprite>(std::make_shared<pw::Texture>(std::move(picture).value()));
+  }
+  auto built = stage_->LoadAvatarPicture(sprite, "SceneImage" + std::to_string(iIndex),
+                                         SSD_Data.iAvatarX[iIndex], SSD_Data.iAvatarY[iIndex]);
+  if (!built) return built.error();
+  return pw::Status::Ok();
+}
+
+void SceneController::LoadAvatarShelf() {
+  shelf_.clear();
+  if (!avatar_shelf_) return;
+  pw::Storage storage(pw::Storage::DefaultRoot());
+  AvatarStore store(storage);
+  auto listing = store.List(nullptr);
+  if (!listing) return;
+  for (int k = listing->count - 1; k >= 0 && k >= listing->count - kShelfSize; --k) {
+    auto record = store.Read(k);
+    if (!record) continue;
+    auto picture = DecodeAvatarPicture(record->SAvatarImage);
+    if (!picture) continue;
+    const float w = static_cast<float>(picture->width()), h = static_cast<float>(picture->height());
+    auto sprite =
+        std::make_shared<pw::Sprite>(std::make_shared<pw::Texture>(std::move(picture).value()));
+    shelf_.push_back({k, sprite, record->bAvatarNew});
+    pw::Node* slot = avatar_shelf_->CreateChild("Button_" + std::to_string(k));
+    if (!slot) continue;
+    const float fit = (kShelfCell - 20) / std::max(w, h);
+    slot->set_size({w * fit, h * fit});
+    // Newest first, from the top of the shelf down.
+    slot->SetAnchors({0.5f, 1}, {0.5f, 1});
+    slot->set_position({0, -20 - kShelfCell * (0.5f + static_cast<float>(shelf_.size() - 1)), 0});
+    avatar_shelf_->set_size({avatar_shelf_->size().x, 40 + kShelfCell * shelf_.size()});
+    slot->AddComponent<pw::Image>(sprite);
+    auto& click = slot->AddComponent<pw::Clickable>();
+    click.SetOnClick(*this, [this, k] { OnClickAvatarSlot(k); });
+  }
+}
+
+void SceneController::OnClickAvatarSlot() {
+  pw::Node* pressed =
+      services() && services()->pointers ? services()->pointers->selected() : nullptr;
+  if (!pressed || !pressed->name().starts_with("Button_")) return;
+  OnClickAvatarSlot(std::atoi(pressed->name().c_str() + 7));
+}
+
+void SceneController::OnClickAvatarSlot(int k) {
+  if (!stage_) return;
+  if (stage_->IsFull(kKindAvatar)) {
+    LimitAvatarMaxcount(iMaxAvatarCount);
+    return;
+  }
+  auto it = std::find_if(shelf_.begin(), shelf_.end(),
+                         [k](const ShelfAvatar& a) { return a.record == k; });
+  if (it == shelf_.end()) return;
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
+  (void)stage_->PlaceAvatar(it->picture, "AvatarImage" + std::to_string(k), it->new_style,
+                            bMirrorToggle);
+}
+
+void SceneController::LimitItemMaxcount(int iMaxCount) {
+  if (notices_) return notices_->LimitItemMaxcount(iMaxCount);
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayWarning();
+  const Singleton* s = Singleton::Get();
+  const Localization* texts = s ? s->services_of_app().texts : nullptr;
+  ShowNotice((texts ? texts->Get(s->GetLanguage(), "stage_item_limit") : std::string("")) +
+             std::to_string(iMaxCount));
+}
+
+void SceneController::LimitAvatarMaxcount(int iMaxCount) {
+  if (notices_) return notices_->LimitAvatarMaxcount(iMaxCount);
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayWarning();
+  const Singleton* s = Singleton::Get();
+  const Localization* texts = s ? s->services_of_app().texts : nullptr;
+  ShowNotice((texts ? texts->Get(s->GetLanguage(), "stage_avatar_limit") : std::string("")) +
+             std::to_string(iMaxCount));
+}
+
+void SceneController::ShowNotice(const std::string& text) {
+  SetText(notice_text_, text);
+  if (notice_) notice_->SetActive(true);
+  notice_left_ = kNoticeSeconds;
+}
+
+}  // namespace pennywhim

@@ -1,0 +1,185 @@
+#pragma once
+// The scene screen's controller, its stage part: the six kinds of placed things (through a
+// SceneStage on the layout's layer nodes), picks from the item pickers, the mirror toggle, the
+// limits, dragging and the trash (with a DragDropController on the same node), clearing, and
+// the loaders the save/load window uses. The category bar shown now holds the avatar shelf and
+// the five sticker pickers.
+//
+// Layout fields (node references): the stage layers GO_Shadow, GO_Avatar, GO_Emoticon, GO_Etc,
+// GO_Pet, GO_SpeechBubble, GO_Font and the drag layer GO_Drag; GO_TrashArea (with a Trash);
+// GO_MenuCategory (the tab bar), GO_Category_Items, GO_Category0..7 (the panels),
+// Img_Category0..7 (the tabs); the side buttons GO_ButtonFullScreen, GO_ButtonDelete,
+// GO_ButtonMenu, GO_ButtonMirror, GO_ButtonToggle, GO_ButtonStudio; GO_AvatarShelf (content node
+// of the avatar shelf); GO_Notice, Txt_Notice (the limit notice); GO_WindowSetting,
+// GO_WindowMoreApps.
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalog/CatalogTables.h"
+#include "catalog/PickerHost.h"
+#include "platform/base/Result.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Geometry.h"
+#include "platform/core/Sprite.h"
+#include "platform/core/Trackable.h"
+#include "records/SSaveData.h"
+#include "scene/DragDropController.h"
+#include "scene/SceneStage.h"
+#include "scene/StageRebuild.h"
+
+namespace pw {
+class FieldReader;
+}
+
+namespace pennywhim {
+
+class Singleton;
+class SoundsController;
+class Trash;
+
+// The scene message dialog's notices the stage raises; the dialog sets itself as the receiver.
+// Without one the stage shows its own short notice.
+class StageNotices {
+ public:
+  virtual ~StageNotices() = default;
+  virtual void LimitItemMaxcount(int iMaxCount) = 0;
+  virtual void LimitAvatarMaxcount(int iMaxCount) = 0;
+};
+
+class SceneController : public pw::Behaviour, public PickerHost, public DragHost {
+ public:
+  SceneController();
+  ~SceneController() override;
+
+  static constexpr int iCategoryCount = 8;
+  // How long the stage's own limit notice stays up.
+  static constexpr double kNoticeSeconds = 2.5;
+
+  // Picks and controls.
+  void OnClickItem(int iClickedIndex) override;
+  void OnClickCategory(int iClickedCategory);
+  void OnClickMirror();
+  // The avatar shelf: the pressed slot "Button_" + k places avatar record k.
+  void OnClickAvatarSlot();
+  void OnClickAvatarSlot(int k);
+  void OnClickSetting();
+  void OnClickMoreApps();
+  void Exit();
+  // Sets the load state and goes through the loading screen (0 menu, 2 avatar maker, 3 studio).
+  void Go(int load_state);
+
+  // Stage operations.
+  void ChangeItemsName();
+  void LoadChangeItemsName(int iCategory) { stage_->Rename(iCategory); }
+  void InitMultiItems() { stage_->InitMultiItems(); }
+  void DeleteAllItems();
+  void ShowButton(bool bFlag);
+  void DeleteIcon(bool bFlag) override { bDelete = bFlag; }
+  pw::Status LoadAvatar(const SSaveData& SSD_Data, int iIndex);
+  pw::Result<pw::Node*> LoadMultiItem(int iCategory, int iIndex, int iPositionX, int iPositionY,
+                                      const std::string& sText) {
+    return stage_->LoadMultiItem(iCategory, iIndex, iPositionX, iPositionY, sText);
+  }
+  // The whole rebuild of a saved scene (without background and picker selection).
+  RebuildReport LoadScene(const SSaveData& record) { return RebuildStage(*stage_, record); }
+
+  // Accessors of the save/load window and the studio.
+  const std::vector<pw::NodeRef>& GetListAvatar() const { return stage_->Nodes(kKindAvatar); }
+  const std::vector<pw::NodeRef>& GetListEmoticon() const { return stage_->Nodes(kKindEmoticon); }
+  const std::vector<pw::NodeRef>& GetListEtc() const { return stage_->Nodes(kKindEtc); }
+  const std::vector<pw::NodeRef>& GetListPet() const { return stage_->Nodes(kKindPet); }
+  const std::vector<pw::NodeRef>& GetListSpeechBubble() const {
+    return stage_->Nodes(kKindSpeechBubble);
+  }
+  const std::vector<pw::NodeRef>& GetListFont() const { return stage_->Nodes(kKindFont); }
+  void AddListMAvatar(bool b) { stage_->AddMirror(kKindAvatar, b); }
+  void AddListMEmoticon(bool b) { stage_->AddMirror(kKindEmoticon, b); }
+  void AddListMEtc(bool b) { stage_->AddMirror(kKindEtc, b); }
+  void AddListMPet(bool b) { stage_->AddMirror(kKindPet, b); }
+  void AddListMSpeechBubble(bool b) { stage_->AddMirror(kKindSpeechBubble, b); }
+  void AddListMFont(bool b) { stage_->AddMirror(kKindFont, b); }
+  void AddListAvatarNew(bool b) { stage_->AddAvatarNew(b); }
+  bool GetListMAvatar(int i) const { return stage_->MirrorAt(kKindAvatar, i); }
+  bool GetListMEmoticon(int i) const { return stage_->MirrorAt(kKindEmoticon, i); }
+  bool GetListMEtc(int i) const { return stage_->MirrorAt(kKindEtc, i); }
+  bool GetListMPet(int i) const { return stage_->MirrorAt(kKindPet, i); }
+  bool GetListMSpeechBubble(int i) const { return stage_->MirrorAt(kKindSpeechBubble, i); }
+  bool GetListMFont(int i) const { return stage_->MirrorAt(kKindFont, i); }
+  bool GetListAvatarNew(int i) const { return stage_->AvatarNewAt(i); }
+
+  // DragHost.
+  SceneStage* Stage() override { return stage_.get(); }
+  void DragBegin(pw::Node& GO_Icon) override;
+  void DragEnd(pw::Node& GO_Icon, bool bSpeechBubbleEdit) override;
+  void DragLost() override;
+
+  void SetNotices(StageNotices* notices) { notices_ = notices; }
+  void LimitItemMaxcount(int iMaxCount);
+  void LimitAvatarMaxcount(int iMaxCount);
+
+  int current_category() const { return iCurrentCategory; }
+  bool mirror_toggle() const { return bMirrorToggle; }
+  bool delete_armed() const { return bDelete; }
+  pw::Vec2 proportion() const { return V_Proportion; }
+  const std::array<SceneData, kSceneTableCount>& catalogues() const { return SD_Data; }
+  DragDropController* DD() const { return dd_.get(); }
+  Trash* T_Trash() const;
+  pw::Node* GO_TrashArea() const { return trash_area_.get(); }
+  pw::Node* GO_Drag() const { return layers_.GO_Drag.get(); }
+  pw::Node* GO_MenuCategory() const { return menu_category_.get(); }
+  // Why the stage could not be set up (missing catalogues or layers); empty when it was.
+  const std::string& stage_error() const { return stage_error_; }
+
+  void PublishCallbacks(pw::CallbackTable& table) override;
+  pw::Status Configure(pw::FieldReader& reader);
+  const char* TypeName() const override { return "SceneController"; }
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+ private:
+  struct Field;
+  static const std::vector<Field>& Fields();
+  SoundsController* SC_Sounds() const;
+  void Wire(pw::Node& item);
+  void ShowCategory(int category);
+  void LoadAvatarShelf();
+  void ShowNotice(const std::string& text);
+
+  StageLayers layers_;
+  pw::NodeRef trash_area_, menu_category_, category_items_, avatar_shelf_, notice_, notice_text_,
+      window_setting_, window_more_apps_;
+  std::array<pw::NodeRef, iCategoryCount> GO_Category, Img_Category;
+  pw::NodeRef GO_ButtonFullScreen, GO_ButtonDelete, GO_ButtonMenu, GO_ButtonMirror, GO_ButtonToggle,
+      GO_ButtonStudio;
+
+  std::array<SceneData, kSceneTableCount> SD_Data;
+  std::unique_ptr<SceneStage> stage_;
+  pw::Ref<DragDropController> dd_;
+  StageNotices* notices_ = nullptr;
+  std::string stage_error_;
+
+  int iMaxAvatarCount = 20;
+  int iMaxItemCount = 100;
+  int iCurrentCategory = 0;
+  int iItemLayout = -1;
+  bool bMirrorToggle = false;
+  bool bDelete = false;
+  pw::Vec2 V_Proportion{1, 1};
+  double notice_left_ = 0;
+
+  // The avatar shelf: pictures of the newest saved avatars, by record number.
+  struct ShelfAvatar {
+    int record = 0;
+    std::shared_ptr<const pw::Sprite> picture;
+    bool new_style = false;
+  };
+  std::vector<ShelfAvatar> shelf_;
+};
+
+}  // namespace pennywhim

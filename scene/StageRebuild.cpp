@@ -1,0 +1,148 @@
+#include "scene/StageRebuild.h"
+
+#include <algorithm>
+#include <atomic>
+#include <numeric>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "catalog/ItemCodes.h"
+#include "platform/core/Texture.h"
+#include "scene/AvatarPicture.h"
+
+namespace pennywhim {
+
+namespace {
+
+constexpr int kDecodeWorkers = 4;
+
+struct KindArrays {
+  const StringArray* codes;
+  const IntArray* x;
+  const IntArray* y;
+  const BoolArray* mirrors;
+};
+
+KindArrays ArraysOf(const SSaveData& r, int kind) {
+  switch (kind) {
+    case kKindAvatar:
+      return {&r.SAvatarImage, &r.iAvatarX, &r.iAvatarY, &r.bMAvatar};
+    case kKindEmoticon:
+      return {&r.sEmoticon, &r.iEmoticonX, &r.iEmoticonY, &r.bMEmoticon};
+    case kKindEtc:
+      return {&r.sEtc, &r.iEtcX, &r.iEtcY, &r.bMEtc};
+    case kKindPet:
+      return {&r.sPet, &r.iPetX, &r.iPetY, &r.bMPet};
+    case kKindSpeechBubble:
+      return {&r.sSpeechBubble, &r.iSpeechBubbleX, &r.iSpeechBubbleY, &r.bMSpeechBubble};
+    default:
+      return {&r.sFont, &r.iFontX, &r.iFontY, &r.bMFont};
+  }
+}
+
+std::int32_t CountOf(const SSaveData& r, int kind) {
+  switch (kind) {
+    case kKindAvatar:
+      return r.iCountAvatar;
+    case kKindEmoticon:
+      return r.iCountEmoticon;
+    case kKindEtc:
+      return r.iCountEtc;
+    case kKindPet:
+      return r.iCountPet;
+    case kKindSpeechBubble:
+      return r.iCountSpeechBubble;
+    default:
+      return r.iCountFont;
+  }
+}
+
+bool FlagAt(const BoolArray& flags, int i) {
+  return i < static_cast<int>(flags.size()) && flags[i];
+}
+
+const std::string* TextAt(const StringArray& texts, int i) {
+  if (i >= static_cast<int>(texts.size()) || !texts[i]) return nullptr;
+  return &*texts[i];
+}
+
+}  // namespace
+
+int RebuildReport::total_built() const { return std::accumulate(built.begin(), built.end(), 0); }
+int RebuildReport::total_skipped() const {
+  return std::accumulate(skipped.begin(), skipped.end(), 0);
+}
+
+int ReadableCount(const SSaveData& record, int kind, int max_avatars, int max_items) {
+  const KindArrays a = ArraysOf(record, kind);
+  std::int64_t n = std::max<std::int32_t>(CountOf(record, kind), 0);
+  n = std::min<std::int64_t>(n, kind == kKindAvatar ? max_avatars : max_items);
+  n = std::min<std::int64_t>({n, static_cast<std::int64_t>(a.codes->size()),
+                              static_cast<std::int64_t>(a.x->size()),
+                              static_cast<std::int64_t>(a.y->size())});
+  return static_cast<int>(std::max<std::int64_t>(n, 0));
+}
+
+RebuildReport RebuildStage(SceneStage& stage, const SSaveData& record) {
+  RebuildReport report;
+  const StageOptions& o = stage.options();
+  stage.InitMultiItems();
+
+  // Avatars: the pictures decode side by side on a few workers (the costly part of a rebuild;
+  // few, because every thread keeps its own heap of freed decode buffers); the nodes are made
+  // here, in record order.
+  const int avatars = ReadableCount(record, kKindAvatar, o.max_avatars, o.max_items);
+  report.skipped[kKindAvatar] = std::max(record.iCountAvatar, 0) - avatars;
+  std::vector<std::optional<pw::Result<pw::Bitmap>>> decoded(avatars);
+  {
+    std::atomic<int> next{0};
+    auto work = [&] {
+      for (int i = next++; i < avatars; i = next++) {
+        const std::string* text = TextAt(record.SAvatarImage, i);
+        decoded[i] = text ? DecodeAvatarPicture(*text)
+                          : pw::Result<pw::Bitmap>(pw::MakeError("no avatar picture"));
+      }
+    };
+    const int workers = std::min(avatars, kDecodeWorkers);
+    std::vector<std::thread> threads;
+    for (int w = 1; w < workers; ++w) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+  }
+  for (int i = 0; i < avatars; ++i) {
+    pw::Result<pw::Bitmap> picture = std::move(*decoded[i]);
+    if (!picture) {
+      ++report.skipped[kKindAvatar];
+      continue;
+    }
+    auto texture = std::make_shared<pw::Texture>(std::move(picture).value());
+    auto sprite = std::make_shared<pw::Sprite>(std::move(texture));
+    stage.AddMirror(kKindAvatar, FlagAt(record.bMAvatar, i));
+    stage.AddAvatarNew(record.AvatarNewAt(i));
+    auto built = stage.LoadAvatarPicture(std::move(sprite), "SceneImage" + std::to_string(i),
+                                         record.iAvatarX[i], record.iAvatarY[i]);
+    ++(built ? report.built : report.skipped)[kKindAvatar];
+  }
+
+  for (int kind = kKindEmoticon; kind <= kKindFont; ++kind) {
+    const KindArrays a = ArraysOf(record, kind);
+    const int n = ReadableCount(record, kind, o.max_avatars, o.max_items);
+    report.skipped[kind] = std::max(CountOf(record, kind), 0) - n;
+    for (int i = 0; i < n; ++i) {
+      const std::string* code = TextAt(*a.codes, i);
+      const int row = code ? FindCodePosition(stage.Table(kind), *code) : 0;
+      const std::string* text =
+          kind == kKindSpeechBubble ? TextAt(record.sSpeechBubbleText, i) : nullptr;
+      stage.AddMirror(kind, FlagAt(*a.mirrors, i));
+      auto built = stage.LoadMultiItem(kind, row, (*a.x)[i], (*a.y)[i],
+                                       text ? std::string_view(*text) : std::string_view());
+      ++(built ? report.built : report.skipped)[kind];
+    }
+    if (report.built[kind] > 0) stage.Rename(kind);
+  }
+  return report;
+}
+
+}  // namespace pennywhim

@@ -1,0 +1,33 @@
+#pragma once
+// Rebuilds a saved scene on a stage: clears it, places the record's avatars in order, then the
+// emoticons, etc items, pets, speech bubbles and fonts, each found in its catalogue by its code,
+// and names and orders every kind. The scene composer's load, the save/load window and the
+// movie player all use this one routine; the background or preset and the picker selection are
+// the caller's.
+//
+// A record is outside input. Counts are clamped to the lengths of the arrays they index and to
+// the stage's limits; a missing code is a lookup miss (catalogue row 0), a missing text empty, a
+// missing flag false; an avatar whose picture does not decode is left out. Flags are appended
+// only for what was built, so the stage's lists stay aligned.
+
+#include <array>
+
+#include "records/SSaveData.h"
+#include "scene/SceneStage.h"
+
+namespace pennywhim {
+
+struct RebuildReport {
+  std::array<int, kKindCount> built{};    // things placed, by kind
+  std::array<int, kKindCount> skipped{};  // things the record names but the stage left out
+  int total_built() const;
+  int total_skipped() const;
+};
+
+// How many things of a kind a record holds that can be read: its count clamped to zero, to the
+// stage's limit and to the arrays the thing needs (pictures or codes, x, y).
+int ReadableCount(const SSaveData& record, int kind, int max_avatars, int max_items);
+
+RebuildReport RebuildStage(SceneStage& stage, const SSaveData& record);
+
+}  // namespace pennywhim
