@@ -94,7 +94,7 @@ void MenuController::Update() {
   Singleton* s = Singleton::Get();
   // The review window or the grown-up check takes the key.
   if (s && (s->GetShowReviewPopup() || s->GetShowParentalGate())) return;
-  Quit();                                    // the back key still quits while Play hands over
+  Quit();  // the back key still quits while Play hands over
 }
 
 pw::Task MenuController::PlayAfterDelay() {

@@ -44,8 +44,8 @@ void ParentalGateController::SetRandomSource(RandomSource source) {
 }
 
 pw::Status ParentalGateController::Configure(pw::FieldReader& reader) {
-  if (pw::Status st =
-          reader.OnlyKnown({"GO_Panel", "Txt_Task", "GO_Wrong", "GO_Slot1", "GO_Slot2", "GO_Slot3"});
+  if (pw::Status st = reader.OnlyKnown(
+          {"GO_Panel", "Txt_Task", "GO_Wrong", "GO_Slot1", "GO_Slot2", "GO_Slot3"});
       !st) {
     return st;
   }

@@ -159,6 +159,7 @@ std::string DigitButton(int digit) {
 }
 
 ::testing::AssertionResult AppRun::SolveGate(int wrong_first) {
+  if (!ParentalGateController::kEnabled) return ::testing::AssertionSuccess();  // nothing to ask
   if (wrong_first > 0) {
     if (auto wrong = AnswerGateWrong(wrong_first); !wrong) return wrong;
   }

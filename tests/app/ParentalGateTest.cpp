@@ -22,6 +22,14 @@
 namespace pennywhim::testing {
 namespace {
 
+// The check's own tests; an edition built without it runs only the last one.
+class ParentalGateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ParentalGateController::kEnabled) GTEST_SKIP() << "built without the grown-up check";
+  }
+};
+
 // Restores the system-seeded questions whatever a test installed.
 struct RandomSourceGuard {
   ~RandomSourceGuard() { ParentalGateController::SetRandomSource({}); }
@@ -62,30 +70,29 @@ std::vector<LeavingAction> LeavingActions() {
   };
   const char* screens[] = {"04.Scene", "05.Avatar", "06.Studio", "04.Scene", "06.Studio"};
   for (int i = 1; i <= 5; ++i) {
-    actions.push_back(
-        {"more apps", screens[i - 1],
-         [i](AppRun& app) {
-           if (app.state().GetShowTutorialPopup()) {  // the first visit's tutorial
-             app.h().PressBack();
-             app.h().RunFrames(30);
-           }
-           auto* gate_host = app.Node("MoreApps/GO_Window");
-           if (!gate_host || !gate_host->active_self()) {
-             pw::Node* root = app.h().engine().screens().current_root();
-             auto* more = root->FindChild<MoreAppsController>("GO_Window");
-             ASSERT_TRUE(more);
-             more->Open();
-             app.h().RunFrames(20);
-           }
-           EXPECT_TRUE(app.Tap("MoreApps/GO_Window/Row" + std::to_string(i) + "/Button_Play" +
-                               std::to_string(i)));
-         },
-         [i](const ProductConfig& p) { return p.PromotedAppUrl(0, i); }});
+    actions.push_back({"more apps", screens[i - 1],
+                       [i](AppRun& app) {
+                         if (app.state().GetShowTutorialPopup()) {  // the first visit's tutorial
+                           app.h().PressBack();
+                           app.h().RunFrames(30);
+                         }
+                         auto* gate_host = app.Node("MoreApps/GO_Window");
+                         if (!gate_host || !gate_host->active_self()) {
+                           pw::Node* root = app.h().engine().screens().current_root();
+                           auto* more = root->FindChild<MoreAppsController>("GO_Window");
+                           ASSERT_TRUE(more);
+                           more->Open();
+                           app.h().RunFrames(20);
+                         }
+                         EXPECT_TRUE(app.Tap("MoreApps/GO_Window/Row" + std::to_string(i) +
+                                             "/Button_Play" + std::to_string(i)));
+                       },
+                       [i](const ProductConfig& p) { return p.PromotedAppUrl(0, i); }});
   }
   return actions;
 }
 
-TEST(ParentalGateTest, EveryLeavingActionWaitsForASolvedCheck) {
+TEST_F(ParentalGateTest, EveryLeavingActionWaitsForASolvedCheck) {
   for (const LeavingAction& action : LeavingActions()) {
     SCOPED_TRACE(std::string(action.name) + " on " + action.screen);
     auto app = StartApp(action.screen);
@@ -99,8 +106,8 @@ TEST(ParentalGateTest, EveryLeavingActionWaitsForASolvedCheck) {
     ASSERT_TRUE(GateOpen()) << "the check comes first";
     EXPECT_TRUE(app->opened.empty());
     app->h().RunFrames(20);
-    ASSERT_TRUE(app->Tap(std::string(ParentalGateController::kRootName) +
-                         "/GO_Window/Button_Close"));
+    ASSERT_TRUE(
+        app->Tap(std::string(ParentalGateController::kRootName) + "/GO_Window/Button_Close"));
     app->h().RunFrames(30);
     EXPECT_FALSE(GateOpen());
     EXPECT_TRUE(app->opened.empty());
@@ -126,7 +133,7 @@ TEST(ParentalGateTest, EveryLeavingActionWaitsForASolvedCheck) {
   }
 }
 
-TEST(ParentalGateTest, TheQuestionComesFromTheRandomSourceInWords) {
+TEST_F(ParentalGateTest, TheQuestionComesFromTheRandomSourceInWords) {
   RandomSourceGuard restore;
   // Each draw picks among the digits not yet taken, in ascending order.
   std::vector<int> draws = {7, 1, 7};
@@ -138,13 +145,16 @@ TEST(ParentalGateTest, TheQuestionComesFromTheRandomSourceInWords) {
   ASSERT_TRUE(app->Tap("Button_Privacy"));
   ASSERT_TRUE(GateOpen());
   EXPECT_EQ(Gate()->task(), (ParentalGateController::Task{7, 1, 9}));
-  pw::Node* task = app->Node(std::string(ParentalGateController::kRootName) + "/GO_Window/Txt_Task");
+  pw::Node* task =
+      app->Node(std::string(ParentalGateController::kRootName) + "/GO_Window/Txt_Task");
   ASSERT_TRUE(task);
   EXPECT_EQ(task->GetComponent<pw::Text>()->text, "seven, one, nine");
 
   // A wrong digit spends the question; the same draws would repeat it, so it turns.
-  ASSERT_TRUE(app->Tap(std::string(ParentalGateController::kRootName) + "/GO_Window/Button_Digit7"));
-  ASSERT_TRUE(app->Tap(std::string(ParentalGateController::kRootName) + "/GO_Window/Button_Digit3"));
+  ASSERT_TRUE(
+      app->Tap(std::string(ParentalGateController::kRootName) + "/GO_Window/Button_Digit7"));
+  ASSERT_TRUE(
+      app->Tap(std::string(ParentalGateController::kRootName) + "/GO_Window/Button_Digit3"));
   EXPECT_EQ(Gate()->wrong(), 1);
   EXPECT_EQ(Gate()->entered(), 0);
   EXPECT_EQ(Gate()->task(), (ParentalGateController::Task{1, 9, 7}));
@@ -153,7 +163,7 @@ TEST(ParentalGateTest, TheQuestionComesFromTheRandomSourceInWords) {
                   ->active_self());
 }
 
-TEST(ParentalGateTest, EveryOpeningAsksANewQuestion) {
+TEST_F(ParentalGateTest, EveryOpeningAsksANewQuestion) {
   auto app = StartApp("02.Main");
   ASSERT_TRUE(app);
   app->h().RunFrames(3);
@@ -176,7 +186,7 @@ TEST(ParentalGateTest, EveryOpeningAsksANewQuestion) {
   EXPECT_TRUE(app->opened.empty());
 }
 
-TEST(ParentalGateTest, TheBackKeyClosesTheCheckBeforeTheWindowUnderIt) {
+TEST_F(ParentalGateTest, TheBackKeyClosesTheCheckBeforeTheWindowUnderIt) {
   auto app = StartApp("04.Scene");
   ASSERT_TRUE(app);
   app->h().RunFrames(3);
@@ -210,7 +220,7 @@ TEST(ParentalGateTest, TheBackKeyClosesTheCheckBeforeTheWindowUnderIt) {
   EXPECT_TRUE(menu->opened.empty());
 }
 
-TEST(ParentalGateTest, TheCheckGoesWithItsScreenAndDropsItsAction) {
+TEST_F(ParentalGateTest, TheCheckGoesWithItsScreenAndDropsItsAction) {
   auto app = StartApp("04.Scene");
   ASSERT_TRUE(app);
   app->h().RunFrames(3);
@@ -227,13 +237,14 @@ TEST(ParentalGateTest, TheCheckGoesWithItsScreenAndDropsItsAction) {
 }
 
 // Every language names every digit in words of its own, and the longest question fits its label.
-TEST(ParentalGateTest, TheQuestionIsWordsThatFitInEveryLanguage) {
+TEST_F(ParentalGateTest, TheQuestionIsWordsThatFitInEveryLanguage) {
   auto app = StartApp("02.Main");
   ASSERT_TRUE(app);
   app->h().RunFrames(3);
   ASSERT_TRUE(app->Tap("Button_Privacy"));
   app->h().RunFrames(20);
-  pw::Node* node = app->Node(std::string(ParentalGateController::kRootName) + "/GO_Window/Txt_Task");
+  pw::Node* node =
+      app->Node(std::string(ParentalGateController::kRootName) + "/GO_Window/Txt_Task");
   ASSERT_TRUE(node);
   const pw::Text& label = *node->GetComponent<pw::Text>();
   const Localization& texts = *app->shell->services().texts;
@@ -270,6 +281,17 @@ TEST(ParentalGateTest, TheQuestionIsWordsThatFitInEveryLanguage) {
     EXPECT_TRUE(fit->fits) << request.utf8;
     EXPECT_GE(fit->font_size, 40) << "read from arm's length: " << request.utf8;
   }
+}
+
+TEST(ParentalGateOffTest, AGrownUpEditionOpensAtOnce) {
+  if (ParentalGateController::kEnabled) GTEST_SKIP() << "this edition asks a grown-up";
+  auto app = StartApp("02.Main");
+  ASSERT_TRUE(app);
+  app->h().RunFrames(3);
+  ASSERT_TRUE(app->Tap("Button_Privacy"));
+  EXPECT_EQ(ParentalGateController::Current(), nullptr);
+  ASSERT_EQ(app->opened.size(), 1u);
+  EXPECT_EQ(app->opened[0], app->shell->services().product->PrivacyUrl());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "app/AudioSourceComponent.h"
 #include "app/MoreAppsController.h"
+#include "app/ParentalGateController.h"
 #include "app/ProductConfig.h"
 #include "app/ReviewController.h"
 #include "app/SettingController.h"
@@ -60,7 +61,9 @@ TEST(WindowTest, ReviewOpensTheStorePageOnceAfterTheWindowHasShrunkAway) {
   EXPECT_FALSE(window->active_self());
   EXPECT_FALSE(app->Node("Review/GO_Panel")->active_self());
   EXPECT_FALSE(app->state().GetShowReviewPopup());
-  EXPECT_TRUE(app->opened.empty()) << "the store page waits for a grown-up";
+  if (ParentalGateController::kEnabled) {
+    EXPECT_TRUE(app->opened.empty()) << "the store page waits for a grown-up";
+  }
   ASSERT_TRUE(app->SolveGate());
   ASSERT_EQ(app->opened.size(), 1u);
   EXPECT_EQ(app->opened[0], app->shell->services().product->ReviewUrl(0));
@@ -351,7 +354,9 @@ TEST(WindowTest, MoreAppsPlayButtonsOpenStorePagesAndTheWindowStays) {
   EXPECT_EQ(TextAt(*app, "MoreApps/GO_Window/Row3/Txt_Title3"), "Puzzle Pond");
   EXPECT_EQ(TextAt(*app, "MoreApps/GO_Window/Row3/Button_Play3/Txt_Button3"), "Play Now");
   ASSERT_TRUE(app->Tap("MoreApps/GO_Window/Row3/Button_Play3"));
-  EXPECT_TRUE(app->opened.empty()) << "the store page waits for a grown-up";
+  if (ParentalGateController::kEnabled) {
+    EXPECT_TRUE(app->opened.empty()) << "the store page waits for a grown-up";
+  }
   ASSERT_TRUE(app->SolveGate());
   ASSERT_EQ(app->opened.size(), 1u);
   EXPECT_EQ(app->opened[0], app->shell->services().product->PromotedAppUrl(0, 3));
