@@ -12,6 +12,7 @@ class Audio;
 class Device;
 class Engine;
 class Preferences;
+class Storage;
 }  // namespace pw
 
 namespace pennywhim {
@@ -21,6 +22,7 @@ class ProductConfig;
 
 struct AppServices {
   pw::Preferences* preferences = nullptr;
+  pw::Storage* storage = nullptr;  // the data directory, where the record stores live
   pw::Audio* audio = nullptr;
   pw::Device* device = nullptr;
   pw::Engine* engine = nullptr;  // frame rate and vertical sync; may be absent in unit tests

@@ -74,6 +74,7 @@ pw::Result<std::unique_ptr<AppShell>> AppShell::Install(pw::Engine& engine,
 
   AppServices& s = shell->services_;
   s.preferences = shell->preferences_.get();
+  s.storage = shell->storage_.get();
   s.audio = shell->audio_.get();
   s.device = shell->device_.get();
   s.engine = &engine;

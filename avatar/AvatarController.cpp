@@ -14,12 +14,15 @@
 #include "app/WindowController.h"
 #include "avatar/AvatarCategories.h"
 #include "avatar/AvatarDialog.h"
+#include "avatar/AvatarRecord.h"
+#include "avatar/AvatarSaver.h"
 #include "catalog/ScrollerController.h"
 #include "platform/core/Image.h"
 #include "platform/core/Node.h"
 #include "platform/core/Services.h"
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/PointerDispatcher.h"
 #include "platform/resources/Resources.h"
@@ -218,6 +221,7 @@ void AvatarController::Enter() {
   ShowCategoryButtons(0);
   SetAtlasSprite(GO_ButtonMirror, kMirrorOff);
   ShowColorList(0);
+  LoadAvatar();
   entered_ = true;
   SelectedItem();
 }
@@ -670,5 +674,63 @@ void AvatarController::SetSprite(const pw::NodeRef& node, std::string_view path)
   auto sprite = services()->resources->LoadSprite(path);
   if (sprite) image->sprite = *sprite;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+void AvatarController::LoadAvatar() {
+  Singleton* s = S_Singleton();
+  pw::Storage* storage = s ? s->services_of_app().storage : nullptr;
+  pw::Node* rig = rig_.root();
+  if (!storage || !rig || !dresser_) return;
+  pw::Engine* engine = s->services_of_app().engine;
+  saver_ = std::make_unique<AvatarSaver>(*this, *storage, engine ? &engine->display() : nullptr);
+  saver_->Attach(*node(), *rig);
+  const AvatarEdit& edit = saver_->Open(s->GetAvatarEdit());
+  // No record (a new avatar, or one that does not read): the starting avatar stays on the rig,
+  // and a save writes file edit.index.
+  if (!edit.record) return;
+  const AvatarLoadPlan plan = PlanFromRecord(*edit.record);
+  look_.bMirror = plan.looks.bMirror;
+  // Colours before any item goes on, so the make-up layers see them.
+  for (int palette = 0; palette < kPaletteCount; ++palette) {
+    look_.ColorIndex(palette) = plan.looks.colors[static_cast<std::size_t>(palette)];
+  }
+  for (const AvatarLoadStep& step : plan.steps) {
+    pw::Node* main = CategoryNode(step.category);
+    if (!main) continue;
+    if (step.code.empty()) {
+      main->SetActive(false);
+    } else {
+      LoadData(main, step.category, step.code);
+    }
+  }
+  SetLowerBody(plan.pants_worn);
+  LoadColors();
+  look_.iLayerWing = ReadLayerValue(plan.looks.layers[0]);
+  look_.iLayerShoes = ReadLayerValue(plan.looks.layers[1]);
+  look_.iLayerPants = ReadLayerValue(plan.looks.layers[2]);
+  look_.iLayerNecklace = ReadLayerValue(plan.looks.layers[3]);
+  look_.iLayerEarring = ReadLayerValue(plan.looks.layers[4]);
+  look_.iLayerGlass = ReadLayerValue(plan.looks.layers[5]);
+  AdjustLayer();
+}
+
+void AvatarController::SaveData(std::function<void(pw::Status)> done) {
+  if (!saver_) {
+    if (done) done(pw::MakeError("the avatar screen has no store to save into"));
+    return;
+  }
+  AvatarLooks looks;
+  looks.bMirror = look_.bMirror;
+  for (int palette = 0; palette < kPaletteCount; ++palette) {
+    looks.colors[static_cast<std::size_t>(palette)] = look_.ColorIndex(palette);
+  }
+  looks.layers = {look_.iLayerWing,     look_.iLayerShoes,   look_.iLayerPants,
+                  look_.iLayerNecklace, look_.iLayerEarring, look_.iLayerGlass};
+  saver_->Save(looks, std::move(done));
+}
+
+int AvatarController::iEditIndex() const { return saver_ ? saver_->iEditIndex() : -1; }
 
 }  // namespace pennywhim

@@ -7,11 +7,13 @@
 // name only those. Rig nodes are found by their names below "GO_Avatar".
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "avatar/AvatarDialogHost.h"
 #include "avatar/AvatarDresser.h"
 #include "avatar/AvatarLook.h"
 #include "avatar/AvatarPainter.h"
@@ -32,11 +34,12 @@ class ScrollView;
 namespace pennywhim {
 
 class AvatarDialog;
+class AvatarSaver;
 class ScrollerController;
 class Singleton;
 class SoundsController;
 
-class AvatarController : public pw::Behaviour, public PickerHost {
+class AvatarController : public pw::Behaviour, public PickerHost, public AvatarDialogHost {
  public:
   static constexpr float kAvatarLift = 55;
   static constexpr float kScrollResetSeconds = 0.2f;
@@ -92,9 +95,18 @@ class AvatarController : public pw::Behaviour, public PickerHost {
   void OnClickDarkMode();
   void OnClickScene();
   // Reset to the starting avatar (the dialog calls it once the reset is confirmed).
-  void Init();
-  void GoScene();
-  void Exit();
+  void Init() override;
+  void GoScene() override;
+  void Exit() override;
+
+  // ---- saving ----
+  // Dresses the rig as the record of the global edit index says, if there is one (on entry).
+  void LoadAvatar();
+  // Fills the record from the rig and writes it under the edit index once this frame is drawn.
+  void SaveData(std::function<void(pw::Status)> done) override;
+  // The record a save writes: the one opened, or the record count for a new avatar.
+  int iEditIndex() const;
+  AvatarSaver* saver() const { return saver_.get(); }
 
   // The dialog asked before reset, leaving and going back; found on "GO_WindowInfo" at entry.
   void SetDialog(AvatarDialog* dialog, const pw::Trackable& lifetime);
@@ -163,6 +175,7 @@ class AvatarController : public pw::Behaviour, public PickerHost {
   AvatarRig rig_;
   std::unique_ptr<AvatarPainter> painter_;
   std::unique_ptr<AvatarDresser> dresser_;
+  std::unique_ptr<AvatarSaver> saver_;
   std::string load_error_;
   pw::Ref<pw::ScrollView> SR_Color_;
   pw::Ref<SoundsController> sounds_;

@@ -1,6 +1,7 @@
 #include "avatar/AvatarScreen.h"
 
 #include "avatar/AvatarController.h"
+#include "avatar/AvatarDialogComponents.h"
 #include "catalog/CatalogComponents.h"
 #include "platform/engine/Engine.h"
 
@@ -10,6 +11,7 @@ void InstallAvatarScreen(pw::Engine& engine, const AppServices& services) {
   (void)services;
   RegisterCatalogComponents(engine.components());
   engine.components().Register<AvatarController>("AvatarController");
+  RegisterAvatarDialog(engine.components());
 }
 
 }  // namespace pennywhim

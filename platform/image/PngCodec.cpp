@@ -1,5 +1,7 @@
 #include "platform/image/PngCodec.h"
 
+#include <algorithm>
+
 #include <spng.h>
 
 #include <fstream>
@@ -93,11 +95,22 @@ Result<Bitmap> PngCodec::DecodeFile(const std::filesystem::path& file, std::int6
 }
 
 Result<std::vector<std::uint8_t>> PngCodec::Encode(const Bitmap& source) {
+  return Encode(source, EncodeOptions{});
+}
+
+Result<std::vector<std::uint8_t>> PngCodec::Encode(const Bitmap& source,
+                                                   const EncodeOptions& options) {
   if (source.empty()) return MakeError("PNG: cannot encode an empty image");
   const Bitmap upright = source.WithRowOrder(RowOrder::TopFirst);
   Context ctx(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!ctx) return MakeError("PNG: out of memory");
   spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
+  if (options.compression_level >= 0) {
+    spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, std::min(options.compression_level, 9));
+  }
+  if (options.filter_choice >= 0) {
+    spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, options.filter_choice);
+  }
   spng_ihdr header{};
   header.width = static_cast<std::uint32_t>(upright.width());
   header.height = static_cast<std::uint32_t>(upright.height());

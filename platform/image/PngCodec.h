@@ -25,8 +25,17 @@ class PngCodec {
   static Result<Bitmap> DecodeFile(const std::filesystem::path& file,
                                    std::int64_t max_pixels = kMaxPixels);
 
+  // How hard the encoder works: zlib level 0..9 (-1: libspng's default) and the row filters it
+  // may try (a mask of SPNG_FILTER_CHOICE_*; -1: libspng's default, all of them).
+  struct EncodeOptions {
+    int compression_level = -1;
+    int filter_choice = -1;
+  };
+
   // Encodes RGBA as colour type 6 and RGB as type 2; bottom-first bitmaps are written upright.
   static Result<std::vector<std::uint8_t>> Encode(const Bitmap& bitmap);
+  static Result<std::vector<std::uint8_t>> Encode(const Bitmap& bitmap,
+                                                  const EncodeOptions& options);
   static Status EncodeFile(const Bitmap& bitmap, const std::filesystem::path& file);
 };
 

@@ -66,6 +66,28 @@ Status DisplayRenderer::RenderCamera(const World& world, const Camera* camera,
   return Status::Ok();
 }
 
+Status DisplayRenderer::RenderCameraPart(const World& world, const Camera* camera,
+                                         const std::shared_ptr<RenderTexture>& target,
+                                         const PixelViewport& part, int full_width,
+                                         int full_height) {
+  if (!target || target->width() != part.w || target->height() != part.h) {
+    return MakeError("the target must have the part's size");
+  }
+  if (auto st = renderer_.SetTarget(target); !st) return st;
+  CameraView view = CameraView::For(camera, full_width, full_height, false);
+  // Whole-pixel shifts keep every snapped edge where the full render puts it.
+  view.world_to_pixels.offset.x -= static_cast<float>(part.x);
+  view.world_to_pixels.offset.y -= static_cast<float>(part.y);
+  view.viewport = {0, 0, part.w, part.h};
+  renderer_.SetClip(&view.viewport);
+  std::optional<Color> clear = camera ? camera->clear_color : std::optional<Color>(Color::Black());
+  if (clear) renderer_.Clear(*clear);
+  list_.Build(world, camera ? camera->layer_mask : 0xffffffffu);
+  DrawItems(list_, view);
+  renderer_.SetClip(nullptr);
+  return Status::Ok();
+}
+
 Result<Bitmap> DisplayRenderer::Capture(const World& world, const Camera* camera, int width,
                                         int height, PixelFormat format, RowOrder rows) {
   auto target = std::make_shared<RenderTexture>(width, height);

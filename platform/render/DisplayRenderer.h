@@ -30,6 +30,12 @@ class DisplayRenderer {
   // the default view (all layers, cleared to `clear`).
   Status RenderCamera(const World& world, const Camera* camera,
                       const std::shared_ptr<RenderTexture>& target);
+  // The part `part` (pixels, top-left origin) of what `camera` would draw into a target of
+  // `full_width` x `full_height`, drawn into `target` (of the part's size): the same pixels as
+  // that part of the full render, for a fraction of the clearing and read-back.
+  Status RenderCameraPart(const World& world, const Camera* camera,
+                          const std::shared_ptr<RenderTexture>& target, const PixelViewport& part,
+                          int full_width, int full_height);
   // Renders `camera` into a fresh target of the given size and reads its pixels back.
   Result<Bitmap> Capture(const World& world, const Camera* camera, int width, int height,
                          PixelFormat format, RowOrder rows);

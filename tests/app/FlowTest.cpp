@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/AudioSourceComponent.h"
 #include "app/LoadingController.h"
 #include "app/MenuController.h"
@@ -122,14 +124,20 @@ TEST(FlowTest, WorkScreensReachEachOtherThroughTheLoadingScreen) {
     const char* icon;
     const char* target;
     const char* music;
+    std::vector<const char*> answers;  // the screen's dialog asks first
   };
+  const char* const kAvatarInfo = "Info/GO_Window/";
   const Step walk[] = {
-      {"Button_GoAvatar", "UI/Loading_BA", "GO_BA_Icon", "05.Avatar", "Music/Avatar"},
-      {"GO_Interface/GO_TopBar/Button_GoScene", "UI/Loading_BS", "GO_BS_Icon", "04.Scene",
-       "Music/Scene"},
-      {"Button_GoStudio", "UI/Loading_BT", "GO_BT_Icon", "06.Studio", "Music/Studio"},
-      {"Button_GoScene", "UI/Loading_BS", "GO_BS_Icon", "04.Scene", "Music/Scene"},
-      {"Button_Back", "UI/Loading_BM", "GO_BM_Icon", "02.Main", "Music/Main"},
+      {"Button_GoAvatar", "UI/Loading_BA", "GO_BA_Icon", "05.Avatar", "Music/Avatar", {}},
+      {"GO_Interface/GO_TopBar/Button_GoScene",
+       "UI/Loading_BS",
+       "GO_BS_Icon",
+       "04.Scene",
+       "Music/Scene",
+       {"GO_ButtonDeleteAvatar/Button_DiscardAvatar", "GO_ButtonOkay"}},
+      {"Button_GoStudio", "UI/Loading_BT", "GO_BT_Icon", "06.Studio", "Music/Studio", {}},
+      {"Button_GoScene", "UI/Loading_BS", "GO_BS_Icon", "04.Scene", "Music/Scene", {}},
+      {"Button_Back", "UI/Loading_BM", "GO_BM_Icon", "02.Main", "Music/Main", {}},
   };
   // Tutorials seen on an earlier run: no first-visit window stands in the way.
   app->state().SetATutorial(false);
@@ -139,7 +147,12 @@ TEST(FlowTest, WorkScreensReachEachOtherThroughTheLoadingScreen) {
   for (const Step& step : walk) {
     SCOPED_TRACE(step.target);
     ASSERT_TRUE(app->Tap(step.button));
-    ASSERT_TRUE(app->RunUntilScreen("03.Loading", 5));
+    for (const char* answer : step.answers) {
+      app->h().RunFrames(20);  // grown in
+      ASSERT_TRUE(app->Tap(std::string(kAvatarInfo) + answer));
+    }
+    // After a dialog, once it has shrunk away.
+    ASSERT_TRUE(app->RunUntilScreen("03.Loading", step.answers.empty() ? 5 : 40));
     ExpectLoadingShows(*app, step.background, step.icon);
     ASSERT_TRUE(app->RunUntilScreen(step.target, 200));
     app->h().RunFrames(1);

@@ -2,6 +2,7 @@
 
 #include "app/AudioSourceComponent.h"
 #include "app/SoundsController.h"
+#include "avatar/AInfoController.h"
 #include "avatar/AvatarScreen.h"
 #include "catalog/HtmlColor.h"
 #include "catalog/ScrollerController.h"
@@ -60,6 +61,15 @@ Sound SoundOf(AppRun& app, const std::function<void()>& action) {
     if (sounds->source(i)->source().IsPlaying()) return static_cast<Sound>(i);
   }
   return Sound::kNone;
+}
+
+void AcceptWarning(AppRun& app) {
+  pw::Node* window = Avatar(app).GO_WindowInfo.get();
+  auto* dialog = window ? window->GetComponent<AInfoController>() : nullptr;
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->shown());
+  dialog->OnClickWarning();
+  app.h().RunFrames(40);  // shrunk away
 }
 
 void Pick(AppRun& app, int category, int index) {

@@ -31,6 +31,10 @@ enum class Sound { kNone = -1, kClick = 0, kPlay = 1, kDelete = 2, kWarning = 3,
 // Silences the effects, runs `action`, and tells which effect it started.
 Sound SoundOf(AppRun& app, const std::function<void()>& action);
 
+// Accepts the warning the screen's message dialog shows and lets it close, which carries out the
+// reset or the exit.
+void AcceptWarning(AppRun& app);
+
 // Puts item `index` of `category` on as a pick from that category's list would.
 void Pick(AppRun& app, int category, int index);
 

@@ -299,6 +299,7 @@ TEST(ScreenControlsTest, DarkModeIsStoredAndKeptAcrossVisits) {
   EXPECT_FALSE(app->state().GetDarkMode());
 
   Avatar(*app).OnClickExit();
+  AcceptWarning(*app);
   ASSERT_TRUE(app->RunUntilScreen("02.Main"));
   EXPECT_EQ(app->state().GetLoadState(), 0);
 }
@@ -323,6 +324,7 @@ TEST(ScreenControlsTest, ResetRestoresTheStartingAvatar) {
 
   a.OnClickMenu();
   EXPECT_EQ(SoundOf(*app, [&] { a.OnClickInit(); }), Sound::kClick);
+  AcceptWarning(*app);
   EXPECT_FALSE(a.bMenu);
   EXPECT_FALSE(a.bColorToggle);
   EXPECT_FALSE(a.GO_WindowColor->active_self());

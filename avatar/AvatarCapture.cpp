@@ -1,0 +1,252 @@
+#include "avatar/AvatarCapture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/Camera.h"
+#include "platform/core/CameraView.h"
+#include "platform/core/DrawList.h"
+#include "platform/core/Graphic.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Node.h"
+#include "platform/core/RenderTexture.h"
+#include "platform/core/SpriteRenderer.h"
+#include "platform/image/PngCodec.h"
+#include "platform/render/DisplayRenderer.h"
+#include "platform/render/Renderer.h"
+
+namespace pennywhim {
+namespace {
+
+// Puts a camera's clear colour back however the capture ends.
+class ClearColorGuard {
+ public:
+  explicit ClearColorGuard(pw::Camera& camera) : camera_(camera), saved_(camera.clear_color) {}
+  ~ClearColorGuard() { camera_.clear_color = saved_; }
+  ClearColorGuard(const ClearColorGuard&) = delete;
+  ClearColorGuard& operator=(const ClearColorGuard&) = delete;
+
+ private:
+  pw::Camera& camera_;
+  std::optional<pw::Color> saved_;
+};
+
+// Puts the renderer's target back however the capture ends.
+class TargetGuard {
+ public:
+  explicit TargetGuard(pw::Renderer& renderer) : renderer_(renderer), saved_(renderer.target()) {}
+  ~TargetGuard() { (void)renderer_.SetTarget(saved_); }
+  TargetGuard(const TargetGuard&) = delete;
+  TargetGuard& operator=(const TargetGuard&) = delete;
+
+ private:
+  pw::Renderer& renderer_;
+  std::shared_ptr<pw::RenderTexture> saved_;
+};
+
+bool SameLayout(const pw::Bitmap& a, const pw::Bitmap& b) {
+  return a.width() == b.width() && a.height() == b.height() &&
+         a.format() == pw::PixelFormat::Rgba8 && b.format() == pw::PixelFormat::Rgba8 &&
+         a.rows() == pw::RowOrder::BottomFirst && b.rows() == pw::RowOrder::BottomFirst;
+}
+
+// round(255 * channel / alpha), at most 255; both in bytes, alpha > 0.
+inline std::uint8_t Unpremultiply(unsigned channel, unsigned alpha) {
+  const unsigned v = (channel * 510u + alpha) / (2u * alpha);
+  return static_cast<std::uint8_t>(std::min(v, 255u));
+}
+
+// The pixels (top-left origin) that the camera's graphics may cover in a width x height render,
+// one pixel wider on each side for filtering, within the render.
+pw::PixelViewport DrawnArea(const pw::World& world, const pw::Camera& camera, int width,
+                            int height) {
+  pw::DrawList list;
+  list.Build(world, camera.layer_mask);
+  const pw::CameraView view = pw::CameraView::For(&camera, width, height, false);
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (const pw::DrawItem& item : list.items()) {
+    pw::RectF local = item.local_rect;
+    if (item.graphic->kind() == pw::GraphicKind::Sprite) {
+      const auto& sprite = *static_cast<const pw::SpriteRenderer*>(item.graphic);
+      if (!sprite.sprite) continue;
+      local = sprite.LocalBounds();
+      if (sprite.flip_x) local.x = -local.right();
+      if (sprite.flip_y) local.y = -local.top();
+    }
+    if (local.w <= 0 || local.h <= 0) continue;
+    const pw::RectF px = item.world.Then(view.world_to_pixels).ApplyRect(local);
+    x0 = std::min(x0, px.x);
+    y0 = std::min(y0, px.y);
+    x1 = std::max(x1, px.right());
+    y1 = std::max(y1, px.top());
+  }
+  if (x1 < x0 || y1 < y0) return {};
+  const int left = std::max(0, static_cast<int>(std::floor(x0)) - 1);
+  const int top = std::max(0, static_cast<int>(std::floor(y0)) - 1);
+  const int right = std::min(width, static_cast<int>(std::ceil(x1)) + 1);
+  const int bottom = std::min(height, static_cast<int>(std::ceil(y1)) + 1);
+  if (right <= left || bottom <= top) return {};
+  return {left, top, right - left, bottom - top};
+}
+
+}  // namespace
+
+void RegisterAvatarLayer() { (void)pw::Layers::Register(kAvatarLayerName, kAvatarLayer); }
+
+void PutOnAvatarLayer(pw::Node& rig) {
+  rig.set_layer(kAvatarLayer);
+  for (const auto& child : rig.children()) PutOnAvatarLayer(*child);
+}
+
+float GetAlpha(float black, float white) { return std::clamp(black + 1.0f - white, 0.0f, 1.0f); }
+
+pw::Color GetColor(pw::Color black, pw::Color white) {
+  const float a = GetAlpha(black.r, white.r);
+  if (a <= 0) return pw::Color::Clear();
+  return {std::min(black.r / a, 1.0f), std::min(black.g / a, 1.0f), std::min(black.b / a, 1.0f), a};
+}
+
+pw::Result<pw::Bitmap> CaptureView(pw::Renderer& renderer, const pw::PixelViewport& rect) {
+  const int tw = renderer.target_width(), th = renderer.target_height();
+  if (rect.w <= 0 || rect.h <= 0 || rect.x < 0 || rect.y < 0 || rect.x + rect.w > tw ||
+      rect.y + rect.h > th) {
+    return pw::MakeError("capture rectangle outside the rendered area");
+  }
+  auto pixels = renderer.ReadPixels(pw::PixelFormat::Rgba8, pw::RowOrder::BottomFirst);
+  if (!pixels) return pixels.error();
+  if (rect.x == 0 && rect.y == 0 && rect.w == tw && rect.h == th) return pixels;
+  pw::Bitmap out(rect.w, rect.h, pw::PixelFormat::Rgba8, pw::RowOrder::BottomFirst);
+  const std::size_t row_bytes = static_cast<std::size_t>(rect.w) * 4;
+  for (int j = 0; j < rect.h; ++j) {
+    const std::uint8_t* src =
+        pixels->data().data() + (static_cast<std::size_t>(rect.y + j) * tw + rect.x) * 4;
+    std::memcpy(out.data().data() + static_cast<std::size_t>(j) * row_bytes, src, row_bytes);
+  }
+  return out;
+}
+
+pw::Status CombineRenders(const pw::Bitmap& on_black, pw::Bitmap& on_white) {
+  if (!SameLayout(on_black, on_white)) {
+    return pw::MakeError("the two renders differ in size or layout");
+  }
+  const std::uint8_t* k = on_black.data().data();
+  std::uint8_t* w = on_white.data().data();
+  const std::size_t n = static_cast<std::size_t>(on_black.width()) * on_black.height();
+  for (std::size_t i = 0; i < n; ++i, k += 4, w += 4) {
+    // Below the colour tolerance only an all-zero 8-bit pixel counts as (0, 0, 0, 0).
+    if ((k[0] | k[1] | k[2] | k[3]) == 0) continue;
+    const int alpha = std::clamp(int{k[0]} + 255 - int{w[0]}, 0, 255);
+    if (alpha == 0) {
+      w[0] = w[1] = w[2] = w[3] = 0;
+      continue;
+    }
+    const unsigned a = static_cast<unsigned>(alpha);
+    w[0] = Unpremultiply(k[0], a);
+    w[1] = Unpremultiply(k[1], a);
+    w[2] = Unpremultiply(k[2], a);
+    w[3] = static_cast<std::uint8_t>(a);
+  }
+  return pw::Status::Ok();
+}
+
+pw::Bitmap CropToVisible(const pw::Bitmap& picture, pw::PixelViewport* placed) {
+  const int width = picture.width(), height = picture.height();
+  int left = -1, right = -1, bottom = -1, top = -1;
+  if (picture.format() == pw::PixelFormat::Rgba8 && !picture.empty()) {
+    const pw::Bitmap source = picture.rows() == pw::RowOrder::BottomFirst
+                                  ? pw::Bitmap()
+                                  : picture.WithRowOrder(pw::RowOrder::BottomFirst);
+    const pw::Bitmap& p = source.empty() ? picture : source;
+    for (int j = 0; j < height; ++j) {
+      const std::uint8_t* row = p.data().data() + static_cast<std::size_t>(j) * width * 4;
+      int first = -1, last = -1;
+      for (int i = 0; i < width; ++i) {
+        if (row[i * 4 + 3] != 0) {
+          first = i;
+          break;
+        }
+      }
+      if (first < 0) continue;
+      for (int i = width - 1; i >= first; --i) {
+        if (row[i * 4 + 3] != 0) {
+          last = i;
+          break;
+        }
+      }
+      if (bottom < 0) bottom = j;
+      top = j;
+      left = left < 0 ? first : std::min(left, first);
+      right = std::max(right, last);
+    }
+    if (left >= 0) {
+      const int out_w = right - left + 4, out_h = top - bottom + 4;
+      pw::Bitmap out(out_w, out_h, pw::PixelFormat::Rgba8, pw::RowOrder::BottomFirst);
+      if (placed) *placed = {left - 2, bottom - 2, out_w, out_h};
+      // Zero-filled: what lies outside the source stays transparent.
+      const int x0 = left - 2, y0 = bottom - 2;
+      const int copy_from = std::max(0, x0), copy_to = std::min(width, x0 + out_w);
+      for (int j = 0; j < out_h; ++j) {
+        const int y = y0 + j;
+        if (y < 0 || y >= height || copy_to <= copy_from) continue;
+        std::memcpy(
+            out.data().data() + (static_cast<std::size_t>(j) * out_w + (copy_from - x0)) * 4,
+            p.data().data() + (static_cast<std::size_t>(y) * width + copy_from) * 4,
+            static_cast<std::size_t>(copy_to - copy_from) * 4);
+      }
+      return out;
+    }
+  }
+  if (placed) *placed = {-3, -3, 4, 4};
+  pw::Bitmap empty(4, 4, pw::PixelFormat::Rgba8, pw::RowOrder::BottomFirst);
+  empty.Fill({0, 0, 0, 0});
+  return empty;
+}
+
+pw::Result<pw::Bitmap> Capture(pw::DisplayRenderer& display, const pw::World& world,
+                               pw::Camera& camera, int width, int height,
+                               pw::PixelViewport* placed) {
+  // Beyond the PNG limit the picture could be neither stored nor shown.
+  if (width <= 0 || height <= 0 || width > pw::PngCodec::kMaxDimension ||
+      height > pw::PngCodec::kMaxDimension) {
+    return pw::MakeError("capture size outside 1.." + std::to_string(pw::PngCodec::kMaxDimension));
+  }
+  ClearColorGuard clear(camera);
+  pw::Renderer& renderer = display.renderer();
+  TargetGuard restore_target(renderer);
+
+  // Only the part of the screen the camera's graphics can touch is rendered: the rest would be
+  // background on both renders, and so transparent.
+  const pw::PixelViewport part = DrawnArea(world, camera, width, height);
+  if (part.w <= 0 || part.h <= 0) return CropToVisible(pw::Bitmap(), placed);
+  auto target = std::make_shared<pw::RenderTexture>(part.w, part.h);
+  const pw::PixelViewport whole{0, 0, part.w, part.h};
+
+  camera.clear_color = pw::Color::Black();
+  if (auto st = display.RenderCameraPart(world, &camera, target, part, width, height); !st) {
+    return st.error();
+  }
+  auto on_black = CaptureView(renderer, whole);
+  if (!on_black) return on_black.error();
+
+  camera.clear_color = pw::Color::White();
+  if (auto st = display.RenderCameraPart(world, &camera, target, part, width, height); !st) {
+    return st.error();
+  }
+  auto on_white = CaptureView(renderer, whole);
+  if (!on_white) return on_white.error();
+
+  if (auto st = CombineRenders(*on_black, *on_white); !st) return st.error();
+  pw::Bitmap picture = CropToVisible(*on_white, placed);
+  if (placed) {
+    // From the part to the whole render, rows counted from the bottom.
+    placed->x += part.x;
+    placed->y += height - (part.y + part.h);
+  }
+  return picture;
+}
+
+}  // namespace pennywhim
