@@ -8,6 +8,10 @@ namespace pennywhim {
 #define PW_MARKET 0
 #endif
 
+inline constexpr int kMarketGooglePlay = 0;
+inline constexpr int kMarketOneStore = 1;
+inline constexpr int kMarketAppStore = 2;
+
 inline constexpr int kMarket = PW_MARKET;
 
 }  // namespace pennywhim

@@ -29,7 +29,10 @@
 #include "platform/storage/Storage.h"
 #include "platform/widgets/InputField.h"
 #include "records/RecordStore.h"
+#include "platform/tasks/TaskScheduler.h"
+#include "platform/widgets/ScrollView.h"
 #include "scene/AvatarPicture.h"
+#include "scene/SceneControls.h"
 #include "scene/Trash.h"
 
 namespace pennywhim {
@@ -124,7 +127,6 @@ void SceneController::PublishCallbacks(pw::CallbackTable& table) {
   table.AddInt("Go", [this](int state) { Go(state); });
   table.Add("OnClickMoreApps", [this] { OnClickMoreApps(); });
   table.Add("OnClickAvatarSlot", [this] { OnClickAvatarSlot(); });
-  table.Add("OnClickDelete", [this] { DeleteAllItems(); });
   table.Add("Exit", [this] { Exit(); });
 }
 
@@ -207,6 +209,8 @@ void SceneController::Update() {
     notice_left_ -= sv->time->unscaled_delta();
     if (notice_left_ <= 0) notice_->SetActive(false);
   }
+  // The back key belongs to the screen's controls (SceneControls) when the layout has them.
+  if (node()->GetComponent<SceneControls>()) return;
   if (!sv || !sv->input || !sv->input->KeyDown(pw::Key::Back)) return;
   Singleton* s = Singleton::Get();
   if (s && s->GetTouchBlocked()) return;
@@ -227,7 +231,59 @@ void SceneController::OnClickItem(int iClickedIndex) {
 void SceneController::OnClickCategory(int iClickedCategory) {
   if (iClickedCategory < 0 || iClickedCategory >= iCategoryCount) return;
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
+  if (iClickedCategory == iCurrentCategory) {
+    ScrollReset(iClickedCategory);
+    return;
+  }
   ShowCategory(iClickedCategory);
+  if (selected_item) selected_item(iCurrentCategory);
+  if (GO_ButtonDelete && services()) {
+    if (auto* image = GO_ButtonDelete->GetComponent<pw::Image>()) {
+      const bool none = iClickedCategory == 6 || iClickedCategory == 7;
+      if (auto sprite = services()->resources->LoadSprite("UI/UI", none ? "060" : "061")) {
+        image->sprite = *sprite;
+      }
+    }
+  }
+}
+
+void SceneController::ResetCategory() {
+  ShowCategory(0);
+  if (selected_item) selected_item(0);
+}
+
+pw::ScrollView* SceneController::PanelScroll(int category) const {
+  if (category < 0 || category >= iCategoryCount || !GO_Category[category]) return nullptr;
+  std::vector<pw::Node*> open{GO_Category[category].get()};
+  while (!open.empty()) {
+    pw::Node* n = open.back();
+    open.pop_back();
+    if (auto* scroll = n->GetComponent<pw::ScrollView>()) return scroll;
+    for (const auto& child : n->children()) open.push_back(child.get());
+  }
+  return nullptr;
+}
+
+void SceneController::ScrollReset(int category) {
+  pw::ScrollView* scroll = PanelScroll(category);
+  if (!scroll || !services() || !services()->tasks) return;
+  services()->tasks->Stop(*this, "ScrollReset");
+  services()->tasks->Start(*this, "ScrollReset", ScrollResetTask(pw::Ref<pw::ScrollView>(scroll)));
+}
+
+pw::Task SceneController::ScrollResetTask(pw::Ref<pw::ScrollView> scroll) {
+  // A straight line from where the view is to the start over 0.2 s of frame time, then exactly
+  // the start.
+  const pw::Vec2 from = scroll->normalized_position();
+  double t = 0;
+  while (scroll && t < kScrollResetSeconds) {
+    co_await pw::NextFrame();
+    if (!scroll || !services() || !services()->time) co_return;
+    t += services()->time->delta();
+    const float k = static_cast<float>(std::min(1.0, t / kScrollResetSeconds));
+    scroll->SetNormalizedPosition(from * (1.0f - k));
+  }
+  if (scroll) scroll->SetNormalizedPosition({0, 0});
 }
 
 void SceneController::ShowCategory(int category) {

@@ -14,6 +14,7 @@
 // GO_WindowMoreApps.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@
 #include "platform/core/Geometry.h"
 #include "platform/core/Sprite.h"
 #include "platform/core/Trackable.h"
+#include "platform/tasks/Task.h"
 #include "records/SSaveData.h"
 #include "scene/DragDropController.h"
 #include "scene/SceneStage.h"
@@ -33,6 +35,7 @@
 
 namespace pw {
 class FieldReader;
+class ScrollView;
 }
 
 namespace pennywhim {
@@ -62,6 +65,14 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
   // Picks and controls.
   void OnClickItem(int iClickedIndex) override;
   void OnClickCategory(int iClickedCategory);
+  // Reset's part of the tabs: category 0 shown, the picker marks cleared.
+  void ResetCategory();
+  // The selected tab again: its panel scrolls back to the start.
+  static constexpr double kScrollResetSeconds = 0.2;
+  void ScrollReset(int category);
+  pw::ScrollView* PanelScroll(int category) const;
+  // The background and preset pickers' selection marks follow the tab (set by their owner).
+  std::function<void(int category)> selected_item;
   void OnClickMirror();
   // The avatar shelf: the pressed slot "Button_" + k places avatar record k.
   void OnClickAvatarSlot();
@@ -149,6 +160,7 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
   void Wire(pw::Node& item);
   void ShowCategory(int category);
   void LoadAvatarShelf();
+  pw::Task ScrollResetTask(pw::Ref<pw::ScrollView> scroll);
   void ShowNotice(const std::string& text);
 
   StageLayers layers_;

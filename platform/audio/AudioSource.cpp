@@ -30,6 +30,7 @@ void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
 void AudioSource::Play() {
   paused_ = false;
   if (!clip_) return;
+  ++starts_;
   if (!mixer_->open) {
     silent_playing_ = kind_ == Kind::kMusic;
     return;

@@ -34,6 +34,9 @@ class AudioSource {
   // be doing so the app's "start music unless it plays" logic behaves the same; effects end at
   // once.
   bool IsPlaying() const;
+  // How many times Play() started the clip. A short effect may already have ended by the time a
+  // caller looks (the mixer runs in real time), so "did it sound" is asked of this count.
+  int starts() const { return starts_; }
 
   void SetVolume(float volume);  // clamped to 0..1
   float volume() const { return volume_; }
@@ -61,6 +64,7 @@ class AudioSource {
   bool loop_ = false;
   // Without a device: whether the source would be playing.
   bool silent_playing_ = false;
+  int starts_ = 0;
   bool paused_ = false;
 };
 

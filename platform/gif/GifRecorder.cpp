@@ -52,13 +52,13 @@ std::filesystem::path FreePath(const std::filesystem::path& folder, const std::s
   return folder / NumberedName(stem, ".gif", free.value_or(999));
 }
 
+}  // namespace
+
 int EncoderThreads(int wanted) {
   if (wanted > 0) return wanted;
   const unsigned cores = std::thread::hardware_concurrency();
   return static_cast<int>(std::clamp(cores, 1u, 4u));
 }
-
-}  // namespace
 
 GifRecorder::GifRecorder(PostToMain post) : post_(std::move(post)) {}
 

@@ -6,6 +6,10 @@
 
 namespace pw {
 
+// The encoder threads for a wanted count: the count itself when above 0, else the cores up to four
+// (the recorder's choice, and pennywhim-gifenc's default).
+int EncoderThreads(int wanted);
+
 struct GifSettings {
   // On: the height follows the width and the camera's proportions; off: width x height as given.
   bool auto_aspect = true;

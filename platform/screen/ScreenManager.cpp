@@ -78,7 +78,9 @@ void ScreenManager::Step() {
     if (load.stage_ != ScreenLoad::Stage::Templates) done += 1;
     done += static_cast<float>(load.next_sprite_);
     if (load.stage_ == ScreenLoad::Stage::Waiting) done += 1;
-    load.progress_ = 0.9f * done / total;
+    // Exactly 0.9 once built: 0.9f * n / n can round below 0.9f for some sprite counts, and the
+    // loading screen would wait for good.
+    load.progress_ = done >= total ? 0.9f : 0.9f * done / total;
   };
 
   int items = 0;

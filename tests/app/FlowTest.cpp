@@ -86,10 +86,12 @@ TEST(FlowTest, IntroMenuPlayLoadingSceneAndBackToTheMenu) {
   EXPECT_EQ(app->state().music_starts(), 1) << "the intro's music runs on into the menu";
 
   // Play: its sound at once, the loading screen half a second later.
-  ASSERT_TRUE(app->Tap("Button_Play"));
   auto* sounds = app->Node("Sounds")->GetComponent<SoundsController>();
-  EXPECT_TRUE(sounds->source(1)->source().IsPlaying());
-  EXPECT_FALSE(sounds->source(0)->source().IsPlaying());
+  const int plays = sounds->source(1)->source().starts();
+  const int clicks = sounds->source(0)->source().starts();
+  ASSERT_TRUE(app->Tap("Button_Play"));
+  EXPECT_EQ(sounds->source(1)->source().starts(), plays + 1);
+  EXPECT_EQ(sounds->source(0)->source().starts(), clicks);
   app->h().RunFrames(24);  // 0.43 s after the press
   EXPECT_EQ(app->screen(), "02.Main");
   ASSERT_TRUE(app->RunUntilScreen("03.Loading", 10));

@@ -135,9 +135,9 @@ TEST(TutorialTest, NextOnTheLastPageAndPrevOnTheFirstOnlyClick) {
     pw::AudioSource& click =
         app->Node("Sounds")->GetComponent<SoundsController>()->source(0)->source();
     const auto press = [&](void (TutorialController::*button)(), int expected_page) {
-      click.Stop();
+      const int clicks = click.starts();
       (tutorial->*button)();
-      EXPECT_TRUE(click.IsPlaying());
+      EXPECT_EQ(click.starts(), clicks + 1);
       EXPECT_EQ(tutorial->iPage(), expected_page);
       EXPECT_EQ(Shown(*app, "Txt_Page"),
                 std::to_string(expected_page) + " / " + std::to_string(t.pages));

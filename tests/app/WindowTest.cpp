@@ -383,8 +383,9 @@ TEST(WindowTest, TheFiveEffectsFollowTheSoundVolumeAndTheMusicDoesNot) {
     EXPECT_EQ(sounds->source(i)->clip_path(), clips[i]);
     EXPECT_FALSE(sounds->source(i)->source().ignore_listener_volume());
   }
+  const int warnings = sounds->source(3)->source().starts();
   sounds->PlayWarning();
-  EXPECT_TRUE(sounds->source(3)->source().IsPlaying());
+  EXPECT_EQ(sounds->source(3)->source().starts(), warnings + 1);
   app->state().SetSoundVolume(0);
   EXPECT_FLOAT_EQ(app->shell->audio().listener_volume(), 0);
   EXPECT_TRUE(app->state().IsPlayMusic());

@@ -55,10 +55,11 @@ pw::Color PaletteEntry(AppRun& app, int palette, int entry) {
 
 Sound SoundOf(AppRun& app, const std::function<void()>& action) {
   auto* sounds = app.Node("Sounds")->GetComponent<SoundsController>();
-  for (int i = 0; i < 5; ++i) sounds->source(i)->source().Stop();
+  int before[5];
+  for (int i = 0; i < 5; ++i) before[i] = sounds->source(i)->source().starts();
   action();
   for (int i = 0; i < 5; ++i) {
-    if (sounds->source(i)->source().IsPlaying()) return static_cast<Sound>(i);
+    if (sounds->source(i)->source().starts() > before[i]) return static_cast<Sound>(i);
   }
   return Sound::kNone;
 }

@@ -123,7 +123,7 @@ const DragCase kDragCases[] = {
        EXPECT_FALSE(ref);
        EXPECT_EQ(t.stage().Count(kKindPet), 0);
        auto* sounds = SoundsController::OfScreen(t.sc().node());
-       EXPECT_TRUE(sounds->source(2)->source().IsPlaying());
+       EXPECT_GE(sounds->source(2)->source().starts(), 1) << "the delete sound";
      }},
     {"OffTheTrashAgainKeepsTheItem",
      [](StageTest& t) {

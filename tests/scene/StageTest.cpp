@@ -39,7 +39,7 @@ bool Aligned(SceneStage& s) {
 
 bool WarningPlayed(SceneController& sc) {
   auto* sounds = SoundsController::OfScreen(sc.node());
-  return sounds && sounds->source(3) && sounds->source(3)->source().IsPlaying();
+  return sounds && sounds->source(3) && sounds->source(3)->source().starts() > 0;
 }
 
 struct StageCase {
@@ -80,10 +80,11 @@ const StageCase kStageCases[] = {
        for (int i = 0; i < 99; ++i) ASSERT_TRUE(t.Pick(kKindEmoticon, 1 + i % 50)) << i;
        EXPECT_FALSE(t.Pick(kKindPet, 3));
        EXPECT_EQ(t.stage().Count(kKindPet), 100);
-       pw::Node* notice = t.run().Node("GO_Notice");
+       // The screen's message dialog tells the limit.
+       pw::Node* notice = t.run().Node("Info/GO_Window");
        ASSERT_TRUE(notice);
        EXPECT_TRUE(notice->active_self());
-       EXPECT_EQ(notice->FindChild<pw::Text>("Txt_Notice")->text, "Item max limit reached. : 100");
+       EXPECT_EQ(notice->FindChild<pw::Text>("Txt_Info")->text, "Item max limit reached. : 100");
        EXPECT_TRUE(WarningPlayed(t.sc()));
        EXPECT_TRUE(t.Pick(kKindEmoticon, 7));
        EXPECT_EQ(t.stage().Count(kKindEmoticon), 100);
@@ -397,7 +398,7 @@ TEST_F(StageTest, ShelfPlacesSavedAvatarsUpToTheLimit) {
   EXPECT_EQ(stage().Nodes(kKindAvatar)[19]->LocalPosition().z, 19);
   ASSERT_TRUE(run().Tap(slot));
   EXPECT_EQ(stage().Count(kKindAvatar), 20);
-  EXPECT_EQ(run().Node("GO_Notice/Txt_Notice")->GetComponent<pw::Text>()->text,
+  EXPECT_EQ(run().Node("Info/GO_Window/Txt_Info")->GetComponent<pw::Text>()->text,
             "Avatar max limit reached. : 20");
   EXPECT_TRUE(Aligned(stage()));
 }

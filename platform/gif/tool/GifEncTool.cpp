@@ -1,11 +1,12 @@
 // pennywhim-gifenc: encodes PNG frames into a looping GIF with exactly the app's encoder.
 //
-//   pennywhim-gifenc [--fps 10] [--threads 1] [--quality 15] [--dither 0.5] [--repeat 1]
+//   pennywhim-gifenc [--fps 10] [--threads N] [--quality 15] [--dither 0.5] [--repeat 1]
 //                    -o out.gif frame0.png frame1.png ...
 //
 // Frames are compared in the order given; frames of another size than the first are scaled to
-// it. With --threads N, N threads (the main one included) decode the PNGs, the main thread
-// compares each frame with the one before as it arrives, then N threads encode. Setting
+// it. With --threads N (by default the recorder's own choice: the cores, up to four), N threads
+// (the main one included) decode the PNGs, the main thread compares each frame with the one
+// before as it arrives, then N threads encode. Setting
 // PENNYWHIM_GIFENC_STATS prints what the recording held and where the time went.
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 
 #include "platform/gif/GifEncoder.h"
 #include "platform/gif/GifFrameStore.h"
+#include "platform/gif/GifSettings.h"
 #include "platform/image/PngCodec.h"
 
 namespace {
@@ -162,6 +164,7 @@ int main(int argc, char** argv) {
   pw::GifEncodeOptions options;
   std::string output;
   std::vector<std::string> inputs;
+  bool threads_given = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool takes_value = arg == "-o" || arg == "--fps" || arg == "--threads" ||
@@ -180,6 +183,7 @@ int main(int argc, char** argv) {
       auto threads = ParseInt(value, 1, kMaxThreads);
       if (!threads) return bad("a whole number from 1 to 64");
       options.threads = *threads;
+      threads_given = true;
     } else if (arg == "--quality") {
       auto quality = ParseInt(value, 1, 30);
       if (!quality) return bad("a whole number from 1 (best) to 30 (fastest)");
@@ -200,6 +204,7 @@ int main(int argc, char** argv) {
   }
   if (output.empty()) return Refuse("no output file named (-o out.gif)");
   if (inputs.empty()) return Refuse("no frames given");
+  options.threads = pw::EncoderThreads(threads_given ? options.threads : 0);
 
   const auto started = std::chrono::steady_clock::now();
   FrameReader reader(inputs, options.threads);

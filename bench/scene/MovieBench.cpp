@@ -1,0 +1,182 @@
+// A 4-second GIF of the busiest stage, as the full-screen view makes it: the scene screen at
+// 1080 x 1920 holding 20 avatars and 100 things of each other kind, recorded at 10 frames per
+// second from the screen's own capture (the view's controls left out) and saved on the recorder's
+// threads. Prints the main-thread cost of a recorded frame against a frame that records nothing,
+// the save time after the recording, the GIF's size and its PSNR against the captured frames.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppShell.h"
+#include "bench/scene/BusyStage.h"
+#include "platform/engine/Engine.h"
+#include "platform/gif/GifRecorder.h"
+#include "platform/harness/Harness.h"
+#include "scene/SceneComponents.h"
+#include "scene/SceneController.h"
+#include "scene/StageCapture.h"
+#include "tests/gif/support/GifComposite.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kWidth = 1080, kHeight = 1920;
+
+[[noreturn]] void Fail(const std::string& why) {
+  std::fprintf(stderr, "bench_scene_movie: %s\n", why.c_str());
+  std::exit(1);
+}
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The screen's capture, keeping an upright copy of each frame for the PSNR (its time is taken
+// out of the figures).
+class KeepingSource : public pw::GifFrameSource {
+ public:
+  explicit KeepingSource(pennywhim::StageCapture& capture) : capture_(capture) {}
+  pw::Result<pw::GifFrame> CaptureFrame() override {
+    auto frame = capture_.CaptureFrame();
+    if (!frame) return frame;
+    const auto t0 = Clock::now();
+    std::vector<std::uint8_t> upright(static_cast<std::size_t>(frame->width) * frame->height * 4);
+    for (int y = 0; y < frame->height; ++y) {
+      const int from = frame->bottom_up ? frame->height - 1 - y : y;
+      std::copy_n(frame->rgba + frame->stride * from, frame->width * 4,
+                  upright.data() + static_cast<std::size_t>(y) * frame->width * 4);
+    }
+    kept.push_back(std::move(upright));
+    copy_ms += Ms(Clock::now() - t0);
+    return frame;
+  }
+  std::vector<std::vector<std::uint8_t>> kept;
+  double copy_ms = 0;
+
+ private:
+  pennywhim::StageCapture& capture_;
+};
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  using namespace pennywhim;
+  std::unique_ptr<AppShell> shell;
+  pw::HarnessOptions options;
+  options.resource_root = PW_RESOURCE_DIR;
+  options.width = kWidth;
+  options.height = kHeight;
+  options.setup = [&shell](pw::Engine& engine) {
+    AppShellOptions o;
+    o.open_audio_device = false;
+    o.register_work_screens = [](pw::Engine& e, const AppServices&) {
+      RegisterSceneComponents(e.components());
+    };
+    auto installed = AppShell::Install(engine, o);
+    if (!installed) Fail(installed.error().message);
+    shell = std::move(installed).value();
+  };
+  auto harness = pw::Harness::Start(options);
+  if (!harness) Fail(harness.error().message);
+  pw::Harness& h = **harness;
+  if (auto st = h.engine().screens().LoadNow("04.Scene"); !st) Fail(st.error().message);
+  h.RunFrames(3);
+  pw::Node* root = h.engine().screens().current_root();
+  auto* sc = root->GetComponent<SceneController>();
+  if (!sc || !sc->Stage()) Fail("no stage");
+  const RebuildReport report = sc->LoadScene(bench::FullRecord(*sc->Stage()));
+  if (report.total_built() != 520) Fail("built " + std::to_string(report.total_built()));
+  h.RunFrames(10);
+
+  pw::Engine& e = h.engine();
+  StageCapture capture(e.display(), e.world(), kWidth, kHeight, {});
+  KeepingSource source(capture);
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("pw_movie_bench_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  pw::GifRecorder recorder(e.main_thread().Poster());
+  pw::GifSettings settings;
+  settings.width = kWidth;
+  settings.height = kHeight;
+  settings.folder = folder;
+  if (auto st = recorder.Setup(settings); !st) Fail(st.error().message);
+
+  bool full = false, saved = false;
+  std::string path;
+  if (auto st = recorder.Record(source, {.on_progress = {},
+                                         .on_max_duration = [&] { full = true; },
+                                         .on_failure = [](const std::string& why) { Fail(why); }});
+      !st) {
+    Fail(st.error().message);
+  }
+  // A frame at 60 per second: the recorder's step, then the rest of the frame (input, updates,
+  // drawing) as the engine runs it.
+  std::vector<double> with_capture, without_capture, frame_ms;
+  const double dt = 1.0 / 60;
+  h.engine().SetFixedStep(dt);
+  while (!full) {
+    const int before = recorder.recorded_frames();
+    const double copy_before = source.copy_ms;
+    const auto t0 = Clock::now();
+    recorder.Update(dt);
+    const double step = Ms(Clock::now() - t0) - (source.copy_ms - copy_before);
+    (recorder.recorded_frames() > before ? with_capture : without_capture).push_back(step);
+    const auto f0 = Clock::now();
+    h.RunFrames(1);
+    frame_ms.push_back(Ms(Clock::now() - f0));
+  }
+  const auto save_start = Clock::now();
+  double save_ms = 0;
+  auto job = recorder.Save({.on_pre_processing_done = {},
+                            .on_save_progress = {},
+                            .on_file_saved =
+                                [&](int, const std::string& p) {
+                                  save_ms = Ms(Clock::now() - save_start);
+                                  path = p;
+                                  saved = true;
+                                },
+                            .on_failure = [](int, const std::string& why) { Fail(why); }});
+  if (!job) Fail(job.error().message);
+  while (!saved) {
+    e.main_thread().Drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const auto bytes = std::filesystem::file_size(path);
+  recorder.Clear();
+
+  const pw::testing::DecodedGif gif = pw::testing::DecodeGif(path);
+  if (!gif.error.empty()) Fail(gif.error);
+  double worst = 1e9, sum = 0;
+  const std::size_t n = std::min(gif.frames.size(), source.kept.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const double p = pw::testing::Psnr(gif.frames[i], source.kept[i]);
+    worst = std::min(worst, p);
+    sum += p;
+  }
+  std::filesystem::remove_all(folder);
+
+  std::printf("busiest stage, %d x %d, %zu frames recorded (%d x %d GIF, %zu frames, %s)\n", kWidth,
+              kHeight, source.kept.size(), gif.width, gif.height, gif.frames.size(),
+              gif.loops ? "loops" : "plays once");
+  std::printf(
+      "  recorder step, frame with a capture   median %7.2f ms  max %7.2f ms  (target < 2)\n",
+      Median(with_capture), *std::max_element(with_capture.begin(), with_capture.end()));
+  std::printf("  recorder step, frame without capture  median %7.3f ms\n", Median(without_capture));
+  std::printf("  the engine's own frame (draws the stage)  median %7.2f ms\n", Median(frame_ms));
+  std::printf("  save after recording (%d threads)     %7.1f ms  (target < 1500)\n",
+              pw::EncoderThreads(settings.threads), save_ms);
+  std::printf("  GIF size                              %7.1f KiB\n", bytes / 1024.0);
+  std::printf("  PSNR vs captured frames               mean %.2f dB, worst %.2f dB\n",
+              n ? sum / n : 0.0, worst);
+  return 0;
+}

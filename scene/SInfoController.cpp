@@ -1,0 +1,277 @@
+#include "scene/SInfoController.h"
+
+#include <utility>
+
+#include "app/Localization.h"
+#include "app/Singleton.h"
+#include "app/SoundsController.h"
+#include "app/TextRef.h"
+#include "platform/core/Node.h"
+#include "platform/screen/FieldReader.h"
+
+namespace pennywhim {
+
+namespace {
+
+constexpr std::array<const char*, SInfoController::kButtonCount> kButtonFields = {
+    "GO_ButtonOkay",       "GO_ButtonAccept",    "GO_ButtonCancel",    "GO_ButtonDeleteAllItems",
+    "GO_ButtonDeleteSave", "GO_ButtonOverwrite", "GO_ButtonAvatarAdd", "GO_ButtonAvatarDelete",
+    "GO_ButtonAvatarEdit", "GO_ButtonStudio"};
+
+}  // namespace
+
+pw::Status SInfoController::Configure(pw::FieldReader& reader) {
+  if (pw::Status st = ConfigureWindow(reader); !st) return st;
+  if (pw::Status st = reader.NodeReference("Txt_Info", Txt_Info); !st) return st;
+  for (int b = 0; b < kButtonCount; ++b) {
+    if (pw::Status st = reader.NodeReference(kButtonFields[b], buttons_[b]); !st) return st;
+  }
+  return pw::Status::Ok();
+}
+
+void SInfoController::PublishCallbacks(pw::CallbackTable& table) {
+  WindowController::PublishCallbacks(table);
+  table.Add("OnClickWarning", [this] { OnClickWarning(); });
+  table.Add("OnClickDeleteAllItems", [this] { OnClickDeleteAllItems(); });
+  table.Add("OnClickDeleteSaveData", [this] { OnClickDeleteSaveData(); });
+  table.Add("OnClickOverwrite", [this] { OnClickOverwrite(); });
+  table.Add("OnClickAvatarAdd", [this] { OnClickAvatarAdd(); });
+  table.Add("OnClickAvatarDelete", [this] { OnClickAvatarDelete(); });
+  table.Add("OnClickAvatarEdit", [this] { OnClickAvatarEdit(); });
+  table.Add("OnClickStudio", [this] { OnClickStudio(); });
+}
+
+bool SInfoController::GetFlag() const { return S_Singleton() && S_Singleton()->GetShowInfoPopup(); }
+
+void SInfoController::SetFlag(bool up) {
+  if (S_Singleton()) S_Singleton()->SetShowInfoPopup(up);
+}
+
+std::string SInfoController::Text(const std::string& key) const {
+  const Singleton* s = S_Singleton();
+  const Localization* texts = s ? s->services_of_app().texts : nullptr;
+  if (!texts) return key;
+  return texts->Get(s->GetLanguage(), key);
+}
+
+std::string SInfoController::LocationLine(int iMarket, int iAndroidSDK, bool movie) {
+  if (iMarket == kMarketAppStore) return "\n\nPennywhim";
+  if (iAndroidSDK < 29) return movie ? "\n\nPennywhim/Movies" : "\n\nPennywhim/Pictures";
+  return "\n\nPictures";
+}
+
+bool SInfoController::ButtonShown(Button b) const {
+  return buttons_[b] && buttons_[b]->active_self();
+}
+
+void SInfoController::HideButtons() {
+  for (auto& b : buttons_) {
+    if (b) b->SetActive(false);
+  }
+}
+
+void SInfoController::Ask(Message message) {
+  // A message asked for while the dialog shrinks would be cut off by the hide step (or would
+  // keep the closing dialog's answer from running): it waits for the dialog to close.
+  if (shown() && closing()) {
+    waiting_.push_back(std::move(message));
+    return;
+  }
+  Show(message);
+}
+
+void SInfoController::Show(const Message& message) {
+  SetFlag(true);
+  if (SoundsController* sounds = SC_Sounds()) {
+    if (message.sound == Sound::kClick) sounds->PlayClick();
+    if (message.sound == Sound::kWarning) sounds->PlayWarning();
+  }
+  if (!shown()) {
+    Open();
+  } else if (pw::Node* panel = GO_Panel()) {
+    panel->SetActive(true);
+  }
+  for (int b = 0; b < kButtonCount; ++b) {
+    if (buttons_[b]) buttons_[b]->SetActive(message.buttons[b]);
+  }
+  if (message.warning >= 0) iWarning_ = message.warning;
+  if (message.clicked_index >= 0) iClickedIndex_ = message.clicked_index;
+  text_ = Text(message.key) + message.suffix;
+  SetText(Txt_Info, text_);
+}
+
+namespace {
+
+std::array<bool, SInfoController::kButtonCount> With(
+    std::initializer_list<SInfoController::Button> shown) {
+  std::array<bool, SInfoController::kButtonCount> buttons{};
+  for (auto b : shown) buttons[b] = true;
+  return buttons;
+}
+
+}  // namespace
+
+void SInfoController::Warning(int iParam) {
+  if (iParam != 0 && iParam != 1) return;
+  Message m{iParam == 0 ? "scene_info_reset" : "scene_info_leave", "", Sound::kClick,
+            With({kAccept, kCancel})};
+  m.warning = iParam;
+  Ask(std::move(m));
+}
+
+void SInfoController::LimitAvatarMaxcount(int iMaxCount) {
+  Ask({"scene_info_avatar_limit", std::to_string(iMaxCount), Sound::kWarning, With({kOkay})});
+}
+
+void SInfoController::LimitItemMaxcount(int iMaxCount) {
+  Ask({"scene_info_item_limit", std::to_string(iMaxCount), Sound::kWarning, With({kOkay})});
+}
+
+void SInfoController::DeleteAllItems(int iParam) {
+  if (iParam < 0 || iParam > 5) return;
+  Ask({"scene_info_delete_all_" + std::to_string(iParam), "", Sound::kNone,
+       With({kDeleteAllItems, kCancel})});
+}
+
+void SInfoController::AvatarAdd() {
+  Ask({"scene_info_avatar_add", "", Sound::kNone, With({kAvatarAdd, kCancel})});
+}
+
+void SInfoController::AvatarAddFull() {
+  Ask({"scene_info_avatar_add_full", "", Sound::kWarning, With({kOkay})});
+}
+
+void SInfoController::AvatarFileError() {
+  Ask({"scene_info_avatar_file_error", "", Sound::kWarning, With({kOkay})});
+}
+
+void SInfoController::AvatarCopy(bool bSuccess) {
+  Ask({bSuccess ? "scene_info_avatar_copy_ok" : "scene_info_copy_full", "",
+       bSuccess ? Sound::kNone : Sound::kWarning, With({kOkay})});
+}
+
+void SInfoController::AvatarDelete() {
+  Ask({"scene_info_avatar_delete", "", Sound::kNone, With({kAvatarDelete, kCancel})});
+}
+
+void SInfoController::AvatarEdit() {
+  Ask({"scene_info_avatar_edit", "", Sound::kNone, With({kAvatarEdit, kCancel})});
+}
+
+void SInfoController::SceneAddFull() {
+  Ask({"scene_info_scene_add_full", "", Sound::kWarning, With({kOkay})});
+}
+
+void SInfoController::SceneListError() {
+  Ask({"scene_info_scene_list_error", "", Sound::kWarning, With({kOkay})});
+}
+
+void SInfoController::SceneDelete(int iParam) {
+  Message m{"scene_info_scene_delete", "", Sound::kNone, With({kDeleteSave, kCancel})};
+  m.clicked_index = iParam;
+  Ask(std::move(m));
+}
+
+void SInfoController::SaveOverwrite(int iParam) {
+  Message m{"scene_info_overwrite", "", Sound::kNone, With({kOverwrite, kCancel})};
+  m.clicked_index = iParam;
+  Ask(std::move(m));
+}
+
+void SInfoController::SceneCopy(bool bSuccess) {
+  Ask({bSuccess ? "scene_info_scene_copy_ok" : "scene_info_copy_full", "",
+       bSuccess ? Sound::kNone : Sound::kWarning, With({kOkay})});
+}
+
+void SInfoController::FailStudio() {
+  Ask({"scene_info_fail_studio", "", Sound::kWarning, With({kOkay})});
+}
+
+void SInfoController::GoStudio() {
+  Ask({"scene_info_go_studio", "", Sound::kNone, With({kStudio, kCancel})});
+}
+
+void SInfoController::CompletePicture() {
+  const Singleton* s = S_Singleton();
+  const int market = s ? s->GetMarket() : kMarket;
+  const int sdk = s ? s->GetAndroidSDK() : 0;
+  Ask({market == kMarketAppStore ? "scene_info_picture_album" : "scene_info_picture_folder",
+       LocationLine(market, sdk, false), Sound::kClick, With({kOkay})});
+}
+
+void SInfoController::CompleteMovie() {
+  const Singleton* s = S_Singleton();
+  const int market = s ? s->GetMarket() : kMarket;
+  const int sdk = s ? s->GetAndroidSDK() : 0;
+  Ask({market == kMarketAppStore ? "scene_info_movie_album" : "scene_info_movie_folder",
+       LocationLine(market, sdk, true), Sound::kClick, With({kOkay})});
+}
+
+void SInfoController::FailPermission() {
+  Ask({"scene_info_fail_permission", "", Sound::kWarning, With({kOkay})});
+}
+
+void SInfoController::FailSave() {
+  Ask({"scene_info_fail_save", "", Sound::kWarning, With({kOkay})});
+}
+
+void SInfoController::OnClickClose() {
+  // Once the dialog shrinks the answer is given: a second close (a late back press) must not
+  // take back an accepted warning.
+  if (!Answerable()) return;
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
+  iWarning_ = -1;
+  StartClose();
+}
+
+void SInfoController::OnClickWarning() {
+  if (!Answerable()) return;
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
+  StartClose();
+}
+
+void SInfoController::Accept(bool& flag, bool stop_music) {
+  if (!Answerable()) return;
+  if (stop_music) {
+    if (actions_.StopMusic) {
+      actions_.StopMusic();
+    } else if (Singleton* s = S_Singleton(); s && s->IsPlayMusic()) {
+      s->StopMusic();
+    }
+  }
+  flag = true;
+  OnClickClose();
+}
+
+void SInfoController::OnClickDeleteAllItems() { Accept(bDeleteAllItem, false); }
+void SInfoController::OnClickDeleteSaveData() { Accept(bDeleteSave, false); }
+void SInfoController::OnClickOverwrite() { Accept(bOverWrite, false); }
+void SInfoController::OnClickAvatarDelete() { Accept(bAvatarDelete, false); }
+void SInfoController::OnClickAvatarAdd() { Accept(bAvatarAdd, true); }
+void SInfoController::OnClickAvatarEdit() { Accept(bAvatarEdit, true); }
+void SInfoController::OnClickStudio() { Accept(bGoStudio, true); }
+
+void SInfoController::OnHide() {
+  HideButtons();
+  const int warning = std::exchange(iWarning_, -1);
+  if (warning == 1 && actions_.Exit) actions_.Exit();
+  if (warning == 0 && actions_.Init) actions_.Init();
+  // Each flag is cleared before its action runs, so an action that opens the dialog again (or
+  // a reentrant hide) can never run it twice.
+  if (std::exchange(bDeleteAllItem, false) && actions_.DeleteAllItems) actions_.DeleteAllItems();
+  if (std::exchange(bDeleteSave, false) && actions_.SceneDelete)
+    actions_.SceneDelete(iClickedIndex_);
+  if (std::exchange(bOverWrite, false) && actions_.SaveData) actions_.SaveData(iClickedIndex_, 1);
+  const bool add = std::exchange(bAvatarAdd, false);
+  const bool edit = std::exchange(bAvatarEdit, false);
+  if ((add || edit) && actions_.AvatarAddEdit) actions_.AvatarAddEdit();
+  if (std::exchange(bAvatarDelete, false) && actions_.AvatarDelete) actions_.AvatarDelete();
+  if (std::exchange(bGoStudio, false) && actions_.GoStudio) actions_.GoStudio();
+  if (!waiting_.empty() && node()) {
+    Message next = std::move(waiting_.front());
+    waiting_.pop_front();
+    Show(next);
+  }
+}
+
+}  // namespace pennywhim

@@ -1,0 +1,148 @@
+#pragma once
+// The scene screen's message dialog: warnings, questions and notices, each with its own buttons
+// and a text in the current language. Accepting a question only notes what is to be done; the
+// action runs in the hide step, once the dialog has finished shrinking, so a screen change never
+// cuts the dialog off. While the dialog shrinks it takes no further answer (a late back press
+// cannot cancel an accepted question), and a message asked for meanwhile waits and is shown
+// when the dialog has closed.
+//
+// Layout fields: GO_Panel, Txt_Info, GO_ButtonOkay, GO_ButtonAccept, GO_ButtonCancel,
+// GO_ButtonDeleteAllItems, GO_ButtonDeleteSave, GO_ButtonOverwrite, GO_ButtonAvatarAdd,
+// GO_ButtonAvatarDelete, GO_ButtonAvatarEdit, GO_ButtonStudio.
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "app/WindowController.h"
+#include "scene/SceneController.h"
+
+namespace pennywhim {
+
+// What the dialog calls once it has closed on an accepted question. The scene screen fills the
+// stage's entries, the avatar strip its own, the save/load window the two record entries; an
+// entry nobody filled is skipped.
+struct SInfoActions {
+  std::function<void()> Exit;
+  std::function<void()> Init;
+  std::function<void()> DeleteAllItems;
+  std::function<void()> AvatarAddEdit;
+  std::function<void()> AvatarDelete;
+  std::function<void()> GoStudio;
+  std::function<void(int iClickedIndex)> SceneDelete;
+  std::function<void(int iClickedIndex, int iFlag)> SaveData;
+  // Stops the background music before a screen change (the avatar maker, the studio).
+  std::function<void()> StopMusic;
+};
+
+class SInfoController : public WindowController, public StageNotices {
+ public:
+  // The ten button nodes, in layout order.
+  enum Button {
+    kOkay,
+    kAccept,
+    kCancel,
+    kDeleteAllItems,
+    kDeleteSave,
+    kOverwrite,
+    kAvatarAdd,
+    kAvatarDelete,
+    kAvatarEdit,
+    kStudio,
+    kButtonCount
+  };
+  enum class Sound { kNone, kClick, kWarning };
+
+  const char* TypeName() const override { return "SInfoController"; }
+  void PublishCallbacks(pw::CallbackTable& table) override;
+  pw::Status Configure(pw::FieldReader& reader);
+
+  void SetActions(SInfoActions actions) { actions_ = std::move(actions); }
+  SInfoActions& actions() { return actions_; }
+
+  // The messages.
+  void Warning(int iParam);
+  void LimitAvatarMaxcount(int iMaxCount) override;
+  void LimitItemMaxcount(int iMaxCount) override;
+  void DeleteAllItems(int iParam);
+  void AvatarAdd();
+  void AvatarAddFull();
+  void AvatarFileError();
+  void AvatarCopy(bool bSuccess);
+  void AvatarDelete();
+  void AvatarEdit();
+  void SceneAddFull();
+  void SceneListError();
+  void SceneDelete(int iParam);
+  void SaveOverwrite(int iParam);
+  void SceneCopy(bool bSuccess);
+  void FailStudio();
+  void GoStudio();
+  void CompletePicture();
+  void CompleteMovie();
+  void FailPermission();
+  // A picture, movie or share whose file could not be written or handed over.
+  void FailSave();
+
+  // The answers.
+  void OnClickClose() override;
+  void OnClickWarning();
+  void OnClickDeleteAllItems();
+  void OnClickDeleteSaveData();
+  void OnClickOverwrite();
+  void OnClickAvatarAdd();
+  void OnClickAvatarDelete();
+  void OnClickAvatarEdit();
+  void OnClickStudio();
+
+  int iWarning() const { return iWarning_; }
+  int iClickedIndex() const { return iClickedIndex_; }
+  const std::string& text() const { return text_; }
+  // The button shown for a message (tests and the journeys' checks).
+  bool ButtonShown(Button b) const;
+  std::size_t waiting() const { return waiting_.size(); }
+
+  // The location line a completion notice ends with, by edition and API level.
+  static std::string LocationLine(int iMarket, int iAndroidSDK, bool movie);
+
+ protected:
+  bool GetFlag() const override;
+  void SetFlag(bool up) override;
+  void OnHide() override;
+
+ private:
+  struct Message {
+    std::string key;  // text key; the text is chosen when the message is shown
+    std::string suffix;
+    Sound sound = Sound::kNone;
+    std::array<bool, kButtonCount> buttons{};
+    int warning = -1;        // >= 0: Warning's number
+    int clicked_index = -1;  // >= 0: the record a question is about
+  };
+  void Ask(Message message);
+  void Show(const Message& message);
+  // A question's accept: ignored once the dialog is closing or closed.
+  bool Answerable() const { return shown() && !closing(); }
+  void Accept(bool& flag, bool stop_music);
+  void HideButtons();
+  std::string Text(const std::string& key) const;
+
+  SInfoActions actions_;
+  pw::NodeRef Txt_Info;
+  std::array<pw::NodeRef, kButtonCount> buttons_;
+  std::deque<Message> waiting_;
+  std::string text_;
+
+  int iWarning_ = -1;
+  int iClickedIndex_ = -1;
+  bool bDeleteAllItem = false;
+  bool bDeleteSave = false;
+  bool bOverWrite = false;
+  bool bAvatarAdd = false;
+  bool bAvatarDelete = false;
+  bool bAvatarEdit = false;
+  bool bGoStudio = false;
+};
+
+}  // namespace pennywhim
