@@ -1,6 +1,7 @@
 #include "app/WorkScreens.h"
 
 #include "avatar/AvatarScreen.h"
+#include "library/LibraryComponents.h"
 #include "platform/engine/Engine.h"
 #include "scene/SceneComponents.h"
 
@@ -11,6 +12,7 @@ namespace pennywhim {
 void InstallWorkScreens(pw::Engine& engine, const AppServices& services) {
   InstallAvatarScreen(engine, services);
   RegisterSceneComponents(engine.components());
+  RegisterLibraryComponents(engine.components());
 }
 
 }  // namespace pennywhim

@@ -169,15 +169,34 @@ pw::Status RecordStore::Tidy(Listing& listing) {
   return Renumber();
 }
 
-pw::Result<Listing> RecordStore::ListRaw(const RawCheck& check) {
+pw::Result<Listing> RecordStore::Tidy() {
   Listing listing;
   if (!storage_.DirectoryExists(directory_)) return listing;
   if (pw::Status s = Tidy(listing); !s) return s.error();
   auto count = Count();
   if (!count) return count.error();
+  listing.count = *count;
+  return listing;
+}
+
+pw::Status RecordStore::PutAside(int index) {
+  // Nothing is deleted: an unreadable file may still hold a child's work.
+  if (pw::Status s = MoveAside(std::to_string(index)); !s) {
+    return pw::MakeError("cannot move unreadable record " + PathOf(index) +
+                         " aside: " + s.error().message);
+  }
+  return Renumber();
+}
+
+pw::Result<Listing> RecordStore::ListRaw(const RawCheck& check) {
+  auto tidy = Tidy();
+  if (!tidy) return tidy.error();
+  Listing listing = *tidy;
+  const int count = listing.count;
+  listing.count = 0;
 
   bool failed = false;
-  for (int i = 0; i < *count; ++i) {
+  for (int i = 0; i < count; ++i) {
     auto bytes = ReadBytes(i);
     pw::Status status = bytes ? pw::Status() : pw::Status(bytes.error());
     if (status && check) status = check(listing.count, *bytes);

@@ -39,4 +39,10 @@ pw::Result<pw::Bitmap> DecodeAvatarPicture(std::string_view base64, int max_side
   return pw::PngCodec::Decode(*bytes);
 }
 
+std::shared_ptr<pw::Texture> AvatarPictureTexture(pw::Bitmap picture, std::string base64) {
+  auto text = std::make_shared<const std::string>(std::move(base64));
+  return std::make_shared<pw::Texture>(std::move(picture),
+                                       [text] { return DecodeAvatarPicture(*text); });
+}
+
 }  // namespace pennywhim

@@ -4,10 +4,13 @@
 // checked against a pixel limit before any pixel memory is reserved.
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/base/Result.h"
+#include "platform/core/Texture.h"
 #include "platform/image/Bitmap.h"
 
 namespace pennywhim {
@@ -22,5 +25,9 @@ pw::Result<std::pair<int, int>> PngHeaderSize(std::span<const std::uint8_t> byte
 // empty or larger than `max_side` on a side.
 pw::Result<pw::Bitmap> DecodeAvatarPicture(std::string_view base64,
                                            int max_side = kAvatarPictureMaxSide);
+
+// A decoded picture as a texture that decodes `base64` again when its pixels are wanted after the
+// renderer took them (the Base64 text is far smaller than the pixels it holds).
+std::shared_ptr<pw::Texture> AvatarPictureTexture(pw::Bitmap picture, std::string base64);
 
 }  // namespace pennywhim

@@ -410,8 +410,8 @@ pw::Status SceneController::LoadAvatar(const SSaveData& SSD_Data, int iIndex) {
   auto picture = DecodeAvatarPicture(*SSD_Data.SAvatarImage[iIndex]);
   std::shared_ptr<const pw::Sprite> sprite;
   if (picture) {
-    sprite =
-        std::make_shared<pw::Sprite>(std::make_shared<pw::Texture>(std::move(picture).value()));
+    sprite = std::make_shared<pw::Sprite>(
+        AvatarPictureTexture(std::move(picture).value(), *SSD_Data.SAvatarImage[iIndex]));
   }
   auto built = stage_->LoadAvatarPicture(sprite, "SceneImage" + std::to_string(iIndex),
                                          SSD_Data.iAvatarX[iIndex], SSD_Data.iAvatarY[iIndex]);
@@ -432,8 +432,8 @@ void SceneController::LoadAvatarShelf() {
     auto picture = DecodeAvatarPicture(record->SAvatarImage);
     if (!picture) continue;
     const float w = static_cast<float>(picture->width()), h = static_cast<float>(picture->height());
-    auto sprite =
-        std::make_shared<pw::Sprite>(std::make_shared<pw::Texture>(std::move(picture).value()));
+    auto sprite = std::make_shared<pw::Sprite>(
+        AvatarPictureTexture(std::move(picture).value(), std::move(record->SAvatarImage)));
     shelf_.push_back({k, sprite, record->bAvatarNew});
     pw::Node* slot = avatar_shelf_->CreateChild("Button_" + std::to_string(k));
     if (!slot) continue;

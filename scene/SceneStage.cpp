@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "catalog/ArtPaths.h"
 #include "catalog/HtmlColor.h"
@@ -122,6 +123,24 @@ pw::Result<std::shared_ptr<const pw::SpriteAtlas>> SceneStage::Atlas(char letter
     atlases_[kind] = *atlas;
   }
   return atlases_[kind];
+}
+
+void SceneStage::PreloadArt(std::span<const std::pair<int, int>> kind_rows) {
+  std::vector<pw::ResourceRef> wanted;
+  std::set<std::string> seen;
+  for (auto [kind, row] : kind_rows) {
+    if (kind < kKindEmoticon || kind > kKindFont || Table(kind).Llist.empty()) continue;
+    const SceneData::Contents& r = Table(kind).Llist[RowOrFallback(kind, row)];
+    const char letter = KindInfo(kind).letter;
+    pw::ResourceRef ref{pw::ResourceKind::Atlas, std::string("Atlas/Scene/") + letter};
+    if (SceneCodeIsAnimated(r.sCode)) {
+      ref = {pw::ResourceKind::Animation, SceneAnimation(letter, r.sCode)};
+    } else if (kind == kKindSpeechBubble) {
+      ref = {pw::ResourceKind::Sprite, SceneStillImage(letter, r.sCode)};
+    }
+    if (seen.insert(ref.path).second) wanted.push_back(std::move(ref));
+  }
+  resources_.Preload(wanted);
 }
 
 int SceneStage::RowOrFallback(int kind, int row) const {

@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,6 +124,10 @@ class SceneStage {
   static std::string CodeOf(const pw::Node& node);
   // The text of a speech bubble's field, empty for other things.
   static std::string BubbleText(const pw::Node& node);
+
+  // Loads the art of these catalogue things ({kind, row} as a rebuild reads them) all at once,
+  // their pictures decoded side by side, so that placing them finds it loaded.
+  void PreloadArt(std::span<const std::pair<int, int>> kind_rows);
 
   // The still-item atlas of a letter (B, C, D, F), loaded on first use.
   pw::Result<std::shared_ptr<const pw::SpriteAtlas>> Atlas(char letter);

@@ -68,6 +68,21 @@ const std::string* TextAt(const StringArray& texts, int i) {
   return &*texts[i];
 }
 
+// {kind, row} of every catalogue thing a rebuild of the record places.
+std::vector<std::pair<int, int>> ArtRows(const SceneStage& stage, const SSaveData& record) {
+  const StageOptions& o = stage.options();
+  std::vector<std::pair<int, int>> rows;
+  for (int kind = kKindEmoticon; kind <= kKindFont; ++kind) {
+    const KindArrays a = ArraysOf(record, kind);
+    const int n = ReadableCount(record, kind, o.max_avatars, o.max_items);
+    for (int i = 0; i < n; ++i) {
+      const std::string* code = TextAt(*a.codes, i);
+      rows.emplace_back(kind, code ? FindCodePosition(stage.Table(kind), *code) : 0);
+    }
+  }
+  return rows;
+}
+
 }  // namespace
 
 int RebuildReport::total_built() const { return std::accumulate(built.begin(), built.end(), 0); }
@@ -107,7 +122,9 @@ RebuildReport RebuildStage(SceneStage& stage, const SSaveData& record) {
     };
     const int workers = std::min(avatars, kDecodeWorkers);
     std::vector<std::thread> threads;
-    for (int w = 1; w < workers; ++w) threads.emplace_back(work);
+    for (int w = 0; w < workers; ++w) threads.emplace_back(work);
+    // Meanwhile the catalogue art the record shows loads, its pictures decoding side by side too.
+    stage.PreloadArt(ArtRows(stage, record));
     work();
     for (std::thread& t : threads) t.join();
   }
@@ -117,7 +134,8 @@ RebuildReport RebuildStage(SceneStage& stage, const SSaveData& record) {
       ++report.skipped[kKindAvatar];
       continue;
     }
-    auto texture = std::make_shared<pw::Texture>(std::move(picture).value());
+    auto texture =
+        AvatarPictureTexture(std::move(picture).value(), *TextAt(record.SAvatarImage, i));
     auto sprite = std::make_shared<pw::Sprite>(std::move(texture));
     stage.AddMirror(kKindAvatar, FlagAt(record.bMAvatar, i));
     stage.AddAvatarNew(record.AvatarNewAt(i));

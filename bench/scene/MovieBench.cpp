@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/AppShell.h"
+#include "app/WorkScreens.h"
 #include "bench/scene/BusyStage.h"
 #include "platform/engine/Engine.h"
 #include "platform/gif/GifRecorder.h"
@@ -79,9 +80,7 @@ int main() {
   options.setup = [&shell](pw::Engine& engine) {
     AppShellOptions o;
     o.open_audio_device = false;
-    o.register_work_screens = [](pw::Engine& e, const AppServices&) {
-      RegisterSceneComponents(e.components());
-    };
+    o.register_work_screens = InstallWorkScreens;
     auto installed = AppShell::Install(engine, o);
     if (!installed) Fail(installed.error().message);
     shell = std::move(installed).value();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/AppShell.h"
+#include "app/WorkScreens.h"
 #include "catalog/ItemCodes.h"
 #include "platform/core/CanvasScaler.h"
 #include "platform/core/Image.h"
@@ -106,7 +107,12 @@ double BareSdlFrameMs(const std::vector<Draw>& draws) {
     auto it =
         std::find_if(made.begin(), made.end(), [&](auto& m) { return m.first == d.texture.get(); });
     if (it == made.end()) {
-      const pw::Bitmap& px = d.texture->pixels();
+      // The engine's textures may hold no CPU copy any more: made again here, as a device
+      // reset would.
+      auto copy = d.texture->CopyPixels();
+      if (!copy) Fail(copy.error().message);
+      const pw::Bitmap px =
+          copy->Converted(pw::PixelFormat::Rgba8).WithRowOrder(pw::RowOrder::TopFirst);
       SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                          px.width(), px.height());
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -156,9 +162,7 @@ int main() {
   options.setup = [&shell](pw::Engine& engine) {
     AppShellOptions o;
     o.open_audio_device = false;
-    o.register_work_screens = [](pw::Engine& e, const AppServices&) {
-      RegisterSceneComponents(e.components());
-    };
+    o.register_work_screens = InstallWorkScreens;
     auto installed = AppShell::Install(engine, o);
     if (!installed) Fail(installed.error().message);
     shell = std::move(installed).value();
@@ -179,7 +183,10 @@ int main() {
     const auto t0 = Clock::now();
     report = sc->LoadScene(record);
     rebuilds.push_back(Ms(Clock::now() - t0));
+    const long built = CurrentRssKb();
     h.RunFrames(1);  // the previous run's nodes go at the end of the frame
+    std::fprintf(stderr, "rebuild %d: RSS %.1f MB built, %.1f MB drawn (peak %.1f)\n", run,
+                 built / 1024.0, CurrentRssKb() / 1024.0, PeakRssKb() / 1024.0);
   }
   // The first run also loads what the stage shows (atlas pages, animations, bubble pictures).
   const double cold = rebuilds.front();

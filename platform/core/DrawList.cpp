@@ -35,6 +35,8 @@ void DrawList::Visit(Node& node, const Affine2& parent_world, Vec2 parent_size, 
                       {node.position().x + offset.x, node.position().y + offset.y}};
   const Affine2 world = local.Then(parent_world);
   const float opacity = parent_opacity * node.opacity();
+  // Opacity multiplies down: nothing below a fully transparent node can show.
+  if (opacity <= 0) return;
   const bool visible_layer =
       node.layer() >= 0 && node.layer() < 32 && (layer_mask & (1u << node.layer())) != 0;
 

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -18,10 +22,25 @@
 #include "platform/widgets/WidgetComponents.h"
 
 namespace pw {
+namespace {
+
+// Pictures are decoded in large blocks, often on worker threads, and let go once the renderer
+// has its copy. glibc would raise its mapping threshold after the first such block is freed and
+// then keep later ones in thread heaps that are never given back; a fixed threshold maps every
+// large block on its own, so freeing it returns the memory at once.
+void ReturnLargeBlocksWhenFreed() {
+#if defined(__GLIBC__)
+  static const bool done = mallopt(M_MMAP_THRESHOLD, 256 * 1024) == 1;
+  (void)done;
+#endif
+}
+
+}  // namespace
 
 Engine::Engine(const EngineConfig& config) : config_(config), clock_(config.fixed_step) {}
 
 Result<std::unique_ptr<Engine>> Engine::Create(const EngineConfig& config) {
+  ReturnLargeBlocksWhenFreed();
   std::unique_ptr<Engine> e(new Engine(config));
   if (config.headless) {
     // No display is needed; keep SDL from looking for one (or for sound).

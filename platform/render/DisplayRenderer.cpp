@@ -269,10 +269,13 @@ void DisplayRenderer::DrawText(const DrawItem& item, const Text& text, const Aff
     auto bitmap = text_->Rasterize(request);
     cache.failed = !bitmap.ok();
     if (bitmap.ok()) {
+      // The same request rasterizes the same pixels again, so the renderer's copy is the only
+      // one kept. The rasterizer serves this renderer's draws, the only uploads of the text.
+      Texture::Source again = [text = text_, request] { return text->Rasterize(request); };
       if (cache.texture) {
-        cache.texture->Replace(std::move(bitmap).value());
+        cache.texture->Replace(std::move(bitmap).value(), std::move(again));
       } else {
-        cache.texture = std::make_shared<Texture>(std::move(bitmap).value());
+        cache.texture = std::make_shared<Texture>(std::move(bitmap).value(), std::move(again));
       }
     } else {
       cache.texture.reset();

@@ -147,7 +147,14 @@ void Renderer::Fill(const PixelViewport& area, Color c) {
 SDL_Texture* Renderer::DeviceTexture(const std::shared_ptr<Texture>& texture) {
   auto& e = textures_[texture->id()];
   if (e.device && e.version == texture->version()) return e.device;
-  const Bitmap& px = texture->pixels();
+  // A texture that let its CPU copy go after an earlier upload makes it again for this one.
+  Bitmap remade;
+  if (!texture->holds_pixels() && texture->releasable()) {
+    auto again = texture->CopyPixels();
+    if (!again) return nullptr;
+    remade = std::move(again).value();
+  }
+  const Bitmap& px = remade.empty() ? texture->pixels() : remade;
   if (px.empty()) return nullptr;
   Bitmap rgba = px.format() == PixelFormat::Rgba8 && px.rows() == RowOrder::TopFirst
                     ? Bitmap()
@@ -171,6 +178,8 @@ SDL_Texture* Renderer::DeviceTexture(const std::shared_ptr<Texture>& texture) {
   SDL_UpdateTexture(e.device, nullptr, upload.data().data(), upload.stride());
   e.owner = texture;
   e.version = texture->version();
+  // The device holds the pixels now; one copy is enough for a texture that can make them again.
+  texture->ReleasePixels();
   return e.device;
 }
 

@@ -1,5 +1,10 @@
 #include "platform/resources/Resources.h"
 
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <thread>
+
 #include "platform/image/PngCodec.h"
 #include "platform/resources/JsonFile.h"
 #include "platform/resources/ResourcePath.h"
@@ -68,10 +73,9 @@ Result<std::shared_ptr<const Sprite>> Resources::LoadPngSprite(std::string_view 
   if (auto hit = Cached<Sprite>(key)) return hit;
   auto file = ResourcePath::File(root_, path, ".png");
   if (!IsFile(file)) return MakeError("sprite '" + std::string(path) + "' not found");
-  auto bitmap = PngCodec::DecodeFile(file);
-  if (!bitmap) return MakeError("sprite '" + std::string(path) + "': " + bitmap.error().message);
-  auto sprite = std::make_shared<Sprite>(std::make_shared<Texture>(std::move(bitmap).value()),
-                                         std::string(path));
+  auto texture = PictureTexture(file);
+  if (!texture) return MakeError("sprite '" + std::string(path) + "': " + texture.error().message);
+  auto sprite = std::make_shared<Sprite>(std::move(texture).value(), std::string(path));
   auto meta_file = ResourcePath::File(root_, path, ".sprite.json");
   if (IsFile(meta_file)) {
     auto meta = JsonFile::Read(meta_file);
@@ -125,9 +129,9 @@ Result<std::shared_ptr<const SpriteAtlas>> Resources::LoadAtlas(std::string_view
   if (!names) return MakeError(where + ": " + names.error().message);
   std::vector<std::shared_ptr<Texture>> pages;
   for (const auto& page : *names) {
-    auto bitmap = PngCodec::DecodeFile(file.parent_path() / page);
-    if (!bitmap) return MakeError(where + ": page " + page + ": " + bitmap.error().message);
-    pages.push_back(std::make_shared<Texture>(std::move(bitmap).value()));
+    auto texture = PictureTexture(file.parent_path() / page);
+    if (!texture) return MakeError(where + ": page " + page + ": " + texture.error().message);
+    pages.push_back(std::move(texture).value());
   }
   auto atlas = Guarded(where, [&] { return SpriteAtlas::FromJson(*json, std::move(pages)); });
   if (!atlas) return MakeError(where + ": " + atlas.error().message);
@@ -192,6 +196,102 @@ Result<std::filesystem::path> Resources::FindAudioFile(std::string_view path) co
     if (IsFile(file)) return file;
   }
   return MakeError("audio clip '" + std::string(path) + "' not found");
+}
+
+Result<std::shared_ptr<Texture>> Resources::PictureTexture(const std::filesystem::path& file) {
+  Result<Bitmap> bitmap = Bitmap();
+  if (auto it = predecoded_.find(file); it != predecoded_.end()) {
+    bitmap = std::move(it->second);
+    predecoded_.erase(it);
+  } else {
+    bitmap = PngCodec::DecodeFile(file);
+  }
+  if (!bitmap) return bitmap.error();
+  // Packaged files stay where they are: the renderer's copy is the only one kept.
+  return std::make_shared<Texture>(std::move(bitmap).value(),
+                                   [file] { return PngCodec::DecodeFile(file); });
+}
+
+std::vector<std::filesystem::path> Resources::PictureFiles(const ResourceRef& ref) const {
+  const std::string_view path = ref.path;
+  switch (ref.kind) {
+    case ResourceKind::Sprite: {
+      if (std::size_t hash = path.find('#'); hash != std::string_view::npos) {
+        return PictureFiles({ResourceKind::Atlas, std::string(path.substr(0, hash))});
+      }
+      if (!ResourcePath::Validate(path).ok() || IsLoaded("sprite", path)) return {};
+      auto file = ResourcePath::File(root_, path, ".png");
+      if (!IsFile(file)) return {};
+      return {file};
+    }
+    case ResourceKind::Atlas: {
+      if (!ResourcePath::Validate(path).ok() || IsLoaded("atlas", path)) return {};
+      auto file = ResourcePath::File(root_, path, ".atlas.json");
+      if (!IsFile(file)) return {};
+      auto json = JsonFile::Read(file);
+      if (!json) return {};
+      auto names = Guarded("atlas", [&] { return SpriteAtlas::PageNames(*json); });
+      if (!names) return {};
+      std::vector<std::filesystem::path> files;
+      for (const auto& page : *names) files.push_back(file.parent_path() / page);
+      return files;
+    }
+    case ResourceKind::Animation: {
+      if (!ResourcePath::Validate(path).ok() || IsLoaded("anim", path)) return {};
+      auto file = ResourcePath::File(root_, path, ".anim.json");
+      if (!IsFile(file)) return {};
+      auto json = JsonFile::Read(file);
+      if (!json) return {};
+      auto atlas = Guarded("animation", [&] { return Animation::AtlasPath(*json); });
+      if (!atlas) return {};
+      return PictureFiles({ResourceKind::Atlas, std::move(atlas).value()});
+    }
+  }
+  return {};
+}
+
+std::size_t Resources::Preload(std::span<const ResourceRef> wanted, int workers) {
+  std::vector<std::filesystem::path> files;
+  for (const ResourceRef& ref : wanted) {
+    for (auto& file : PictureFiles(ref)) files.push_back(std::move(file));
+  }
+  std::sort(files.begin(), files.end());
+  files.erase(std::unique(files.begin(), files.end()), files.end());
+
+  std::vector<std::optional<Result<Bitmap>>> decoded(files.size());
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < files.size(); i = next++)
+      decoded[i] = PngCodec::DecodeFile(files[i]);
+  };
+  const int threads_wanted = static_cast<int>(
+      std::min<std::size_t>(files.size(), static_cast<std::size_t>(std::max(workers, 1))));
+  std::vector<std::thread> threads;
+  for (int w = 1; w < threads_wanted; ++w) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  for (std::size_t i = 0; i < files.size(); ++i)
+    predecoded_.emplace(files[i], std::move(*decoded[i]));
+
+  std::size_t loaded = 0;
+  for (const ResourceRef& ref : wanted) {
+    bool ok = false;
+    switch (ref.kind) {
+      case ResourceKind::Sprite:
+        ok = LoadSprite(ref.path).ok();
+        break;
+      case ResourceKind::Atlas:
+        ok = LoadAtlas(ref.path).ok();
+        break;
+      case ResourceKind::Animation:
+        ok = LoadAnimation(ref.path).ok();
+        break;
+    }
+    if (ok) ++loaded;
+  }
+  // A decode whose resource failed to load has no taker.
+  predecoded_.clear();
+  return loaded;
 }
 
 std::size_t Resources::UnloadUnused() {

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/Result.h"
 #include "platform/core/Sprite.h"
@@ -19,6 +21,13 @@
 #include "platform/resources/Template.h"
 
 namespace pw {
+
+// A resource whose pictures Preload may decode ahead: a sprite reference, an atlas, an animation.
+enum class ResourceKind { Sprite, Atlas, Animation };
+struct ResourceRef {
+  ResourceKind kind;
+  std::string path;
+};
 
 class Resources {
  public:
@@ -42,6 +51,11 @@ class Resources {
   template <typename T>
   Result<std::shared_ptr<const T>> Load(std::string_view path);
 
+  // Loads those of `wanted` not loaded yet, as their Load would, with all their pictures decoded
+  // side by side on up to `workers` threads first; returns how many are loaded now. One that
+  // fails is left for its own Load to report.
+  std::size_t Preload(std::span<const ResourceRef> wanted, int workers = 6);
+
   // Frees every cached resource nobody else holds; returns how many were freed.
   std::size_t UnloadUnused();
   // Holders of a cached resource besides the cache (0 when not loaded); kinds: "sprite", "atlas",
@@ -54,9 +68,14 @@ class Resources {
   template <typename T>
   std::shared_ptr<const T> Cached(const std::string& key) const;
   Result<std::shared_ptr<const Sprite>> LoadPngSprite(std::string_view path);
+  // The picture files a resource would decode (none when it is loaded or not found).
+  std::vector<std::filesystem::path> PictureFiles(const ResourceRef& ref) const;
+  // A picture file as a texture that can decode it again; Preload's decode when there is one.
+  Result<std::shared_ptr<Texture>> PictureTexture(const std::filesystem::path& file);
 
   std::filesystem::path root_;
   std::map<std::string, std::shared_ptr<const void>, std::less<>> cache_;
+  std::map<std::filesystem::path, Result<Bitmap>> predecoded_;
 };
 
 template <>

@@ -3,6 +3,7 @@
 #include "platform/core/Canvas.h"
 #include "platform/core/Image.h"
 #include "platform/core/Layers.h"
+#include "platform/core/RectMask.h"
 #include "platform/core/SpriteRenderer.h"
 #include "platform/core/Text.h"
 #include "platform/input/Clickable.h"
@@ -127,6 +128,11 @@ Made MakeCanvas(FieldReader& r) {
   return std::unique_ptr<Component>(std::move(canvas));
 }
 
+Made MakeRectMask(FieldReader& r) {
+  PW_TRY(r.OnlyKnown({}));
+  return std::unique_ptr<Component>(std::make_unique<RectMask>());
+}
+
 Made MakeClickable(FieldReader& r) {
   auto clickable = std::make_unique<Clickable>();
   PW_TRY(r.OnlyKnown({"onClick", "interactable"}));
@@ -146,6 +152,7 @@ void RegisterEngineComponents(ComponentFactory& factory) {
   factory.Register({"Camera", MakeCamera, {}});
   factory.Register({"Canvas", MakeCanvas, {}});
   factory.Register({"Clickable", MakeClickable, {}});
+  factory.Register({"RectMask", MakeRectMask, {}});
 }
 
 }  // namespace pw

@@ -252,6 +252,56 @@ TEST_F(RenderTest, CameraCapturesItsLayersIntoATargetWithItsClearColour) {
   EXPECT_EQ(At(400, 800), kRed);
 }
 
+TEST_F(RenderTest, ATextureThatCanRemakeItsPixelsKeepsOnlyTheRenderersCopy) {
+  int remade = 0;
+  auto red = [] {
+    Bitmap b(4, 4);
+    b.Fill(kRed);
+    return b;
+  };
+  auto remakable = std::make_shared<Texture>(red(), [&]() -> Result<Bitmap> {
+    ++remade;
+    return red();
+  });
+  auto kept = std::make_shared<Texture>(red());
+  Node* a = AddImage(root_, "A", std::make_shared<Sprite>(remakable), {-100, 0}, {40, 40});
+  AddImage(root_, "B", std::make_shared<Sprite>(kept), {100, 0}, {40, 40});
+
+  EXPECT_EQ(At(-100, 0), kRed);
+  EXPECT_EQ(At(100, 0), kRed);
+  EXPECT_FALSE(remakable->holds_pixels());
+  EXPECT_TRUE(kept->holds_pixels());
+  EXPECT_EQ(remade, 0);
+  EXPECT_EQ(remakable->width(), 4);
+
+  // A new device has none of the old textures: the pixels are made again for it.
+  ASSERT_TRUE(renderer_->ResizeHeadless(270, 480).ok());
+  ASSERT_TRUE(renderer_->ResizeHeadless(540, 960).ok());
+  EXPECT_EQ(At(-100, 0), kRed);
+  EXPECT_EQ(At(100, 0), kRed);
+  EXPECT_EQ(remade, 1);
+  EXPECT_FALSE(remakable->holds_pixels());
+
+  // New pixels replace the source: they stay on the CPU, as nothing could make them again.
+  Bitmap green(4, 4);
+  green.Fill(kGreen);
+  remakable->Replace(std::move(green));
+  EXPECT_EQ(At(-100, 0), kGreen);
+  EXPECT_TRUE(remakable->holds_pixels());
+
+  // A source that fails draws nothing there and breaks nothing else.
+  auto failing = std::make_shared<Texture>(red(), [&]() -> Result<Bitmap> {
+    ++remade;
+    return MakeError("file gone");
+  });
+  a->GetComponent<Image>()->sprite = std::make_shared<Sprite>(failing);
+  EXPECT_EQ(At(-100, 0), kRed);
+  ASSERT_TRUE(renderer_->ResizeHeadless(270, 480).ok());
+  ASSERT_TRUE(renderer_->ResizeHeadless(540, 960).ok());
+  EXPECT_EQ(At(-100, 0), kBlack);
+  EXPECT_EQ(At(100, 0), kRed);
+}
+
 TEST(TextRasterizerTest, PlacesInkByAlignment) {
   BasicTextRasterizer text;
   auto ink_columns = [&](HAlign align) {

@@ -123,5 +123,48 @@ TEST(ResourcesTest, UnloadUnusedFreesOnlyWhatNobodyHolds) {
   EXPECT_EQ(res.loaded_count(), 0u);
 }
 
+TEST(ResourcesTest, PreloadLoadsWhatEachLoadWouldAndLeavesFailuresToThem) {
+  TestFiles files;
+  files.WritePng("P/page.png", SolidBitmap(16, 16, {0, 0, 255, 255}));
+  files.Write("P/bad.atlas.json", R"({"pages":["absent.png"],"sprites":{}})");
+  Resources plain(PW_CORE_FIXTURES);
+  Resources res(PW_CORE_FIXTURES);
+  const ResourceRef wanted[] = {
+      {ResourceKind::Sprite, "Demo/white"},       {ResourceKind::Sprite, "Demo/icons#heart"},
+      {ResourceKind::Animation, "Demo/icons"},    {ResourceKind::Atlas, "Demo/icons"},
+      {ResourceKind::Sprite, "Demo/absent"},      {ResourceKind::Atlas, "Demo/absent"},
+      {ResourceKind::Animation, "../Demo/icons"},
+  };
+  EXPECT_EQ(res.Preload(wanted, 3), 4u);
+  EXPECT_TRUE(res.IsLoaded("sprite", "Demo/white"));
+  EXPECT_TRUE(res.IsLoaded("atlas", "Demo/icons"));
+  EXPECT_TRUE(res.IsLoaded("anim", "Demo/icons"));
+  EXPECT_FALSE(res.LoadSprite("Demo/absent").ok());
+
+  // The same pixels as a load of its own, and the same ones again once the CPU copy is let go.
+  for (const char* ref : {"Demo/white", "Demo/icons#heart"}) {
+    auto a = plain.LoadSprite(ref);
+    auto b = res.LoadSprite(ref);
+    ASSERT_TRUE(a.ok() && b.ok()) << ref;
+    const Bitmap& expected = (*a)->texture->pixels();
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ((*b)->texture->pixels().data(), expected.data()) << ref;
+    (*b)->texture->ReleasePixels();
+    EXPECT_FALSE((*b)->texture->holds_pixels()) << ref;
+    auto again = (*b)->texture->CopyPixels();
+    ASSERT_TRUE(again.ok()) << ref;
+    EXPECT_EQ(again->data(), expected.data()) << ref;
+    EXPECT_EQ((*b)->texture->width(), expected.width()) << ref;
+  }
+
+  // A failing atlas in the list costs nothing else; its own load still says why.
+  Resources other(files.root());
+  const ResourceRef mixed[] = {{ResourceKind::Atlas, "P/bad"}, {ResourceKind::Sprite, "P/page"}};
+  EXPECT_EQ(other.Preload(mixed), 1u);
+  auto bad = other.LoadAtlas("P/bad");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_NE(bad.error().message.find("absent.png"), std::string::npos) << bad.error().message;
+}
+
 }  // namespace
 }  // namespace pw

@@ -4,6 +4,7 @@
 #include "platform/core/Image.h"
 #include "platform/core/Text.h"
 #include "platform/core/World.h"
+#include "platform/core/RectMask.h"
 #include "platform/input/Clickable.h"
 #include "platform/resources/Resources.h"
 #include "platform/screen/TemplateInstantiator.h"
@@ -66,7 +67,8 @@ TEST_F(TemplateTest, BuildsNodesComponentsAndPrefabsWithOverrides) {
       "children": [
         {"name": "GO_Window", "active": false, "position": [10, 20, 5], "scale": [0.5, 0.5],
          "pivot": [0, 1], "size": [400, 300], "tag": "Window",
-         "components": [{"type": "WindowController", "label": "w", "GO_Window": {"node": "GO_Window"}}],
+         "components": [{"type": "WindowController", "label": "w", "GO_Window": {"node": "GO_Window"}},
+                        {"type": "RectMask"}],
          "children": [
            {"prefab": "Prefab/Close", "position": [150, 100]},
            {"name": "Txt", "components": [{"type": "Text", "text": "Hi", "align": "left top", "fontSize": 30}]}
@@ -82,6 +84,7 @@ TEST_F(TemplateTest, BuildsNodesComponentsAndPrefabsWithOverrides) {
   EXPECT_EQ(window->scale(), (Vec3{0.5f, 0.5f, 1}));
   EXPECT_EQ(window->pivot(), (Vec2{0, 1}));
   EXPECT_EQ(window->tag(), "Window");
+  EXPECT_NE(window->GetComponent<RectMask>(), nullptr);
   EXPECT_EQ(window->layer(), 3);  // inherited from its parent
   EXPECT_EQ(root.RectSize(), (Vec2{1080, 1920}));
 

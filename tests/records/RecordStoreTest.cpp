@@ -86,6 +86,24 @@ TEST_F(RecordStoreTest, ListingMovesOtherNamesAsideAndRenumbers) {
   EXPECT_EQ(Files(store_.aside_directory()), (Map{{"Scene-1", "?"}}));
 }
 
+// The slot strip's listing: the clean-up alone reads no record; a record found unreadable later
+// is put aside on its own, and the later ones move down.
+TEST_F(RecordStoreTest, TidyReadsNothingAndPutAsideRenumbers) {
+  Put("0", "a");
+  PutRaw("3", "not a record");
+  Put("7", "c");
+  PutRaw("notes.txt", "shopping list");
+  auto tidy = store_.Tidy();
+  ASSERT_TRUE(tidy.ok()) << tidy.error().message;
+  EXPECT_EQ(tidy->count, 3);
+  EXPECT_EQ(tidy->removed_names, 1);
+  EXPECT_EQ(Files(), (Map{{"0", "a"}, {"1", "?"}, {"2", "c"}}));
+  ASSERT_TRUE(store_.PutAside(1));
+  EXPECT_EQ(Files(), (Map{{"0", "a"}, {"1", "c"}}));
+  EXPECT_EQ(Files(store_.aside_directory()).size(), 2u);
+  EXPECT_FALSE(store_.PutAside(5));
+}
+
 // Readable records under names that only look like numbers are kept, beside the store.
 TEST_F(RecordStoreTest, OddNamesAreMovedAsideWhole) {
   const std::vector<std::string> odd = {

@@ -10,6 +10,7 @@
 #include "platform/core/Image.h"
 #include "platform/image/PngCodec.h"
 #include "platform/widgets/ScrollView.h"
+#include "records/RecordStore.h"
 #include "scene/SInfoController.h"
 #include "scene/SceneControls.h"
 #include "tests/scene/StageFixture.h"
@@ -33,9 +34,12 @@ class SceneScreenTest : public StageTest {
     fs::remove_all(gallery_);
     setenv("PENNYWHIM_GALLERY_DIR", gallery_.c_str(), 1);
     Enter([saved_scenes](const fs::path& data) {
-      fs::create_directories(data / "Scene");
-      for (int i = 0; i < saved_scenes; ++i)
-        std::ofstream(data / "Scene" / std::to_string(i)) << "x";
+      // Readable scenes: the list built on entry sets unreadable files aside.
+      pw::Storage storage(data);
+      SceneStore store(storage);
+      SSaveData scene;
+      scene.SSceneImage = AvatarPictureText(8, 8, {10, 20, 30, 255});
+      for (int i = 0; i < saved_scenes; ++i) ASSERT_TRUE(store.Write(i, scene).ok());
     });
     controls_ = h().engine().screens().current_root()->GetComponent<SceneControls>();
     ASSERT_TRUE(controls_);

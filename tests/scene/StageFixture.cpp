@@ -3,7 +3,7 @@
 #include "platform/core/CanvasScaler.h"
 #include "platform/image/PngCodec.h"
 #include "records/Base64.h"
-#include "scene/SceneComponents.h"
+#include "app/WorkScreens.h"
 
 namespace pennywhim::testing {
 
@@ -11,9 +11,7 @@ void StageTest::SetUp() {}
 
 void StageTest::Enter(const std::function<void(const std::filesystem::path&)>& before) {
   pw::Device::Facts facts;
-  run_ = StartApp("02.Main", facts, [](pw::Engine& engine, const AppServices&) {
-    RegisterSceneComponents(engine.components());
-  });
+  run_ = StartApp("02.Main", facts, InstallWorkScreens);
   ASSERT_TRUE(run_);
   if (before) before(run_->h().data_dir());
   ASSERT_TRUE(run_->h().engine().screens().LoadNow("04.Scene").ok());

@@ -1,0 +1,178 @@
+// Saving and loading the busiest scene (20 avatars of a full capture, 100 of each other kind)
+// through the save/load window on the scene screen, step by step, with the floors the steps
+// cannot go below. Prints medians of warm runs in milliseconds.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppShell.h"
+#include "app/WorkScreens.h"
+#include "bench/scene/BusyStage.h"
+#include "library/SSaveLoadController.h"
+#include "library/SceneThumbnail.h"
+#include "platform/harness/Harness.h"
+#include "platform/image/PngCodec.h"
+#include "records/Base64.h"
+#include "records/RecordCodec.h"
+#include "scene/SceneController.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kRuns = 7;
+
+[[noreturn]] void Fail(const std::string& why) {
+  std::fprintf(stderr, "bench_scene_save_load: %s\n", why.c_str());
+  std::exit(1);
+}
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Median of the warm runs (the first run is reported on its own where it differs).
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+std::vector<double> Time(const std::function<void()>& step,
+                         const std::function<void()>& between = {}) {
+  std::vector<double> out;
+  for (int i = 0; i < kRuns; ++i) {
+    if (between) between();
+    const auto t0 = Clock::now();
+    step();
+    out.push_back(Ms(Clock::now() - t0));
+  }
+  return out;
+}
+
+void Print(const char* what, const std::vector<double>& runs, const char* target = "") {
+  std::vector<double> warm(runs.begin() + 1, runs.end());
+  std::printf("%-44s %8.2f ms (first %8.2f)%s\n", what, Median(warm), runs.front(), target);
+}
+
+}  // namespace
+
+int main() {
+  using namespace pennywhim;
+  std::unique_ptr<AppShell> shell;
+  pw::HarnessOptions options;
+  options.resource_root = PW_RESOURCE_DIR;
+  options.width = 1080;
+  options.height = 1920;
+  options.setup = [&shell](pw::Engine& engine) {
+    AppShellOptions o;
+    o.open_audio_device = false;
+    o.register_work_screens = InstallWorkScreens;
+    auto installed = AppShell::Install(engine, o);
+    if (!installed) Fail(installed.error().message);
+    shell = std::move(installed).value();
+  };
+  auto harness = pw::Harness::Start(options);
+  if (!harness) Fail(harness.error().message);
+  pw::Harness& h = **harness;
+  if (auto st = h.engine().screens().LoadNow("04.Scene"); !st) Fail(st.error().message);
+  h.RunFrames(3);
+  pw::Node* root = h.engine().screens().current_root();
+  auto* sc = root->GetComponent<SceneController>();
+  auto* sl = root->GetComponent<SSaveLoadController>();
+  if (!sc || !sc->Stage() || !sl || !sl->library()) Fail("no stage or no save/load window");
+  SceneSaveLoad& lib = *sl->library();
+
+  const SSaveData full = bench::FullRecord(*sc->Stage());
+  const RebuildReport built = sc->LoadScene(full);
+  if (built.total_built() != 520) Fail("built " + std::to_string(built.total_built()) + " of 520");
+  h.RunFrames(2);
+
+  pw::Bitmap screen, small;
+  std::string thumb_text;
+  SSaveData record;
+  std::vector<std::uint8_t> bytes;
+  const auto capture = Time([&] {
+    auto s = sl->CaptureScreen();
+    if (!s) Fail(s.error().message);
+    screen = std::move(*s);
+  });
+  const auto resample = Time([&] { small = ResampleAndCrop(screen, 296, 296); });
+  const auto encode_thumb = Time([&] {
+    auto t = EncodeThumbnail(small);
+    if (!t) Fail(t.error().message);
+    thumb_text = std::move(*t);
+  });
+  const auto build = Time([&] {
+    auto r = BuildSceneRecord(*sc->Stage(), {}, thumb_text);
+    if (!r) Fail(r.error().message);
+    record = std::move(*r);
+  });
+  const auto encode = Time([&] { bytes = EncodeRecord(record); });
+  pw::Storage& storage = *sl->storage();
+  if (auto st = storage.CreateDirectory("Bench"); !st) Fail(st.error().message);
+  const auto write = Time([&] {
+    if (auto st = storage.WriteFile("Bench/record", bytes); !st) Fail(st.error().message);
+  });
+  int saved_before = lib.GetSceneCount();
+  const auto whole_save = Time([&] {
+    if (!lib.SaveData(lib.GetSceneCount(), 0)) Fail("save failed");
+  });
+  if (lib.GetSceneCount() != saved_before + kRuns) Fail("saves missing from the list");
+  const auto overwrite = Time([&] {
+    if (!lib.SaveData(0, 1)) Fail("overwrite failed");
+  });
+
+  const auto read = Time([&] {
+    auto r = lib.store().Read(0);
+    if (!r) Fail(r.error().message);
+  });
+  const auto whole_load = Time(
+      [&] {
+        if (!lib.Load(0)) Fail("load failed");
+      },
+      [&] { h.RunFrames(1); });
+  if (sc->Stage()->Count(kKindAvatar) != 20 || sc->Stage()->Count(kKindFont) != 100) {
+    Fail("the loaded stage is not the saved one");
+  }
+
+  // Floors: the avatar pictures' PNG decodes one after the other, and a copy of the bytes.
+  std::vector<std::vector<std::uint8_t>> pngs;
+  for (int i = 0; i < 20; ++i) {
+    auto png = Base64Decode(*record.SAvatarImage[i]);
+    if (!png) Fail("avatar picture");
+    pngs.push_back(std::move(*png));
+  }
+  const auto decode_floor = Time([&] {
+    for (const auto& png : pngs) {
+      auto b = pw::PngCodec::Decode(png);
+      if (!b) Fail(b.error().message);
+    }
+  });
+  std::vector<std::uint8_t> copy(bytes.size());
+  const auto memcpy_floor = Time([&] {
+    std::memcpy(copy.data(), bytes.data(), bytes.size());
+    if (copy[bytes.size() / 2] != bytes[bytes.size() / 2]) Fail("copy");
+  });
+
+  std::printf(
+      "scene save/load, 20 avatars of 600 x 1200 and 100 of each other kind, 1080 x 1920\n");
+  Print("thumbnail capture (render + read back)", capture);
+  Print("thumbnail resample and crop to 296 x 296", resample);
+  Print("thumbnail PNG + Base64", encode_thumb);
+  Print("record from the stage (20 new avatar PNGs)", build);
+  Print("record encode", encode);
+  Print("record write (temporary file, fsync, rename)", write);
+  Print("whole save as new", whole_save, "   target < 250");
+  Print("whole overwrite", overwrite);
+  Print("record read and decode", read);
+  Print("whole load incl. rebuild", whole_load, "   target < 150");
+  Print("floor: 20 avatar PNG decodes in a row", decode_floor);
+  Print("floor: memcpy of the record", memcpy_floor);
+  std::printf("%-44s %8zu bytes (%zu of them thumbnail text)\n", "record size", bytes.size(),
+              thumb_text.size());
+  return 0;
+}
