@@ -7,6 +7,7 @@
 #include "app/LoadingController.h"
 #include "app/MenuController.h"
 #include "app/MoreAppsController.h"
+#include "app/ParentalGateController.h"
 #include "app/PlaceholderScreenController.h"
 #include "app/ReviewController.h"
 #include "app/SettingController.h"
@@ -33,6 +34,7 @@ void RegisterAppComponents(pw::Engine& engine, const AppServices& services) {
   f.Register<ReviewController>("ReviewController");
   f.Register<SettingController>("SettingController");
   f.Register<MoreAppsController>("MoreAppsController");
+  f.Register<ParentalGateController>("ParentalGateController");
   RegisterTutorialComponents(f);
   f.Register<IntroController>("IntroController");
   f.Register<IntroAnimation>("IntroAnimation");

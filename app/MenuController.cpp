@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Localization.h"
+#include "app/ParentalGateController.h"
 #include "app/ProductConfig.h"
 #include "app/ReviewController.h"
 #include "app/Singleton.h"
@@ -91,8 +92,9 @@ void MenuController::Start() {
 void MenuController::Update() {
   if (!services() || !services()->input || !services()->input->KeyDown(pw::Key::Back)) return;
   Singleton* s = Singleton::Get();
-  if (s && s->GetShowReviewPopup()) return;  // the review window takes the key
-  Quit();                                    // the back key still quits while Play hands over
+  // The review window or the grown-up check takes the key.
+  if (s && (s->GetShowReviewPopup() || s->GetShowParentalGate())) return;
+  Quit();  // the back key still quits while Play hands over
 }
 
 pw::Task MenuController::PlayAfterDelay() {
@@ -126,8 +128,8 @@ void MenuController::OnClickWindowReview() {
 }
 
 void MenuController::Open(const std::string& url) const {
-  Singleton* s = Singleton::Get();
-  if (!url.empty() && s && s->services_of_app().open_url) s->services_of_app().open_url(url);
+  // Every address leaves the app: a grown-up lets it through.
+  (void)ParentalGateController::GuardUrl(url);
 }
 
 void MenuController::OnClickOtherGames() {

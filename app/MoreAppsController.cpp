@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Localization.h"
+#include "app/ParentalGateController.h"
 #include "app/ProductConfig.h"
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
@@ -56,7 +57,7 @@ void MoreAppsController::OnClickAd(int iFlag) {
   Singleton* s = S_Singleton();
   if (!s || !s->services_of_app().product) return;
   std::string url = s->services_of_app().product->PromotedAppUrl(s->GetMarket(), iFlag);
-  if (!url.empty() && s->services_of_app().open_url) s->services_of_app().open_url(url);
+  (void)ParentalGateController::GuardUrl(url);
 }
 
 }  // namespace pennywhim

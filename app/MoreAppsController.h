@@ -1,6 +1,7 @@
 #pragma once
 // The cross-promotion window of the work screens: five other apps of the maker, each with a title
-// and a play button that opens its store page; the window stays open behind the store.
+// and a play button that opens its store page once a grown-up allows it; the window stays open
+// behind the store.
 
 #include <array>
 

@@ -1,6 +1,7 @@
 #include "app/ReviewController.h"
 
 #include "app/Localization.h"
+#include "app/ParentalGateController.h"
 #include "app/ProductConfig.h"
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
@@ -63,7 +64,7 @@ void ReviewController::Review() {
   Singleton* s = S_Singleton();
   if (!s || !s->services_of_app().product) return;
   std::string url = s->services_of_app().product->ReviewUrl(s->GetMarket());
-  if (!url.empty() && s->services_of_app().open_url) s->services_of_app().open_url(url);
+  (void)ParentalGateController::GuardUrl(url);
 }
 
 }  // namespace pennywhim

@@ -14,7 +14,7 @@ class ReviewController : public WindowController {
 
   void InitLanguage();
   void OnClickReview();
-  // Opens the app's page in the build's store (nothing on ONE store).
+  // Opens the app's page in the build's store once a grown-up allows it (nothing on ONE store).
   void Review();
 
   bool bReview() const { return bReview_; }

@@ -64,6 +64,7 @@ void Singleton::fInit() {
   if (app_.engine) app_.engine->SetTextLanguage(iLanguage);
   bShowSettingPopup = bShowInfoPopup = bShowSaveLoadPopup = false;
   bShowTutorialPopup = bShowMoreAppsPopup = bShowReviewPopup = false;
+  bShowParentalGate = false;
 
   if (node()) AS_Music = node()->GetComponent<AudioSourceComponent>();
   if (AS_Music) AS_Music->source().SetIgnoreListenerVolume(true);

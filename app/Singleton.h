@@ -79,6 +79,7 @@ class Singleton : public pw::Behaviour {
   bool GetShowTutorialPopup() const { return bShowTutorialPopup; }
   bool GetShowMoreAppsPopup() const { return bShowMoreAppsPopup; }
   bool GetShowReviewPopup() const { return bShowReviewPopup; }
+  bool GetShowParentalGate() const { return bShowParentalGate; }
   int GetMaxAvatarCount() const { return iMaxAvatarCount; }
   int GetMaxItemCount() const { return iMaxItemCount; }
   int GetMaxFrameCount() const { return iMaxFrameCount; }
@@ -90,7 +91,7 @@ class Singleton : public pw::Behaviour {
   // The windows during which the scene stage ignores presses and releases.
   bool GetTouchBlocked() const {
     return bShowSettingPopup || bShowTutorialPopup || bShowInfoPopup || bShowMoreAppsPopup ||
-           bShowSaveLoadPopup;
+           bShowSaveLoadPopup || bShowParentalGate;
   }
 
   void SetLanguage(int value);
@@ -115,6 +116,7 @@ class Singleton : public pw::Behaviour {
   void SetShowTutorialPopup(bool value) { bShowTutorialPopup = value; }
   void SetShowMoreAppsPopup(bool value) { bShowMoreAppsPopup = value; }
   void SetShowReviewPopup(bool value) { bShowReviewPopup = value; }
+  void SetShowParentalGate(bool value) { bShowParentalGate = value; }
 
   // The music clip of a screen, or null for screens that keep the clip already set.
   static const char* MusicClipFor(const std::string& screen);
@@ -155,6 +157,7 @@ class Singleton : public pw::Behaviour {
   bool bShowTutorialPopup = false;
   bool bShowMoreAppsPopup = false;
   bool bShowReviewPopup = false;
+  bool bShowParentalGate = false;
   const int iMaxAvatarCount = 20;
   const int iMaxItemCount = 100;
   const int iMaxFrameCount = 30;

@@ -96,6 +96,7 @@ void WindowController::OnDestroy() {
 void WindowController::Update() {
   if (!shown_ || !services() || !services()->input) return;
   if (!services()->input->KeyDown(pw::Key::Back) || !GetFlag() || !BackKeyCloses()) return;
+  if (YieldsToGate() && S_Singleton() && S_Singleton()->GetShowParentalGate()) return;
   // An open list over the window takes the key first; the window stays.
   if (HideOpenList(*node())) {
     services()->input->ConsumeKey(pw::Key::Back);

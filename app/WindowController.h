@@ -51,6 +51,8 @@ class WindowController : public pw::Behaviour {
   virtual void SetFlag(bool up) = 0;
   // Whether the back key may close the window now (the flag is checked too).
   virtual bool BackKeyCloses() const { return true; }
+  // Whether the grown-up check, while up, takes the back key from this window (it sits on top).
+  virtual bool YieldsToGate() const { return true; }
   // Runs as the window is shown, before the panel comes on (texts in the current language).
   virtual void OnShow() {}
   // The hide step's own part: deferred actions.

@@ -12,10 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/AppShell.h"
+#include "app/ParentalGateController.h"
 #include "app/Singleton.h"
 #include "app/WorkScreens.h"
 #include "platform/engine/Engine.h"
@@ -177,6 +181,29 @@ bool PrepareJourneyFolders(const fs::path& out) {
   return true;
 }
 
+// The desktop opener of test runs: each address on a line of `log`, nothing handed to the system.
+std::function<void(std::string_view)> RecordingOpener(const fs::path& log) {
+  return [log](std::string_view url) {
+    if (std::FILE* f = std::fopen(log.string().c_str(), "ab")) {
+      std::fprintf(f, "%.*s\n", static_cast<int>(url.size()), url.data());
+      std::fclose(f);
+    }
+  };
+}
+
+// The grown-up check's draws in a journey: "0,4,1" are used in turn, so its questions are known.
+pennywhim::ParentalGateController::RandomSource FixedDraws(const std::string& list) {
+  std::vector<int> draws;
+  for (std::size_t at = 0; at < list.size();) {
+    std::size_t end = list.find(',', at);
+    if (end == std::string::npos) end = list.size();
+    draws.push_back(std::atoi(list.substr(at, end - at).c_str()));
+    at = end + 1;
+  }
+  if (draws.empty()) draws.push_back(0);
+  return [draws, next = std::size_t{0}](int) mutable { return draws[next++ % draws.size()]; };
+}
+
 fs::path MakeTempFolder() { return pw::MakeTemporaryFolder("pennywhim-play").value_or({}); }
 
 }  // namespace
@@ -245,6 +272,17 @@ int main(int argc, char** argv) {
       pw::Device::Facts facts = pw::Device::Detect();
       facts.locale = options.locale;
       shell_options.device_facts = facts;
+    }
+    if (const char* log = std::getenv("PENNYWHIM_OPENED_URLS"); log && *log) {
+      shell_options.open_url = RecordingOpener(log);
+    } else if (script) {
+      // A journey never starts a browser: its addresses are written down in its output folder.
+      shell_options.open_url = RecordingOpener(options.play_out / "opened.txt");
+    }
+    if (script) {
+      if (const char* draws = std::getenv("PENNYWHIM_GATE_DRAWS"); draws && *draws) {
+        pennywhim::ParentalGateController::SetRandomSource(FixedDraws(draws));
+      }
     }
     auto installed = pennywhim::AppShell::Install(e, shell_options);
     if (!installed) {

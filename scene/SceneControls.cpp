@@ -5,6 +5,7 @@
 #include "app/Localization.h"
 #include "app/Market.h"
 #include "app/MoreAppsController.h"
+#include "app/ParentalGateController.h"
 #include "app/ProductConfig.h"
 #include "app/SettingController.h"
 #include "app/Singleton.h"
@@ -432,7 +433,12 @@ void SceneControls::OnClickMovie() {
 }
 
 void SceneControls::OnClickShare() {
-  if (bFullScreen_ && media_) media_->OnClickShare();
+  if (!bFullScreen_ || !media_) return;
+  // The share sheet sends the picture out of the app: a grown-up lets it through. Saving to the
+  // gallery stays on the device and asks no one.
+  (void)ParentalGateController::Guard([self = pw::Ref<SceneControls>(this)] {
+    if (self && self->bFullScreen_ && self->media_) self->media_->OnClickShare();
+  });
 }
 
 void SceneControls::ShowTopButtons(bool shown) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/ParentalGateController.h"
 #include "app/WorkScreens.h"
 #include "platform/harness/TempDirectory.h"
 #include "platform/input/PointerDispatcher.h"
@@ -133,6 +134,44 @@ namespace {
   pw::Vec2 at;
   if (auto reachable = Reachable(harness->engine(), node, at); !reachable) return reachable;
   (void)harness->TapAt(at);
+  return ::testing::AssertionSuccess();
+}
+
+namespace {
+
+std::string DigitButton(int digit) {
+  return std::string(ParentalGateController::kRootName) + "/GO_Window/Button_Digit" +
+         std::to_string(digit);
+}
+
+}  // namespace
+
+::testing::AssertionResult AppRun::AnswerGateWrong(int times) {
+  ParentalGateController* gate = ParentalGateController::Current();
+  if (!gate || !gate->shown()) return ::testing::AssertionFailure() << "no grown-up check is open";
+  harness->RunFrames(20);  // grown in
+  for (int i = 0; i < times; ++i) {
+    const int expected = gate->task()[gate->entered()];
+    if (auto tapped = Tap(DigitButton((expected + 1) % 10)); !tapped) return tapped;
+  }
+  harness->RunFrames(30);
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult AppRun::SolveGate(int wrong_first) {
+  if (!ParentalGateController::kEnabled) return ::testing::AssertionSuccess();  // nothing to ask
+  if (wrong_first > 0) {
+    if (auto wrong = AnswerGateWrong(wrong_first); !wrong) return wrong;
+  }
+  ParentalGateController* gate = ParentalGateController::Current();
+  if (!gate || !gate->shown()) return ::testing::AssertionFailure() << "no grown-up check is open";
+  harness->RunFrames(20);
+  const ParentalGateController::Task task = gate->task();
+  for (int digit : task) {
+    if (auto tapped = Tap(DigitButton(digit)); !tapped) return tapped;
+  }
+  harness->RunFrames(30);  // shrunk away
+  if (gate->shown()) return ::testing::AssertionFailure() << "the solved check is still open";
   return ::testing::AssertionSuccess();
 }
 

@@ -34,6 +34,11 @@ struct AppRun {
   ::testing::AssertionResult Drag(pw::Node* node, pw::Vec2 canvas_delta, int steps,
                                   const std::function<void(int)>& after_step = {});
   pw::Node* Node(const std::string& path);
+  // The grown-up check on the current screen: waits for it to grow in, taps the digits it asks
+  // for (a wrong one first when `wrong_first`), and runs frames until it has shrunk away.
+  ::testing::AssertionResult SolveGate(int wrong_first = 0);
+  // Taps a digit the gate does not expect next, `times` times, then lets it close if it does.
+  ::testing::AssertionResult AnswerGateWrong(int times);
   // Frames until the named screen is current.
   bool RunUntilScreen(const std::string& name, int max_frames = 900);
 };

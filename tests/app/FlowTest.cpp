@@ -8,6 +8,7 @@
 #include "app/AudioSourceComponent.h"
 #include "app/LoadingController.h"
 #include "app/MenuController.h"
+#include "app/ParentalGateController.h"
 #include "app/SoundsController.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Image.h"
@@ -355,6 +356,10 @@ TEST(FlowTest, MenuButtonsOpenTheirPagesForThisStore) {
   ASSERT_TRUE(app);
   app->h().RunFrames(2);
   ASSERT_TRUE(app->Tap("Button_Privacy"));
+  if (ParentalGateController::kEnabled) {
+    EXPECT_TRUE(app->opened.empty()) << "the policy waits for a grown-up";
+  }
+  ASSERT_TRUE(app->SolveGate());
   ASSERT_EQ(app->opened.size(), 1u);
   EXPECT_EQ(app->opened[0], app->shell->services().product->PrivacyUrl());
   ASSERT_TRUE(app->Tap("Button_Exit"));

@@ -5,6 +5,7 @@
 
 #include "app/AudioSourceComponent.h"
 #include "app/MoreAppsController.h"
+#include "app/ParentalGateController.h"
 #include "app/ProductConfig.h"
 #include "app/ReviewController.h"
 #include "app/SettingController.h"
@@ -60,6 +61,10 @@ TEST(WindowTest, ReviewOpensTheStorePageOnceAfterTheWindowHasShrunkAway) {
   EXPECT_FALSE(window->active_self());
   EXPECT_FALSE(app->Node("Review/GO_Panel")->active_self());
   EXPECT_FALSE(app->state().GetShowReviewPopup());
+  if (ParentalGateController::kEnabled) {
+    EXPECT_TRUE(app->opened.empty()) << "the store page waits for a grown-up";
+  }
+  ASSERT_TRUE(app->SolveGate());
   ASSERT_EQ(app->opened.size(), 1u);
   EXPECT_EQ(app->opened[0], app->shell->services().product->ReviewUrl(0));
   EXPECT_FALSE(review->bReview());
@@ -353,12 +358,17 @@ TEST(WindowTest, MoreAppsPlayButtonsOpenStorePagesAndTheWindowStays) {
   EXPECT_EQ(TextAt(*app, "MoreApps/GO_Window/Row3/Txt_Title3"), "Puzzle Pond");
   EXPECT_EQ(TextAt(*app, "MoreApps/GO_Window/Row3/Button_Play3/Txt_Button3"), "Play Now");
   ASSERT_TRUE(app->Tap("MoreApps/GO_Window/Row3/Button_Play3"));
+  if (ParentalGateController::kEnabled) {
+    EXPECT_TRUE(app->opened.empty()) << "the store page waits for a grown-up";
+  }
+  ASSERT_TRUE(app->SolveGate());
   ASSERT_EQ(app->opened.size(), 1u);
   EXPECT_EQ(app->opened[0], app->shell->services().product->PromotedAppUrl(0, 3));
   auto* window = app->Node("MoreApps/GO_Window")->GetComponent<MoreAppsController>();
   window->OnClickAd(0);
   window->OnClickAd(6);
   EXPECT_EQ(app->opened.size(), 1u) << "only 1..5 name an app";
+  EXPECT_FALSE(app->state().GetShowParentalGate()) << "no check for an address that is not there";
   app->h().RunFrames(40);
   EXPECT_TRUE(app->Node("MoreApps/GO_Window")->active_self());
   EXPECT_TRUE(app->state().GetShowMoreAppsPopup());
