@@ -15,6 +15,7 @@
 #include "app/AppShell.h"
 #include "app/WorkScreens.h"
 #include "bench/scene/BusyStage.h"
+#include "bench/scene/SceneScreenRun.h"
 #include "library/SSaveLoadController.h"
 #include "library/SceneThumbnail.h"
 #include "platform/harness/Harness.h"
@@ -62,28 +63,12 @@ void Print(const char* what, const std::vector<double>& runs, const char* target
 
 int main() {
   using namespace pennywhim;
-  std::unique_ptr<AppShell> shell;
-  pw::HarnessOptions options;
-  options.resource_root = PW_RESOURCE_DIR;
-  options.width = 1080;
-  options.height = 1920;
-  options.setup = [&shell](pw::Engine& engine) {
-    AppShellOptions o;
-    o.open_audio_device = false;
-    o.register_work_screens = InstallWorkScreens;
-    auto installed = AppShell::Install(engine, o);
-    if (!installed) Fail(installed.error().message);
-    shell = std::move(installed).value();
-  };
-  auto harness = pw::Harness::Start(options);
-  if (!harness) Fail(harness.error().message);
-  pw::Harness& h = **harness;
-  if (auto st = h.engine().screens().LoadNow("04.Scene"); !st) Fail(st.error().message);
-  h.RunFrames(3);
-  pw::Node* root = h.engine().screens().current_root();
-  auto* sc = root->GetComponent<SceneController>();
+  auto run = bench::StartSceneScreen("bench_scene_save_load", 1080, 1920);
+  pw::Harness& h = *run->harness;
+  pw::Node* root = run->root;
+  auto* sc = run->sc;
   auto* sl = root->GetComponent<SSaveLoadController>();
-  if (!sc || !sc->Stage() || !sl || !sl->library()) Fail("no stage or no save/load window");
+  if (!sl || !sl->library()) Fail("no save/load window");
   SceneSaveLoad& lib = *sl->library();
 
   const SSaveData full = bench::FullRecord(*sc->Stage());

@@ -16,6 +16,7 @@
 #include "app/AppShell.h"
 #include "app/WorkScreens.h"
 #include "bench/scene/BusyStage.h"
+#include "bench/scene/SceneScreenRun.h"
 #include "platform/engine/Engine.h"
 #include "platform/gif/GifRecorder.h"
 #include "platform/harness/Harness.h"
@@ -72,27 +73,9 @@ double Median(std::vector<double> v) {
 
 int main() {
   using namespace pennywhim;
-  std::unique_ptr<AppShell> shell;
-  pw::HarnessOptions options;
-  options.resource_root = PW_RESOURCE_DIR;
-  options.width = kWidth;
-  options.height = kHeight;
-  options.setup = [&shell](pw::Engine& engine) {
-    AppShellOptions o;
-    o.open_audio_device = false;
-    o.register_work_screens = InstallWorkScreens;
-    auto installed = AppShell::Install(engine, o);
-    if (!installed) Fail(installed.error().message);
-    shell = std::move(installed).value();
-  };
-  auto harness = pw::Harness::Start(options);
-  if (!harness) Fail(harness.error().message);
-  pw::Harness& h = **harness;
-  if (auto st = h.engine().screens().LoadNow("04.Scene"); !st) Fail(st.error().message);
-  h.RunFrames(3);
-  pw::Node* root = h.engine().screens().current_root();
-  auto* sc = root->GetComponent<SceneController>();
-  if (!sc || !sc->Stage()) Fail("no stage");
+  auto run = bench::StartSceneScreen("bench_scene_movie", kWidth, kHeight);
+  pw::Harness& h = *run->harness;
+  auto* sc = run->sc;
   const RebuildReport report = sc->LoadScene(bench::FullRecord(*sc->Stage()));
   if (report.total_built() != 520) Fail("built " + std::to_string(report.total_built()));
   h.RunFrames(10);

@@ -20,6 +20,8 @@
 
 #include "app/AppShell.h"
 #include "app/WorkScreens.h"
+#include "bench/scene/BusyStage.h"
+#include "bench/scene/SceneScreenRun.h"
 #include "catalog/ItemCodes.h"
 #include "platform/core/CanvasScaler.h"
 #include "platform/core/Image.h"
@@ -31,7 +33,6 @@
 #include "scene/SceneComponents.h"
 #include "scene/SceneController.h"
 #include "scene/StageRebuild.h"
-#include "bench/scene/BusyStage.h"
 
 namespace {
 
@@ -154,26 +155,9 @@ double BareSdlFrameMs(const std::vector<Draw>& draws) {
 
 int main() {
   using namespace pennywhim;
-  std::unique_ptr<AppShell> shell;
-  pw::HarnessOptions options;
-  options.resource_root = PW_RESOURCE_DIR;
-  options.width = kWidth;
-  options.height = kHeight;
-  options.setup = [&shell](pw::Engine& engine) {
-    AppShellOptions o;
-    o.open_audio_device = false;
-    o.register_work_screens = InstallWorkScreens;
-    auto installed = AppShell::Install(engine, o);
-    if (!installed) Fail(installed.error().message);
-    shell = std::move(installed).value();
-  };
-  auto harness = pw::Harness::Start(options);
-  if (!harness) Fail(harness.error().message);
-  pw::Harness& h = **harness;
-  if (auto st = h.engine().screens().LoadNow("04.Scene"); !st) Fail(st.error().message);
-  h.RunFrames(3);
-  auto* sc = h.engine().screens().current_root()->GetComponent<SceneController>();
-  if (!sc || !sc->Stage()) Fail("no stage");
+  auto run = bench::StartSceneScreen("bench_scene_stage", kWidth, kHeight);
+  pw::Harness& h = *run->harness;
+  auto* sc = run->sc;
   const long rss_screen = PeakRssKb();
 
   const SSaveData record = bench::FullRecord(*sc->Stage());

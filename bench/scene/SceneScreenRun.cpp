@@ -1,0 +1,42 @@
+#include "bench/scene/SceneScreenRun.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/WorkScreens.h"
+#include "platform/engine/Engine.h"
+
+namespace pennywhim::bench {
+
+std::unique_ptr<SceneScreenRun> StartSceneScreen(const char* program, int width, int height) {
+  auto fail = [program](const std::string& why) {
+    std::fprintf(stderr, "%s: %s\n", program, why.c_str());
+    std::exit(1);
+  };
+  auto run = std::make_unique<SceneScreenRun>();
+  pw::HarnessOptions options;
+  options.resource_root = PW_RESOURCE_DIR;
+  options.width = width;
+  options.height = height;
+  options.setup = [&run, &fail](pw::Engine& engine) {
+    AppShellOptions o;
+    o.open_audio_device = false;
+    o.register_work_screens = InstallWorkScreens;
+    auto installed = AppShell::Install(engine, o);
+    if (!installed) fail(installed.error().message);
+    run->shell = std::move(installed).value();
+  };
+  auto harness = pw::Harness::Start(options);
+  if (!harness) fail(harness.error().message);
+  run->harness = std::move(harness).value();
+  pw::Harness& h = *run->harness;
+  if (auto st = h.engine().screens().LoadNow("04.Scene"); !st) fail(st.error().message);
+  h.RunFrames(3);
+  run->root = h.engine().screens().current_root();
+  run->sc = run->root ? run->root->GetComponent<SceneController>() : nullptr;
+  if (!run->sc || !run->sc->Stage()) fail("no stage");
+  return run;
+}
+
+}  // namespace pennywhim::bench
