@@ -36,6 +36,7 @@ const std::map<std::string, Grammar, std::less<>>& Commands() {
       {"expect-gallery", {ScriptCommand::ExpectGallery, 2, 2, "expect-gallery EXT N"}},
       {"shot", {ScriptCommand::Shot, 1, 1, "shot FILE"}},
       {"tree", {ScriptCommand::Tree, 1, 1, "tree FILE"}},
+      {"restart", {ScriptCommand::Restart, 0, 0, "restart"}},
   };
   return commands;
 }
