@@ -6,10 +6,12 @@
 #include "app/Singleton.h"
 #include "library/SSaveLoadController.h"
 #include "library/SceneThumbnail.h"
+#include "library/StripSceneSlots.h"
 #include "platform/core/Image.h"
 #include "platform/core/Texture.h"
 #include "platform/image/PngCodec.h"
 #include "platform/text/Grapheme.h"
+#include "platform/widgets/InputField.h"
 #include "records/Base64.h"
 #include "records/RecordCodec.h"
 #include "records/RecordStore.h"
@@ -91,6 +93,50 @@ class SaveLoadTest : public StageTest {
   SSaveLoadController* sl_ = nullptr;
   SInfoController* info_ = nullptr;
 };
+
+TEST_F(SaveLoadTest, TheListIsTheSlotStripBuiltAtEntryWithItsControlsBoundToTheirSlot) {
+  EnterWith({Titled("A", {250, 0, 0, 255}), Titled("B", {0, 250, 0, 255}), Titled("")});
+  auto* slots = dynamic_cast<StripSceneSlots*>(sl().slots());
+  ASSERT_TRUE(slots) << "the window lists its scenes on the slot strip";
+  SlotStrip& strip = slots->strip();
+  ASSERT_FALSE(strip.scroll_view().node()->active_in_hierarchy()) << "built while hidden";
+  ASSERT_TRUE(h().RunUntil([&] { return strip.Settled(); }));
+  auto field = [&](int n) { return strip.Button(n)->child(2)->GetComponent<pw::InputField>(); };
+  auto tap = [&](int n, int control) {
+    strip.scroll_view().ScrollIntoView(*strip.Button(n));
+    h().RunFrames(2);
+    return run().Tap(strip.Button(n)->child(control));
+  };
+  const char* titles[] = {"A", "B", ""};
+  for (int n = 0; n < 3; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_TRUE(strip.Button(n));
+    EXPECT_EQ(strip.Button(n)->name(), "Button_" + std::to_string(n));
+    EXPECT_EQ(field(n)->text(), titles[n]);
+    EXPECT_TRUE(strip.Sprite(n)) << "its thumbnail";
+  }
+
+  // The field's own slot is written, whichever control was pressed last.
+  sl().InitSaveLoad();
+  h().RunFrames(40);
+  ASSERT_TRUE(tap(0, 4));  // overwrite asks
+  info().OnClickClose();
+  h().RunFrames(40);
+  field(2)->Activate();
+  field(2)->SetText("Meadow");
+  field(2)->Deactivate();
+  EXPECT_EQ(Stored(2).sSceneTitle, "Meadow");
+  EXPECT_EQ(Stored(0).sSceneTitle, "A");
+  EXPECT_EQ(slots->Title(2), "Meadow");
+
+  // The slot's load control loads its own record and closes the window.
+  ASSERT_TRUE(Pick(kKindPet, 0));
+  ASSERT_TRUE(tap(1, 3));
+  h().RunFrames(40);
+  EXPECT_EQ(lib().SSD_Data().sSceneTitle, "B");
+  EXPECT_EQ(stage().Count(kKindPet), 0);
+  EXPECT_FALSE(strip.scroll_view().node()->active_in_hierarchy());
+}
 
 TEST_F(SaveLoadTest, EmptyStageSavesCountsZeroWithFullSizedArraysAndA296Thumbnail) {
   EnterWith();
