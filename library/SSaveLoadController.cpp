@@ -95,8 +95,16 @@ void SSaveLoadController::Start() {
 
   SceneSaveLoadHooks hooks;
   hooks.capture = [this] { return CaptureScreen(); };
-  hooks.backdrop = [this] { return backdrop_; };
-  hooks.apply_backdrop = [this](const SceneBackdrop& b) { backdrop_ = b; };
+  hooks.backdrop = [this] {
+    SceneController* c = SC_Controller();
+    return c ? SceneBackdrop{c->GetPresetIndex(), c->GetBackgroundIndex()} : SceneBackdrop{};
+  };
+  // A choice that cannot be shown any more (a theme gone from the catalogue) falls back to
+  // background 0; the picker marks follow what is shown.
+  hooks.apply_backdrop = [this](const SceneBackdrop& b) {
+    if (SceneController* c = SC_Controller())
+      c->ApplySavedBackdrop(b.iPresetIndex, b.iBackgroundIndex);
+  };
   hooks.selected_item = [this] {
     if (SceneController* c = SC_Controller(); c && c->selected_item) {
       c->selected_item(c->current_category());

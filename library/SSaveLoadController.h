@@ -80,7 +80,6 @@ class SSaveLoadController : public pw::Behaviour {
   std::unique_ptr<SceneSlots> slots_;
   std::unique_ptr<pw::Storage> storage_;
   std::unique_ptr<SceneSaveLoad> library_;
-  SceneBackdrop backdrop_;
 };
 
 }  // namespace pennywhim

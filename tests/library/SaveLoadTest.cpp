@@ -138,6 +138,39 @@ TEST_F(SaveLoadTest, TheListIsTheSlotStripBuiltAtEntryWithItsControlsBoundToThei
   EXPECT_FALSE(strip.scroll_view().node()->active_in_hierarchy());
 }
 
+TEST_F(SaveLoadTest, LoadShowsTheSavedPresetOrBackgroundAndSavesWhatIsShown) {
+  auto with = [](int preset, int background) {
+    SSaveData r = Titled("");
+    r.iPresetIndex = preset;
+    r.iBackgroundIndex = background;
+    return r;
+  };
+  EnterWith({with(2, 0), with(-1, 3), with(9999, 5)});
+  struct Case {
+    int record, preset, background;
+  };
+  // A preset shows no background of its own; one the catalogue no longer has falls back to
+  // background 0.
+  const Case cases[] = {{0, 2, -1}, {1, -1, 3}, {2, -1, 0}, {0, 2, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    ASSERT_TRUE(lib().Load(c.record));
+    h().RunFrames(2);
+    EXPECT_EQ(sc().GetPresetIndex(), c.preset);
+    EXPECT_EQ(sc().GetBackgroundIndex(), c.background);
+    EXPECT_EQ(static_cast<bool>(sc().Backdrop()->GO_Preset()), c.preset != -1);
+  }
+  // A save stores the backdrop the stage shows.
+  ASSERT_TRUE(sc().ApplyBackground(4).ok());
+  ASSERT_TRUE(lib().SaveData(3, 0));
+  EXPECT_EQ(Stored(3).iPresetIndex, -1);
+  EXPECT_EQ(Stored(3).iBackgroundIndex, 4);
+  ASSERT_TRUE(lib().Load(0));
+  ASSERT_TRUE(lib().SaveData(0, 1));
+  EXPECT_EQ(Stored(0).iPresetIndex, 2);
+  EXPECT_EQ(Stored(0).iBackgroundIndex, -1);
+}
+
 TEST_F(SaveLoadTest, EmptyStageSavesCountsZeroWithFullSizedArraysAndA296Thumbnail) {
   EnterWith();
   EXPECT_EQ(sl().GetSceneCount(), 0);
