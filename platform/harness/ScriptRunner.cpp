@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <set>
 
 #include "platform/core/CanvasScaler.h"
@@ -130,6 +131,8 @@ Status ScriptRunner::Do(const ScriptStep& step) {
       return Shot(w[0]);
     case ScriptCommand::Tree:
       return Tree(w[0]);
+    case ScriptCommand::ExpectShot:
+      return ExpectShot(w[0]);
     case ScriptCommand::Restart:
       return Restart();
   }
@@ -489,6 +492,41 @@ Status ScriptRunner::Tree(const std::string& file) {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
   return TreeDump::Write(*engine_, path);
+}
+
+Status ScriptRunner::ExpectShot(const std::string& file) {
+  const fs::path path = options_.out_dir / file;
+  auto earlier = PngCodec::DecodeFile(path);
+  if (!earlier) return MakeError("no earlier shot " + file + ": " + earlier.error().message);
+  const Bitmap want = earlier->Converted(PixelFormat::Rgba8).WithRowOrder(RowOrder::TopFirst);
+  return Until(options_.step_timeout, [&]() -> Status {
+    auto now = engine_->RenderAndRead();
+    if (!now) return now.error();
+    const Bitmap seen = now->Converted(PixelFormat::Rgba8).WithRowOrder(RowOrder::TopFirst);
+    if (seen.width() != want.width() || seen.height() != want.height()) {
+      return MakeError("the window is " + std::to_string(seen.width()) + " x " +
+                       std::to_string(seen.height()) + ", " + file + " " +
+                       std::to_string(want.width()) + " x " + std::to_string(want.height()));
+    }
+    const auto& a = seen.data();
+    const auto& b = want.data();
+    std::int64_t differ = 0;
+    for (std::size_t i = 0; i + 3 < a.size(); i += 4) {
+      for (std::size_t c = 0; c < 4; ++c) {
+        if (std::abs(int(a[i + c]) - int(b[i + c])) > options_.shot_tolerance) {
+          ++differ;
+          break;
+        }
+      }
+    }
+    const std::int64_t pixels = std::int64_t{seen.width()} * seen.height();
+    const auto allowed =
+        static_cast<std::int64_t>(static_cast<double>(pixels) * options_.shot_spread);
+    if (differ <= allowed) return Status::Ok();
+    return MakeError(std::to_string(differ) + " of " + std::to_string(pixels) +
+                     " pixels differ from " + file + " (at most " + std::to_string(allowed) +
+                     " may)");
+  });
 }
 
 Status ScriptRunner::Restart() {

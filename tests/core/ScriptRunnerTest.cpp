@@ -353,6 +353,29 @@ TEST_F(ScriptRunnerTest, ARestartEndsTheAppAndTheStepsAfterItDriveTheNewOne) {
   EXPECT_EQ(restarts, 3);
 }
 
+TEST_F(ScriptRunnerTest, AShotIsComparedWithAnEarlierOneOfTheRun) {
+  EXPECT_EQ(Play("shot same/a.png\nframes 3\nexpect-shot same/a.png"), "");
+  EXPECT_EQ(Play("expect-shot none.png")
+                .rfind("t.pwscript:1: expect-shot none.png: no earlier "
+                       "shot none.png",
+                       0),
+            0u);
+  // The dialog's shade over the whole screen is no small difference, and it is waited out.
+  h_->Find("Dialog")->SetActive(true);
+  const double before = h_->engine().time().unscaled_time();
+  const std::string error = Play("expect-shot same/a.png");
+  EXPECT_EQ(error.rfind("t.pwscript:1: expect-shot same/a.png: ", 0), 0u) << error;
+  EXPECT_NE(error.find(" of 518400 pixels differ from same/a.png (at most 518 may)"),
+            std::string::npos)
+      << error;
+  EXPECT_GE(h_->engine().time().unscaled_time() - before, 0.5 - 1e-6);
+  h_->Find("Dialog")->SetActive(false);
+  EXPECT_EQ(Play("expect-shot same/a.png"), "");
+  EXPECT_EQ(Play("expect-shot ../a.png"),
+            "t.pwscript:1: expect-shot ../a.png: '../a.png' must be a relative path inside the "
+            "output folder");
+}
+
 TEST_F(ScriptRunnerTest, ATreeDumpNamesNodesStatesRectanglesAndHandlers) {
   ASSERT_EQ(Play("tree dumps/t.json\nshot dumps/t.png"), "");
   std::ifstream in(out_->path() / "dumps" / "t.json");
