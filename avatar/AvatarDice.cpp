@@ -17,8 +17,8 @@ constexpr std::array<std::string_view, 9> kCalmBottoms = {"L000", "L001", "L002"
                                                           "M001", "M004", "M007", "M011"};
 constexpr std::array<std::string_view, 8> kCalmTops = {"I005U", "I006D", "I007D", "I011U",
                                                        "K001D", "K006D", "K008D", "I003D"};
-// Hair colours a child meets every day; the bright ones come one throw in four.
-constexpr std::array<int, 10> kNaturalHair = {0, 1, 2, 3, 4, 5, 6, 7, 8, 15};
+// Hair colours a child meets every day (grey and the bright ones come one throw in four).
+constexpr std::array<int, 9> kNaturalHair = {0, 1, 2, 3, 4, 5, 6, 7, 15};
 
 bool Chance(std::mt19937& rng, double p) { return std::bernoulli_distribution(p)(rng); }
 
@@ -105,7 +105,10 @@ ASaveData RollAvatar(const AvatarCatalogues& data, std::mt19937& rng) {
   r.sHairBack = short_hair ? kNoItem : OrNone(OneOf(t[kCategoryHairBack], hair.backs, rng));
   r.sHairAdd = Chance(rng, 0.35) ? OrNone(OneOf(t[kCategoryHairAdd], hair.extras, rng)) : kNoItem;
   // Hair that is mirrored is mirrored as a whole.
-  r.bMHairFront = r.bMHairBack = r.bMHairAdd = Chance(rng, 0.5);
+  const bool mirrored = Chance(rng, 0.5);
+  r.bMHairFront = mirrored && r.sHairFront != kNoItem;
+  r.bMHairBack = mirrored && r.sHairBack != kNoItem;
+  r.bMHairAdd = mirrored && r.sHairAdd != kNoItem;
 
   // The outfit: a top, a dress or a jacket; bottoms that go with it.
   const int top_kind = 8 + Uniform(rng, 3);  // I tops, J dresses, K jackets and hoodies

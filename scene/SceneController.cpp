@@ -135,6 +135,7 @@ void SceneController::PublishCallbacks(pw::CallbackTable& table) {
   table.Add("Exit", [this] { Exit(); });
   table.Add("OnClickUndo", [this] { OnClickUndo(); });
   table.Add("OnClickRedo", [this] { OnClickRedo(); });
+  table.Add("OnClickStory", [this] { OnClickStory(); });
 }
 
 SoundsController* SceneController::SC_Sounds() const { return SoundsController::OfScreen(node()); }

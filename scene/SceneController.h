@@ -162,6 +162,8 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
   // Undo, redo and the story starter (SceneControllerSteps.cpp).
   void OnClickUndo();
   void OnClickRedo();
+  // A little scene to start a story from, in place of what the stage shows.
+  void OnClickStory();
   StageHistory* history() const { return history_.get(); }
 
   void SetNotices(StageNotices* notices) { notices_ = notices; }

@@ -185,5 +185,24 @@ TEST(AvatarDiceTest, ThrowsAreCompleteCoherentAndEvenlySpread) {
   for (auto [name, n] : textures) EXPECT_GT(n, kThrows / 10) << name;
 }
 
+// What the dice throws is what the rig then shows and a save writes.
+TEST(AvatarDiceTest, TheRigShowsTheThrow) {
+  auto app = StartAvatarScreen();
+  AvatarController& a = Avatar(*app);
+  std::mt19937 rng(11);
+  for (int i = 0; i < 40; ++i) {
+    SCOPED_TRACE(i);
+    const ASaveData thrown = RollAvatar(a.catalogues(), rng);
+    a.DressAs(thrown);
+    app->h().RunFrames(1);
+    const ASaveData shown = Saved(*app);
+    for (const AvatarSlot& slot : AvatarSlots()) {
+      EXPECT_EQ(shown.*slot.code, thrown.*slot.code) << slot.node;
+      EXPECT_EQ(shown.*slot.mirror, thrown.*slot.mirror) << slot.node;
+    }
+    EXPECT_TRUE(shown == thrown);
+  }
+}
+
 }  // namespace
 }  // namespace pennywhim::testing

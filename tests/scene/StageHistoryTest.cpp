@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <random>
+#include <set>
 
+#include "app/Localization.h"
+#include "app/Singleton.h"
 #include "library/SceneRecordBuilder.h"
 #include "platform/storage/Storage.h"
 #include "platform/widgets/InputField.h"
 #include "records/RecordStore.h"
 #include "scene/SceneControls.h"
 #include "scene/StageHistory.h"
+#include "scene/StoryStarter.h"
 #include "tests/scene/StageFixture.h"
 
 namespace pennywhim::testing {
@@ -216,6 +222,74 @@ TEST_F(StageHistoryTest, AHeldThingOrABubbleBeingTypedIsNoStepYet) {
   EXPECT_EQ(sc().history()->steps().undo_steps(), steps + 1);  // the whole text, one step
   Undo();
   EXPECT_EQ(SceneStage::BubbleText(*At(kKindSpeechBubble, 0)), "");
+}
+
+TEST_F(StageHistoryTest, AStoryReplacesTheStageAsOneStepAndSpeaksTheScreensLanguage) {
+  Pick(kKindPet, 4);
+  h().RunFrames(1);
+  const SSaveData before = Saved();
+  for (int language : {0, 10, 3}) {
+    SCOPED_TRACE(language);
+    Singleton::Get()->SetLanguage(language);
+    sc().OnClickStory();
+    h().RunFrames(1);
+    const SSaveData story = Saved();
+    EXPECT_EQ(story.iCountAvatar, 2);  // both saved avatars
+    ASSERT_EQ(story.iCountSpeechBubble, 1);
+    const Localization* texts = Singleton::Get()->services_of_app().texts;
+    bool an_opener = false;
+    for (int i = 0; i < kStoryOpenerCount; ++i) {
+      an_opener |= *story.sSpeechBubbleText[0] == texts->Get(language, StoryOpenerKey(i));
+    }
+    EXPECT_TRUE(an_opener) << *story.sSpeechBubbleText[0];
+    EXPECT_GE(story.iCountEtc + story.iCountPet, 1);
+    Undo();
+    EXPECT_TRUE(Saved() == before);
+    Redo();
+    EXPECT_TRUE(Saved() == story);
+    Undo();
+  }
+}
+
+// Plans for any number of saved avatars: different avatars, codes the catalogues hold, a bubble
+// with room for the line, every place's stickers known, every line in every language.
+TEST_F(StageHistoryTest, StoryPlansUseWhatThereIs) {
+  const auto& catalogues = sc().catalogues();
+  for (const StorySetting& place : StorySettings()) {
+    for (std::string_view code : place.stickers) {
+      const int kind = code[0] == 'C' ? kKindEtc : kKindPet;
+      const SceneData& table = catalogues[static_cast<std::size_t>(kind - 1)];
+      EXPECT_EQ(table.Llist[static_cast<std::size_t>(FindCodePosition(table, code))].sCode, code)
+          << place.place;
+    }
+  }
+  std::mt19937 rng(3);
+  std::map<int, int> avatar_counts;
+  for (int i = 0; i < 300; ++i) {
+    const int saved = i % 5;
+    const StoryPlan plan = PlanStory(catalogues, saved, 18, 45, rng);
+    const std::set<int> distinct(plan.avatars.begin(), plan.avatars.end());
+    EXPECT_EQ(distinct.size(), plan.avatars.size());
+    for (int k : plan.avatars) EXPECT_LT(k, saved);
+    if (saved == 0) EXPECT_GE(plan.stickers.size(), 2u);
+    if (saved >= 2) ++avatar_counts[static_cast<int>(plan.avatars.size())];
+    if (saved < 2) EXPECT_EQ(static_cast<int>(plan.avatars.size()), saved);
+    EXPECT_FALSE(plan.stickers.empty());
+    const auto& bubbles = catalogues[kKindSpeechBubble - 1].Llist;
+    ASSERT_LT(static_cast<std::size_t>(plan.bubble.row + 1), bubbles.size());
+    EXPECT_GE(bubbles[static_cast<std::size_t>(plan.bubble.row + 1)].iWidth, 360);
+    EXPECT_TRUE(plan.iPresetIndex < 18 && plan.iBackgroundIndex < 45);
+  }
+  EXPECT_GT(avatar_counts[2], 0);
+  EXPECT_GT(avatar_counts[3], 0);
+  EXPECT_EQ(avatar_counts.size(), 2u);
+  const Localization* texts = Singleton::Get()->services_of_app().texts;
+  for (int language = 0; language < 14; ++language) {
+    for (int i = 0; i < kStoryOpenerCount; ++i) {
+      const std::string line = texts->Get(language, StoryOpenerKey(i));
+      EXPECT_FALSE(line.empty() || line == StoryOpenerKey(i)) << language << " " << i;
+    }
+  }
 }
 
 }  // namespace
