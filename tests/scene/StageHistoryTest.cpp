@@ -9,6 +9,7 @@
 
 #include "app/Localization.h"
 #include "app/Singleton.h"
+#include "catalog/ItemCodes.h"
 #include "library/SceneRecordBuilder.h"
 #include "platform/storage/Storage.h"
 #include "platform/widgets/InputField.h"
@@ -222,6 +223,20 @@ TEST_F(StageHistoryTest, AHeldThingOrABubbleBeingTypedIsNoStepYet) {
   EXPECT_EQ(sc().history()->steps().undo_steps(), steps + 1);  // the whole text, one step
   Undo();
   EXPECT_EQ(SceneStage::BubbleText(*At(kKindSpeechBubble, 0)), "");
+}
+
+// Animated stickers play their frames without being steps.
+TEST_F(StageHistoryTest, AnAnimatedThingIsOneStepHoweverLongItPlays) {
+  const auto& rows = stage().Table(kKindEtc).Llist;
+  const auto animated = std::find_if(rows.begin(), rows.end(), [](const SceneData::Contents& r) {
+    return SceneCodeIsAnimated(r.sCode);
+  });
+  ASSERT_NE(animated, rows.end());
+  const std::size_t steps = sc().history()->steps().undo_steps();
+  sc().OnClickCategory(kKindEtc);
+  sc().OnClickItem(static_cast<int>(animated - rows.begin()));
+  h().RunFrames(90);
+  EXPECT_EQ(sc().history()->steps().undo_steps(), steps + 1);
 }
 
 TEST_F(StageHistoryTest, AStoryReplacesTheStageAsOneStepAndSpeaksTheScreensLanguage) {
