@@ -4,6 +4,7 @@
 // (the stage cleared and placed again); and for comparison the same step kept in the saved-record
 // form (the record a save would write, pictures already known) and put back through the rebuild.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,8 +39,8 @@ double MedianMs(int runs, F&& f) {
 // The record with only the first `avatars` avatars and `items` of each other kind.
 pennywhim::SSaveData Trimmed(pennywhim::SSaveData r, int avatars, int items) {
   r.iCountAvatar = std::min(r.iCountAvatar, avatars);
-  for (std::int32_t* c : {&r.iCountEmoticon, &r.iCountEtc, &r.iCountPet, &r.iCountSpeechBubble,
-                          &r.iCountFont}) {
+  for (std::int32_t* c :
+       {&r.iCountEmoticon, &r.iCountEtc, &r.iCountPet, &r.iCountSpeechBubble, &r.iCountFont}) {
     *c = std::min(*c, items);
   }
   return r;
@@ -85,9 +86,10 @@ void Measure(const char* name, pennywhim::bench::SceneScreenRun& run,
   const double rebuild = MedianMs(5, [&] { (void)RebuildStage(stage, kept); });
   run.harness->RunFrames(1);
 
-  std::printf("%-10s  look %7.3f ms  step %7.3f ms  undo %7.2f ms  |  record %7.3f ms  "
-              "rebuild %8.2f ms\n",
-              name, look, step, undo, build, rebuild);
+  std::printf(
+      "%-10s  look %7.3f ms  step %7.3f ms  undo %7.2f ms  |  record %7.3f ms  "
+      "rebuild %8.2f ms\n",
+      name, look, step, undo, build, rebuild);
 }
 
 }  // namespace
