@@ -239,6 +239,8 @@ void SceneControls::SetupMedia() {
       if (!pixels) return pixels.error();
       return pw::PngCodec::Encode(*pixels);
     });
+    // Movie frames come from the frames the engine draws anyway.
+    engine->SetFrameGrab(capture.get());
     frames_ = std::move(capture);
   }
   sv.recorder = recorder_.get();
@@ -250,6 +252,11 @@ void SceneControls::SetupMedia() {
 void SceneControls::OnDestroy() {
   media_.reset();
   if (recorder_) recorder_->Clear();
+  Singleton* s = Singleton::Get();
+  pw::Engine* engine = s ? s->services_of_app().engine : nullptr;
+  if (engine && frames_ && engine->frame_grab() == frames_.get()) {
+    engine->SetFrameGrab(nullptr);
+  }
   PC_Android_.Stop();
 }
 

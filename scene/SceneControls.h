@@ -34,6 +34,7 @@ class MediaPackage;
 class SceneController;
 class SInfoController;
 class SoundsController;
+class StageCapture;
 
 class SceneControls : public pw::Behaviour, public SceneMediaHost {
  public:
@@ -148,7 +149,7 @@ class SceneControls : public pw::Behaviour, public SceneMediaHost {
   PermissionCheck PC_Android_;
   std::unique_ptr<MediaPackage> media_package_;
   std::unique_ptr<pw::GifRecorder> recorder_;
-  std::unique_ptr<pw::GifFrameSource> frames_;
+  std::unique_ptr<StageCapture> frames_;
   std::unique_ptr<pw::Share> share_;
   std::unique_ptr<SceneMedia> media_;
 };
