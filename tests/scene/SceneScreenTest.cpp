@@ -306,7 +306,7 @@ TEST_F(SceneScreenTest, BackKeyActsOnlyWhenNoWindowIsInTheWay) {
   EXPECT_TRUE(Shown("GO_ButtonFullScreenCancel"));
   EXPECT_FALSE(Shown("GO_MenuCategory"));
   EXPECT_FALSE(Shown("GO_ButtonMenu"));
-  EXPECT_FALSE(Shown("Button_Back")) << "only the stage and the three buttons remain";
+  EXPECT_FALSE(Shown("GO_ButtonStudio")) << "only the stage and the three buttons remain";
   // A dialog on the full-screen view: one press closes the dialog only.
   info().FailStudio();
   h().RunFrames(20);
@@ -328,7 +328,7 @@ TEST_F(SceneScreenTest, BackKeyActsOnlyWhenNoWindowIsInTheWay) {
   EXPECT_FALSE(ctl().bFullScreen());
   EXPECT_TRUE(Shown("GO_MenuCategory"));
   EXPECT_TRUE(Shown("GO_ButtonMenu"));
-  EXPECT_TRUE(Shown("Button_Back"));
+  EXPECT_TRUE(Shown("GO_ButtonStudio"));
   EXPECT_FALSE(Shown("GO_ButtonPicture"));
   // The side menu closes on back, and the screen stays.
   ctl().OnClickMenu();
