@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "app/AudioSourceComponent.h"
+#include "app/Autosaver.h"
 #include "app/BackupController.h"
 #include "app/IntroController.h"
 #include "app/LoadingController.h"
@@ -10,6 +11,7 @@
 #include "app/MoreAppsController.h"
 #include "app/ParentalGateController.h"
 #include "app/PlaceholderScreenController.h"
+#include "app/RecoveryQuestion.h"
 #include "app/ReviewController.h"
 #include "app/SettingController.h"
 #include "app/Singleton.h"
@@ -36,6 +38,7 @@ void RegisterAppComponents(pw::Engine& engine, const AppServices& services) {
   f.Register<ReviewController>("ReviewController");
   f.Register<SettingController>("SettingController");
   f.Register<BackupController>("BackupController");
+  f.Register<RecoveryQuestion>("RecoveryQuestion");
   f.Register<MoreAppsController>("MoreAppsController");
   f.Register<ParentalGateController>("ParentalGateController");
   RegisterTutorialComponents(f);
@@ -131,6 +134,8 @@ int AppShell::OnSdlEvent(void* self, SDL_Event* event) {
   } else if (*life == pw::LifecycleEvent::kWillEnterForeground) {
     shell->audio_->ResumeAll();
   }
+  // The work in progress too: the next start offers it back.
+  if (pw::ShouldPersistOn(*life)) Autosaver::FlushAll();
   (void)shell->preferences_->OnLifecycle(*life);
   return 0;
 }

@@ -224,6 +224,7 @@ void AvatarController::Enter() {
   LoadAvatar();
   entered_ = true;
   SelectedItem();
+  autosave_ = AvatarAutosave::Begin(*this);
 }
 
 bool AvatarController::LoadTables() {
@@ -264,6 +265,7 @@ void AvatarController::ShowFirstVisitTutorial() {
 
 void AvatarController::Update() {
   if (!entered_ || !services() || !services()->input) return;
+  if (autosave_ && services()->time) autosave_->Tick(services()->time->unscaled_time());
   if (bMenu && services()->input->KeyDown(pw::Key::Back)) OnClickMenu();
 }
 
@@ -590,11 +592,13 @@ void AvatarController::OnClickScene() {
 }
 
 void AvatarController::GoScene() {
+  if (autosave_) autosave_->Forget();
   if (Singleton* s = S_Singleton()) s->SetLoadState(1);
   if (services() && services()->screens) services()->screens->Load("03.Loading");
 }
 
 void AvatarController::Exit() {
+  if (autosave_) autosave_->Forget();
   if (Singleton* s = S_Singleton()) s->SetLoadState(0);
   if (services() && services()->screens) services()->screens->Load("03.Loading");
 }
@@ -689,8 +693,11 @@ void AvatarController::LoadAvatar() {
   const AvatarEdit& edit = saver_->Open(s->GetAvatarEdit());
   // No record (a new avatar, or one that does not read): the starting avatar stays on the rig,
   // and a save writes file edit.index.
-  if (!edit.record) return;
-  const AvatarLoadPlan plan = PlanFromRecord(*edit.record);
+  if (edit.record) DressAvatar(*edit.record);
+}
+
+void AvatarController::DressAvatar(const ASaveData& record) {
+  const AvatarLoadPlan plan = PlanFromRecord(record);
   look_.bMirror = plan.looks.bMirror;
   // Colours before any item goes on, so the make-up layers see them.
   for (int palette = 0; palette < kPaletteCount; ++palette) {
@@ -721,6 +728,10 @@ void AvatarController::SaveData(std::function<void(pw::Status)> done) {
     if (done) done(pw::MakeError("the avatar screen has no store to save into"));
     return;
   }
+  saver_->Save(Looks(), std::move(done));
+}
+
+AvatarLooks AvatarController::Looks() const {
   AvatarLooks looks;
   looks.bMirror = look_.bMirror;
   for (int palette = 0; palette < kPaletteCount; ++palette) {
@@ -728,7 +739,7 @@ void AvatarController::SaveData(std::function<void(pw::Status)> done) {
   }
   looks.layers = {look_.iLayerWing,     look_.iLayerShoes,   look_.iLayerPants,
                   look_.iLayerNecklace, look_.iLayerEarring, look_.iLayerGlass};
-  saver_->Save(looks, std::move(done));
+  return looks;
 }
 
 int AvatarController::iEditIndex() const { return saver_ ? saver_->iEditIndex() : -1; }

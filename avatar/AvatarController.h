@@ -13,10 +13,12 @@
 #include <string>
 #include <string_view>
 
+#include "avatar/AvatarAutosave.h"
 #include "avatar/AvatarDialogHost.h"
 #include "avatar/AvatarDresser.h"
 #include "avatar/AvatarLook.h"
 #include "avatar/AvatarPainter.h"
+#include "avatar/AvatarRecord.h"
 #include "avatar/AvatarRig.h"
 #include "catalog/CatalogLoader.h"
 #include "catalog/PickerHost.h"
@@ -102,6 +104,10 @@ class AvatarController : public pw::Behaviour, public PickerHost, public AvatarD
   // ---- saving ----
   // Dresses the rig as the record of the global edit index says, if there is one (on entry).
   void LoadAvatar();
+  // Puts the avatar a record describes on the rig (the saved one at entry, a recovered one).
+  void DressAvatar(const ASaveData& record);
+  // The screen's state the rig's nodes do not show, as a record keeps it.
+  AvatarLooks Looks() const;
   // Fills the record from the rig and writes it under the edit index once this frame is drawn.
   void SaveData(std::function<void(pw::Status)> done) override;
   // The record a save writes: the one opened, or the record count for a new avatar.
@@ -176,6 +182,7 @@ class AvatarController : public pw::Behaviour, public PickerHost, public AvatarD
   std::unique_ptr<AvatarPainter> painter_;
   std::unique_ptr<AvatarDresser> dresser_;
   std::unique_ptr<AvatarSaver> saver_;
+  std::unique_ptr<AvatarAutosave> autosave_;
   std::string load_error_;
   pw::Ref<pw::ScrollView> SR_Color_;
   pw::Ref<SoundsController> sounds_;

@@ -1,0 +1,83 @@
+#include "avatar/AvatarAutosave.h"
+
+#include "app/RecoveryQuestion.h"
+#include "app/Singleton.h"
+#include "avatar/AvatarController.h"
+#include "platform/core/Node.h"
+#include "platform/storage/Storage.h"
+#include "records/RecordCodec.h"
+
+namespace pennywhim {
+
+AvatarAutosave::AvatarAutosave(pw::Storage& storage, ReadRig read_rig, Dress dress, Ask ask,
+                               Autosaver::Timing timing)
+    : storage_(storage), read_rig_(std::move(read_rig)), dress_(std::move(dress)), timing_(timing) {
+  std::optional<Autosaver::Bytes> left = Autosaver::Left(storage_, Autosaver::kAvatarPath);
+  // Read through the bounded decoder: a damaged or foreign file is simply not offered.
+  std::optional<ASaveData> record;
+  if (left) {
+    if (auto decoded = DecodeAvatar(*left)) record = std::move(decoded).value();
+  }
+  if (!record) {
+    if (left) (void)storage_.DeleteFile(Autosaver::kAvatarPath);
+    StartKeeping(false);
+    return;
+  }
+  auto answer = [this, record = std::move(*record)](bool yes) {
+    if (forgotten_) return;
+    if (yes && dress_) dress_(record);
+    StartKeeping(yes);
+  };
+  if (!ask || !ask(answer)) StartKeeping(false);
+}
+
+std::unique_ptr<AvatarAutosave> AvatarAutosave::Begin(AvatarController& screen) {
+  Singleton* s = Singleton::Get();
+  pw::Storage* storage = s ? s->services_of_app().storage : nullptr;
+  if (!storage || !screen.GO_Avatar()) return nullptr;
+  pw::Ref<AvatarController> live(&screen);
+  return std::make_unique<AvatarAutosave>(
+      *storage,
+      [live]() -> pw::Result<ASaveData> {
+        if (!live || !live->GO_Avatar()) return pw::MakeError("the avatar screen is gone");
+        return RecordFromRig(*live->GO_Avatar(), live->Looks());
+      },
+      [live](const ASaveData& record) {
+        if (live) live->DressAvatar(record);
+      },
+      [](std::function<void(bool)> answer) { return RecoveryQuestion::Ask(std::move(answer)); });
+}
+
+std::optional<Autosaver::Bytes> AvatarAutosave::Snapshot() const {
+  auto record = read_rig_ ? read_rig_() : pw::Result<ASaveData>(pw::MakeError("no rig"));
+  if (!record) return std::nullopt;
+  Autosaver::Bytes bytes = EncodeRecord(*record);
+  if (baseline_ && bytes == *baseline_) return std::nullopt;
+  return bytes;
+}
+
+void AvatarAutosave::StartKeeping(bool recovered) {
+  if (forgotten_ || saver_) return;
+  // A recovered avatar is kept as it is; a fresh one only once it differs from the start.
+  if (!recovered) {
+    baseline_.reset();
+    baseline_ = Snapshot();
+  }
+  saver_ = std::make_unique<Autosaver>(
+      storage_, Autosaver::kAvatarPath, [this] { return Snapshot(); }, timing_);
+}
+
+void AvatarAutosave::Tick(double now) {
+  if (saver_) saver_->Tick(now);
+}
+
+void AvatarAutosave::Forget() {
+  forgotten_ = true;
+  if (saver_) {
+    saver_->Forget();
+  } else if (storage_.FileExists(Autosaver::kAvatarPath)) {
+    (void)storage_.DeleteFile(Autosaver::kAvatarPath);
+  }
+}
+
+}  // namespace pennywhim
