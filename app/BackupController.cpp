@@ -1,5 +1,7 @@
 #include "app/BackupController.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -144,10 +146,11 @@ void BackupController::OnClickRestoreEntry(int index) {
   if (SoundsController* sounds = SoundsController::OfScreen(node())) sounds->PlayClick();
   if (GO_RestoreList) GO_RestoreList->SetActive(false);
   pw::Storage* storage = s->services_of_app().storage;
+  const StoreLimits limits{s->GetAvatarSaveMax(), s->GetSceneSaveMax(), s->GetMovieSaveMax()};
   running_ = Running::Restore;
   shown_percent_ = -1;
-  job_.Start([this, storage, path = listed_[index]](const WorksJob::Progress& progress) {
-    restored_ = RestoreWorksBackup(*storage, path, progress);
+  job_.Start([this, storage, limits, path = listed_[index]](const WorksJob::Progress& progress) {
+    restored_ = RestoreWorksBackup(*storage, path, progress, limits);
   });
 }
 
@@ -172,9 +175,11 @@ void BackupController::Finish() {
       const auto& counts = written_->manifest.counts;
       ShowStatus("backup_done", counts[0] + counts[1] + counts[2]);
     } else {
+      SDL_Log("backup failed: %s", written_.error().message.c_str());
       ShowStatus("backup_failed", 0);
     }
   } else if (finished == Running::Restore) {
+    if (!restored_.ok()) SDL_Log("restore refused: %s", restored_.detail.c_str());
     ShowStatus(MessageOf(restored_.problem), restored_.added_total());
   }
 }

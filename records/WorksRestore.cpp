@@ -126,7 +126,7 @@ pw::Status CarryOut(pw::Storage& storage, const std::vector<Move>& moves) {
 }  // namespace
 
 RestoreOutcome RestoreWorksBackup(pw::Storage& storage, const std::filesystem::path& path,
-                                  const RestoreProgress& progress, int max_records) {
+                                  const RestoreProgress& progress, const StoreLimits& limits) {
   if (pw::Status s = FinishInterruptedRestore(storage); !s) {
     return Refuse(RestoreProblem::WriteFailed, s.error().message);
   }
@@ -224,6 +224,7 @@ RestoreOutcome RestoreWorksBackup(pw::Storage& storage, const std::filesystem::p
       return Refuse(RestoreProblem::Damaged,
                     std::string(StoreNameOf(kind)) + " records do not match the manifest");
     }
+    const int max_records = std::min(limits[k], kMaxRecords);
     RecordStore store(storage, StoreNameOf(kind), max_records);
     auto tidy = store.Tidy();
     if (!tidy) return Refuse(RestoreProblem::WriteFailed, tidy.error().message);

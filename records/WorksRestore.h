@@ -42,9 +42,13 @@ constexpr std::string_view kRestoreStagingFolder = "Restore.staging";
 
 using RestoreProgress = std::function<void(float)>;
 
+// Most records each store may hold, by WorkKind.
+using StoreLimits = std::array<int, 3>;
+constexpr StoreLimits kStoreLimits{kMaxRecords, kMaxRecords, kMaxRecords};
+
 RestoreOutcome RestoreWorksBackup(pw::Storage& storage, const std::filesystem::path& archive,
                                   const RestoreProgress& progress = {},
-                                  int max_records = kMaxRecords);
+                                  const StoreLimits& limits = kStoreLimits);
 
 // Completes the moves of a restore that was killed after its plan was written, or throws away
 // a staging folder a restore left before that. Run at start, before any store is listed.

@@ -208,12 +208,12 @@ TEST_F(BackupTest, RestoreIntoFilledStoresAddsAfterWhatIsThereAndRespectsTheLimi
 
   // A store that would go over its limit refuses the whole restore and names itself.
   const Contents before = ReadStores(target.storage);
-  RestoreOutcome full = RestoreWorksBackup(target.storage, written->path, {}, 3);
+  RestoreOutcome full = RestoreWorksBackup(target.storage, written->path, {}, {3, 3, 3});
   EXPECT_EQ(full.problem, RestoreProblem::Full);
   EXPECT_EQ(full.full_kind, WorkKind::Scene);
   EXPECT_EQ(ReadStores(target.storage), before);
 
-  RestoreOutcome outcome = RestoreWorksBackup(target.storage, written->path, {}, 4);
+  RestoreOutcome outcome = RestoreWorksBackup(target.storage, written->path, {}, {4, 4, 4});
   ASSERT_TRUE(outcome.ok()) << outcome.detail;
   const Contents after = ReadStores(target.storage);
   const Contents restored = ReadStores(source.storage);
