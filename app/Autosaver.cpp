@@ -97,6 +97,18 @@ void Autosaver::Flush() {
   Keep(bytes);
 }
 
+void Autosaver::Final() {
+  if (forgotten_) return;
+  JoinWriter();
+  std::optional<Bytes> snapshot = snapshot_ ? snapshot_() : std::nullopt;
+  {
+    std::lock_guard lock(mutex_);
+    latest_ = snapshot;
+    have_latest_ = true;
+  }
+  Keep(snapshot);
+}
+
 void Autosaver::FlushAll() {
   std::lock_guard lock(RegistryMutex());
   for (Autosaver* saver : Registry()) saver->Flush();

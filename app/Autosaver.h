@@ -49,6 +49,9 @@ class Autosaver {
   void Tick(double now);
   // Writes the last snapshot now if it is not kept yet (on the calling thread).
   void Flush();
+  // The screen goes away other than by a normal leave (the app quits): a snapshot of the work as
+  // it stands is kept at once, on the calling thread.
+  void Final();
   // Every live saver flushes: the app is going to the background or away.
   static void FlushAll();
   // A normal leave: waits for a write under way, removes the record, and keeps nothing more.

@@ -71,6 +71,10 @@ void AvatarAutosave::Tick(double now) {
   if (saver_) saver_->Tick(now);
 }
 
+void AvatarAutosave::Final() {
+  if (saver_ && !forgotten_) saver_->Final();
+}
+
 void AvatarAutosave::Forget() {
   forgotten_ = true;
   if (saver_) {

@@ -35,6 +35,8 @@ class AvatarAutosave {
   static std::unique_ptr<AvatarAutosave> Begin(AvatarController& screen);
 
   void Tick(double now);
+  // The screen goes away without a normal leave (the app quits): keeps the avatar as it stands.
+  void Final();
   // A normal leave (after the save or discard question, or straight out).
   void Forget();
   // Keeping has begun (the question, if any, is answered).

@@ -263,6 +263,11 @@ void AvatarController::ShowFirstVisitTutorial() {
   if (Singleton* s = S_Singleton(); s && s->GetATutorial()) s->SetATutorial(false);
 }
 
+void AvatarController::OnDestroy() {
+  // The rig is still whole here: a quit keeps the avatar for the next visit.
+  if (autosave_) autosave_->Final();
+}
+
 void AvatarController::Update() {
   if (!entered_ || !services() || !services()->input) return;
   if (autosave_ && services()->time) autosave_->Tick(services()->time->unscaled_time());

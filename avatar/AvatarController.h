@@ -159,6 +159,7 @@ class AvatarController : public pw::Behaviour, public PickerHost, public AvatarD
  protected:
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   void Enter();

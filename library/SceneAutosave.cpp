@@ -109,6 +109,10 @@ void SceneAutosave::Update() {
   if (saver_ && services() && services()->time) saver_->Tick(services()->time->unscaled_time());
 }
 
+void SceneAutosave::OnDestroy() {
+  if (saver_ && !forgotten_) saver_->Final();
+}
+
 void SceneAutosave::Forget() {
   forgotten_ = true;
   if (saver_) {

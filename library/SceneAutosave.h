@@ -42,6 +42,8 @@ class SceneAutosave : public pw::Behaviour {
  protected:
   void Start() override;
   void Update() override;
+  // Still with the whole stage: the work is kept as it stands unless the screen was left.
+  void OnDestroy() override;
 
  private:
   SceneController* Controller() const;

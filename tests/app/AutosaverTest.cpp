@@ -72,6 +72,21 @@ TEST_F(AutosaverTest, FlushKeepsTheLastSnapshotAtOnceAndNothingToKeepRemovesTheR
   EXPECT_EQ(Record(), std::nullopt);
 }
 
+TEST_F(AutosaverTest, QuittingKeepsTheWorkAsItStandsButNotAfterANormalLeave) {
+  {
+    Autosaver saver(storage_, path_, [&] { return work_; });
+    work_ = Work("placed");
+    saver.Tick(0);
+    work_ = Work("placed and moved");  // after the last snapshot, just before the app quits
+    saver.Final();
+    EXPECT_EQ(Record(), "placed and moved");
+  }
+  Autosaver next(storage_, path_, [&] { return work_; });
+  next.Forget();
+  next.Final();
+  EXPECT_EQ(Record(), std::nullopt);
+}
+
 TEST_F(AutosaverTest, AFailedWriteLeavesTheOldRecordAndForgetRemovesIt) {
   Autosaver saver(storage_, path_, [&] { return work_; });
   work_ = Work("first");
