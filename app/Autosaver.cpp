@@ -19,8 +19,13 @@ std::vector<Autosaver*>& Registry() {
 
 }  // namespace
 
-Autosaver::Autosaver(pw::Storage& storage, std::string path, Snapshot snapshot, Timing timing)
-    : storage_(storage), path_(std::move(path)), snapshot_(std::move(snapshot)), timing_(timing) {
+Autosaver::Autosaver(pw::Storage& storage, std::string path, Fingerprint fingerprint, Build build,
+                     Timing timing)
+    : storage_(storage),
+      path_(std::move(path)),
+      fingerprint_(std::move(fingerprint)),
+      build_(std::move(build)),
+      timing_(timing) {
   std::lock_guard lock(RegistryMutex());
   Registry().push_back(this);
 }
@@ -34,6 +39,15 @@ Autosaver::~Autosaver() {
   JoinWriter();
 }
 
+std::uint64_t Autosaver::FingerprintOf(std::span<const std::uint8_t> bytes, std::uint64_t seed) {
+  std::uint64_t hash = seed;
+  for (std::uint8_t b : bytes) {
+    hash ^= b;
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
 std::optional<Autosaver::Bytes> Autosaver::Left(pw::Storage& storage, const std::string& path) {
   if (!storage.FileExists(path)) return std::nullopt;
   auto bytes = storage.ReadFile(path, kMaxRecordFileBytes);
@@ -45,68 +59,67 @@ void Autosaver::JoinWriter() {
   if (writer_.joinable()) writer_.join();
 }
 
-void Autosaver::Keep(const std::optional<Bytes>& bytes) {
-  // Writes one at a time; the snapshot state stays free meanwhile, so the frame never waits.
+std::optional<Autosaver::Bytes> Autosaver::BuildFor(const Print& print) {
+  if (!print || !build_) return std::nullopt;
+  ++builds_;
+  return build_();
+}
+
+void Autosaver::Keep(const Print& print, const std::optional<Bytes>& bytes) {
+  // Writes one at a time; the fingerprints stay free meanwhile, so the frame never waits.
   std::lock_guard writing(write_mutex_);
   {
     std::lock_guard lock(mutex_);
-    if (forgotten_ || kept_ == bytes) return;
+    if (forgotten_ || kept_ == print) return;
   }
+  // A work whose bytes could not be built is not written over the last good record.
+  if (print && !bytes) return;
   const pw::Status done =
       bytes ? storage_.WriteFile(path_, *bytes)
             : (storage_.FileExists(path_) ? storage_.DeleteFile(path_) : pw::Status::Ok());
   // A failed write keeps the old record whole; the next change tries again.
   if (!done) return;
   std::lock_guard lock(mutex_);
-  kept_ = bytes;
+  kept_ = print;
   ++writes_;
 }
 
 void Autosaver::Tick(double now) {
   if (forgotten_ || now < next_poll_) return;
   next_poll_ = now + timing_.poll;
-  std::optional<Bytes> snapshot = snapshot_ ? snapshot_() : std::nullopt;
+  const Print print = fingerprint_ ? fingerprint_() : std::nullopt;
+  if (!seen_ || print != latest_) changed_at_ = now;
+  seen_ = true;
+  latest_ = print;
   {
     std::lock_guard lock(mutex_);
-    if (!have_latest_ || snapshot != latest_) changed_at_ = now;
-    latest_ = std::move(snapshot);
-    have_latest_ = true;
-    if (latest_ == kept_ || now - changed_at_ < timing_.delay) return;
+    if (print == kept_) return;
   }
-  if (writing_) return;
+  if (now - changed_at_ < timing_.delay || writing_) return;
   JoinWriter();
   writing_ = true;
-  writer_ = std::thread([this] {
-    std::optional<Bytes> bytes;
-    {
-      std::lock_guard lock(mutex_);
-      bytes = latest_;
-    }
-    Keep(bytes);
+  // Built here, where the screen's nodes may be read; written on the worker.
+  writer_ = std::thread([this, print, bytes = BuildFor(print)] {
+    Keep(print, bytes);
     writing_ = false;
   });
 }
 
 void Autosaver::Flush() {
-  std::optional<Bytes> bytes;
+  if (forgotten_ || !seen_) return;
+  JoinWriter();
   {
     std::lock_guard lock(mutex_);
-    if (!have_latest_) return;
-    bytes = latest_;
+    if (latest_ == kept_) return;
   }
-  Keep(bytes);
+  Keep(latest_, BuildFor(latest_));
 }
 
 void Autosaver::Final() {
   if (forgotten_) return;
-  JoinWriter();
-  std::optional<Bytes> snapshot = snapshot_ ? snapshot_() : std::nullopt;
-  {
-    std::lock_guard lock(mutex_);
-    latest_ = snapshot;
-    have_latest_ = true;
-  }
-  Keep(snapshot);
+  latest_ = fingerprint_ ? fingerprint_() : std::nullopt;
+  seen_ = true;
+  Flush();
 }
 
 void Autosaver::FlushAll() {
@@ -123,13 +136,6 @@ void Autosaver::Forget() {
   // After a write under way, so the removal is the last word.
   std::lock_guard writing(write_mutex_);
   if (storage_.FileExists(path_)) (void)storage_.DeleteFile(path_);
-}
-
-void Autosaver::Kept(Bytes bytes) {
-  std::lock_guard lock(mutex_);
-  kept_ = bytes;
-  latest_ = std::move(bytes);
-  have_latest_ = true;
 }
 
 }  // namespace pennywhim

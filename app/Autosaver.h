@@ -1,17 +1,20 @@
 #pragma once
 // Keeps a work in progress (the stage, the avatar being made) in a recovery record, so a crash or
-// a kill loses at most a few seconds of it. The screen hands a snapshot function (the work as
-// record bytes, or nothing when there is nothing worth keeping, like an empty stage); the saver
-// takes a snapshot every `poll` seconds, and once the work has stayed changed for `delay` seconds
-// writes it on a worker thread (atomically: a kill mid-write leaves the previous record whole).
-// Going to the background writes the last snapshot at once (FlushAll, from the event watch). A
-// normal leave forgets the record.
+// a kill loses at most a few seconds of it. The screen hands two functions: a cheap fingerprint
+// of the work (nothing when there is nothing worth keeping, like an untouched stage), taken every
+// `poll` seconds, and the work as record bytes, built only when a change is due to be written:
+// once the fingerprint has stayed changed for `delay` seconds the bytes are built on the frame
+// and written on a worker thread (atomically: a kill mid-write leaves the previous record whole).
+// Going to the background writes at once (FlushAll, from the event watch, which runs on the
+// thread that pumps events), and so does a screen that goes away other than by a normal leave
+// (Final); a normal leave forgets the record.
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,9 +28,10 @@ namespace pennywhim {
 class Autosaver {
  public:
   using Bytes = std::vector<std::uint8_t>;
-  using Snapshot = std::function<std::optional<Bytes>()>;
+  using Fingerprint = std::function<std::optional<std::uint64_t>()>;
+  using Build = std::function<std::optional<Bytes>()>;
   struct Timing {
-    double poll = 0.5;   // seconds between snapshots
+    double poll = 0.5;   // seconds between fingerprints
     double delay = 3.0;  // seconds a change waits before it is written
   };
 
@@ -35,51 +39,58 @@ class Autosaver {
   static constexpr const char* kAvatarPath = "Recovery/Avatar";
   static constexpr const char* kScenePath = "Recovery/Scene";
 
-  Autosaver(pw::Storage& storage, std::string path, Snapshot snapshot, Timing timing);
-  Autosaver(pw::Storage& storage, std::string path, Snapshot snapshot)
-      : Autosaver(storage, std::move(path), std::move(snapshot), Timing{}) {}
+  Autosaver(pw::Storage& storage, std::string path, Fingerprint fingerprint, Build build,
+            Timing timing);
+  Autosaver(pw::Storage& storage, std::string path, Fingerprint fingerprint, Build build)
+      : Autosaver(storage, std::move(path), std::move(fingerprint), std::move(build), Timing{}) {}
   ~Autosaver();
   Autosaver(const Autosaver&) = delete;
   Autosaver& operator=(const Autosaver&) = delete;
 
+  // 64-bit FNV-1a, for fingerprints of bytes.
+  static std::uint64_t FingerprintOf(std::span<const std::uint8_t> bytes,
+                                     std::uint64_t seed = 14695981039346656037ull);
   // The record bytes as the last run left them, or nothing (read bounded by the record limit).
   static std::optional<Bytes> Left(pw::Storage& storage, const std::string& path);
 
   // Once a frame with the unscaled time in seconds.
   void Tick(double now);
-  // Writes the last snapshot now if it is not kept yet (on the calling thread).
+  // Writes the work now if the record does not hold it yet (on the calling thread).
   void Flush();
-  // The screen goes away other than by a normal leave (the app quits): a snapshot of the work as
-  // it stands is kept at once, on the calling thread.
-  void Final();
   // Every live saver flushes: the app is going to the background or away.
   static void FlushAll();
+  // The screen goes away other than by a normal leave (the app quits): the same as Flush, after
+  // a fresh fingerprint.
+  void Final();
   // A normal leave: waits for a write under way, removes the record, and keeps nothing more.
   void Forget();
-  // The work as it stands is what the record holds (after a recovery or a save from outside).
-  void Kept(Bytes bytes);
 
   // Waits for a write under way on the worker.
   void WaitForWrite() { JoinWriter(); }
   int writes() const { return writes_.load(); }
+  int builds() const { return builds_; }
 
  private:
-  // Writes or removes the record for `bytes` (nothing: remove) unless it holds them already.
-  void Keep(const std::optional<Bytes>& bytes);
+  using Print = std::optional<std::uint64_t>;
+  // Writes or removes the record (no bytes: remove) for the work of fingerprint `print`.
+  void Keep(const Print& print, const std::optional<Bytes>& bytes);
+  std::optional<Bytes> BuildFor(const Print& print);
   void JoinWriter();
 
   pw::Storage& storage_;
   const std::string path_;
-  Snapshot snapshot_;
+  Fingerprint fingerprint_;
+  Build build_;
   Timing timing_;
   double next_poll_ = 0;
-  double changed_at_ = -1;  // when the snapshot last differed from the one before
-  // The last snapshot and what the record holds, guarded for the event watch's flush.
+  double changed_at_ = -1;  // when the fingerprint last differed from the one before
+  bool seen_ = false;
+  Print latest_;  // the last fingerprint taken
+  int builds_ = 0;
+  // What the record holds (nothing: no record), guarded for the event watch's flush.
   std::mutex mutex_;
   std::mutex write_mutex_;  // one write (or removal) of the record at a time
-  std::optional<Bytes> latest_;
-  std::optional<Bytes> kept_;
-  bool have_latest_ = false;
+  Print kept_;
   bool forgotten_ = false;
   std::thread writer_;
   std::atomic<bool> writing_{false};

@@ -48,23 +48,29 @@ std::unique_ptr<AvatarAutosave> AvatarAutosave::Begin(AvatarController& screen) 
       [](std::function<void(bool)> answer) { return RecoveryQuestion::Ask(std::move(answer)); });
 }
 
-std::optional<Autosaver::Bytes> AvatarAutosave::Snapshot() const {
+std::optional<Autosaver::Bytes> AvatarAutosave::Bytes() const {
   auto record = read_rig_ ? read_rig_() : pw::Result<ASaveData>(pw::MakeError("no rig"));
   if (!record) return std::nullopt;
-  Autosaver::Bytes bytes = EncodeRecord(*record);
-  if (baseline_ && bytes == *baseline_) return std::nullopt;
-  return bytes;
+  return EncodeRecord(*record);
+}
+
+// An avatar record is small: its bytes are the fingerprint's input.
+std::optional<std::uint64_t> AvatarAutosave::Fingerprint() const {
+  const std::optional<Autosaver::Bytes> bytes = Bytes();
+  if (!bytes) return std::nullopt;
+  const std::uint64_t print = Autosaver::FingerprintOf(*bytes);
+  if (baseline_ && print == *baseline_) return std::nullopt;
+  return print;
 }
 
 void AvatarAutosave::StartKeeping(bool recovered) {
   if (forgotten_ || saver_) return;
   // A recovered avatar is kept as it is; a fresh one only once it differs from the start.
-  if (!recovered) {
-    baseline_.reset();
-    baseline_ = Snapshot();
-  }
+  baseline_.reset();
+  if (!recovered) baseline_ = Fingerprint();
   saver_ = std::make_unique<Autosaver>(
-      storage_, Autosaver::kAvatarPath, [this] { return Snapshot(); }, timing_);
+      storage_, Autosaver::kAvatarPath, [this] { return Fingerprint(); },
+      [this] { return Bytes(); }, timing_);
 }
 
 void AvatarAutosave::Tick(double now) {

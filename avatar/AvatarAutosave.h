@@ -4,6 +4,7 @@
 // to continue; yes dresses the rig as it says, no throws it away. Keeping starts once that is
 // settled; an avatar as the screen opened it is nothing to keep.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,12 +45,14 @@ class AvatarAutosave {
 
  private:
   void StartKeeping(bool recovered);
-  std::optional<Autosaver::Bytes> Snapshot() const;
+  // The rig's record bytes, and their fingerprint (nothing while the avatar is as it opened).
+  std::optional<Autosaver::Bytes> Bytes() const;
+  std::optional<std::uint64_t> Fingerprint() const;
 
   pw::Storage& storage_;
   ReadRig read_rig_;
   Dress dress_;
-  std::optional<Autosaver::Bytes> baseline_;  // the avatar as the screen opened it
+  std::optional<std::uint64_t> baseline_;  // the avatar as the screen opened it
   std::unique_ptr<Autosaver> saver_;
   Autosaver::Timing timing_;
   bool forgotten_ = false;

@@ -1,5 +1,7 @@
 #include "library/SceneAutosave.h"
 
+#include <cmath>
+
 #include "app/RecoveryQuestion.h"
 #include "app/Singleton.h"
 #include "library/SceneRecordBuilder.h"
@@ -12,6 +14,8 @@
 #include "records/RecordCodec.h"
 #include "scene/SceneBackground.h"
 #include "scene/SceneController.h"
+#include "scene/SceneStage.h"
+#include "scene/StageKind.h"
 #include "scene/StageRebuild.h"
 
 namespace pennywhim {
@@ -76,23 +80,65 @@ pw::Result<SSaveData> SceneAutosave::StageRecord() {
   return record;
 }
 
-std::optional<Autosaver::Bytes> SceneAutosave::Snapshot() {
+std::optional<std::uint64_t> SceneAutosave::Fingerprint() const {
+  SceneController* sc = Controller();
+  if (!sc || !sc->Stage()) return std::nullopt;
+  const SceneStage& stage = *sc->Stage();
+  std::uint64_t print = Autosaver::FingerprintOf({});
+  auto mix = [&print](std::int64_t value) {
+    print = Autosaver::FingerprintOf({reinterpret_cast<const std::uint8_t*>(&value), sizeof value},
+                                     print);
+  };
+  auto mix_text = [&](const std::string& text) {
+    mix(static_cast<std::int64_t>(text.size()));
+    print = Autosaver::FingerprintOf(
+        {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, print);
+  };
+  // Everything BuildSceneRecord reads, in whole units as it stores them.
+  for (int kind = kKindAvatar; kind <= kKindFont; ++kind) {
+    const auto& nodes = stage.Nodes(kind);
+    mix(kind);
+    mix(static_cast<std::int64_t>(nodes.size()));
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      const pw::Node* item = nodes[i].get();
+      if (!item) {
+        mix(-1);
+        continue;
+      }
+      mix(static_cast<std::int64_t>(std::trunc(item->LocalPosition().x)));
+      mix(static_cast<std::int64_t>(std::trunc(item->LocalPosition().y)));
+      mix(stage.MirrorAt(kind, static_cast<int>(i)));
+      if (kind == kKindAvatar) {
+        const pw::Texture* picture = AvatarTexture(*item);
+        mix(picture ? static_cast<std::int64_t>(picture->id()) : 0);
+        mix(picture ? static_cast<std::int64_t>(picture->version()) : 0);
+        mix(stage.AvatarNewAt(static_cast<int>(i)));
+      } else {
+        mix_text(SceneStage::CodeOf(*item));
+        if (kind == kKindSpeechBubble) mix_text(SceneStage::BubbleText(*item));
+      }
+    }
+  }
+  mix(sc->GetPresetIndex());
+  mix(sc->GetBackgroundIndex());
+  if (baseline_ && print == *baseline_) return std::nullopt;
+  return print;
+}
+
+std::optional<Autosaver::Bytes> SceneAutosave::Bytes() {
   auto record = StageRecord();
   if (!record) return std::nullopt;
-  Autosaver::Bytes bytes = EncodeRecord(*record);
-  if (baseline_ && bytes == *baseline_) return std::nullopt;
-  return bytes;
+  return EncodeRecord(*record);
 }
 
 void SceneAutosave::StartKeeping(bool recovered) {
   if (forgotten_ || saver_ || !storage_) return;
   // A recovered stage is kept as it is; a fresh one only once it differs from the start.
-  if (!recovered) {
-    baseline_.reset();
-    baseline_ = Snapshot();
-  }
-  saver_ =
-      std::make_unique<Autosaver>(*storage_, Autosaver::kScenePath, [this] { return Snapshot(); });
+  baseline_.reset();
+  if (!recovered) baseline_ = Fingerprint();
+  saver_ = std::make_unique<Autosaver>(
+      *storage_, Autosaver::kScenePath, [this] { return Fingerprint(); },
+      [this] { return Bytes(); });
 }
 
 void SceneAutosave::Rebuild(const SSaveData& record) {

@@ -33,6 +33,8 @@ class SceneAutosave : public pw::Behaviour {
 
   // The stage as the record keeps it (no thumbnail), or an error when it cannot be built.
   pw::Result<SSaveData> StageRecord();
+  // The stage's fingerprint as the saver takes it every poll.
+  std::optional<std::uint64_t> StageFingerprint() const { return Fingerprint(); }
   // Rebuilds the stage and the backdrop from a record.
   void Rebuild(const SSaveData& record);
   // A leave of the screen: the record goes.
@@ -47,11 +49,14 @@ class SceneAutosave : public pw::Behaviour {
 
  private:
   SceneController* Controller() const;
-  std::optional<Autosaver::Bytes> Snapshot();
+  // What the record keeps of the stage, hashed without building it (nothing while the stage is
+  // as the screen opened it), and the record bytes.
+  std::optional<std::uint64_t> Fingerprint() const;
+  std::optional<Autosaver::Bytes> Bytes();
   void StartKeeping(bool recovered);
 
   pw::Storage* storage_ = nullptr;
-  std::optional<Autosaver::Bytes> baseline_;
+  std::optional<std::uint64_t> baseline_;
   std::unique_ptr<Autosaver> saver_;
   bool forgotten_ = false;
   // The Base64 text of each avatar picture on the stage, by texture id, so a snapshot never

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/harness/TempDirectory.h"
@@ -21,6 +22,16 @@ class AutosaverTest : public ::testing::Test {
     saver.Tick(now);
     saver.WaitForWrite();
   }
+  // A saver over work_: its fingerprint hashes the bytes, its build hands them over.
+  std::unique_ptr<Autosaver> Saver(Autosaver::Timing timing = {}) {
+    return std::make_unique<Autosaver>(
+        storage_, path_,
+        [this]() -> std::optional<std::uint64_t> {
+          if (!work_) return std::nullopt;
+          return Autosaver::FingerprintOf(*work_);
+        },
+        [this] { return work_; }, timing);
+  }
   std::optional<std::string> Record() {
     auto left = Autosaver::Left(storage_, path_);
     if (!left) return std::nullopt;
@@ -34,7 +45,8 @@ class AutosaverTest : public ::testing::Test {
 };
 
 TEST_F(AutosaverTest, AChangeIsKeptOnceItHasStayedForTheDelay) {
-  Autosaver saver(storage_, path_, [&] { return work_; }, {.poll = 0.25, .delay = 3});
+  auto made = Saver({.poll = 0.25, .delay = 3});
+  Autosaver& saver = *made;
   work_ = Work("one item");
   // The steps a stage goes through: each row is a frame time and what the record holds after it.
   struct Step {
@@ -58,10 +70,13 @@ TEST_F(AutosaverTest, AChangeIsKeptOnceItHasStayedForTheDelay) {
     EXPECT_EQ(Record(), step.kept);
   }
   EXPECT_EQ(saver.writes(), 2);
+  // The frames between took fingerprints only: the record was built for the two writes.
+  EXPECT_EQ(saver.builds(), 2);
 }
 
 TEST_F(AutosaverTest, FlushKeepsTheLastSnapshotAtOnceAndNothingToKeepRemovesTheRecord) {
-  Autosaver saver(storage_, path_, [&] { return work_; });
+  auto made = Saver();
+  Autosaver& saver = *made;
   work_ = Work("stage");
   saver.Tick(0);
   Autosaver::FlushAll();  // the app goes to the background right after the change
@@ -74,21 +89,24 @@ TEST_F(AutosaverTest, FlushKeepsTheLastSnapshotAtOnceAndNothingToKeepRemovesTheR
 
 TEST_F(AutosaverTest, QuittingKeepsTheWorkAsItStandsButNotAfterANormalLeave) {
   {
-    Autosaver saver(storage_, path_, [&] { return work_; });
+    auto made = Saver();
+    Autosaver& saver = *made;
     work_ = Work("placed");
     saver.Tick(0);
     work_ = Work("placed and moved");  // after the last snapshot, just before the app quits
     saver.Final();
     EXPECT_EQ(Record(), "placed and moved");
   }
-  Autosaver next(storage_, path_, [&] { return work_; });
+  auto next_made = Saver();
+  Autosaver& next = *next_made;
   next.Forget();
   next.Final();
   EXPECT_EQ(Record(), std::nullopt);
 }
 
 TEST_F(AutosaverTest, AFailedWriteLeavesTheOldRecordAndForgetRemovesIt) {
-  Autosaver saver(storage_, path_, [&] { return work_; });
+  auto made = Saver();
+  Autosaver& saver = *made;
   work_ = Work("first");
   saver.Tick(0);
   saver.Flush();
