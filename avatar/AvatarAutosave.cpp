@@ -40,10 +40,10 @@ std::unique_ptr<AvatarAutosave> AvatarAutosave::Begin(AvatarController& screen) 
       *storage,
       [live]() -> pw::Result<ASaveData> {
         if (!live || !live->GO_Avatar()) return pw::MakeError("the avatar screen is gone");
-        return RecordFromRig(*live->GO_Avatar(), live->Looks());
+        return RecordFromRig(*live->GO_Avatar(), live->CurrentLooks());
       },
       [live](const ASaveData& record) {
-        if (live) live->DressAvatar(record);
+        if (live) live->DressAs(record);
       },
       [](std::function<void(bool)> answer) { return RecoveryQuestion::Ask(std::move(answer)); });
 }

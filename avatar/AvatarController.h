@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "avatar/AvatarAutosave.h"
+#include "app/StepButtons.h"
 #include "avatar/AvatarDialogHost.h"
 #include "avatar/AvatarDresser.h"
 #include "avatar/AvatarLook.h"
@@ -36,7 +37,10 @@ class ScrollView;
 namespace pennywhim {
 
 class AvatarDialog;
+class AvatarHistory;
 class AvatarSaver;
+struct AvatarLooks;
+struct ASaveData;
 class ScrollerController;
 class Singleton;
 class SoundsController;
@@ -104,15 +108,22 @@ class AvatarController : public pw::Behaviour, public PickerHost, public AvatarD
   // ---- saving ----
   // Dresses the rig as the record of the global edit index says, if there is one (on entry).
   void LoadAvatar();
-  // Puts the avatar a record describes on the rig (the saved one at entry, a recovered one).
-  void DressAvatar(const ASaveData& record);
-  // The screen's state the rig's nodes do not show, as a record keeps it.
-  AvatarLooks Looks() const;
   // Fills the record from the rig and writes it under the edit index once this frame is drawn.
   void SaveData(std::function<void(pw::Status)> done) override;
   // The record a save writes: the one opened, or the record count for a new avatar.
   int iEditIndex() const;
   AvatarSaver* saver() const { return saver_.get(); }
+
+  // ---- undo, redo and the dice (AvatarControllerSteps.cpp) ----
+  void OnClickUndo();
+  void OnClickRedo();
+  void OnClickDice();
+  // Dresses the rig as a record says: a saved avatar opened, an undone step, a dice throw.
+  void DressAs(const ASaveData& record);
+  // The choices a save writes beside the worn items.
+  AvatarLooks CurrentLooks() const;
+  void SetMirrorToggle(bool on);
+  AvatarHistory* history() const { return history_.get(); }
 
   // The dialog asked before reset, leaving and going back; found on "GO_WindowInfo" at entry.
   void SetDialog(AvatarDialog* dialog, const pw::Trackable& lifetime);
@@ -184,6 +195,10 @@ class AvatarController : public pw::Behaviour, public PickerHost, public AvatarD
   std::unique_ptr<AvatarDresser> dresser_;
   std::unique_ptr<AvatarSaver> saver_;
   std::unique_ptr<AvatarAutosave> autosave_;
+  std::unique_ptr<AvatarHistory> history_;
+  StepButtons step_buttons_;
+  void StartHistory();
+  void StepsEachFrame();
   std::string load_error_;
   pw::Ref<pw::ScrollView> SR_Color_;
   pw::Ref<SoundsController> sounds_;
