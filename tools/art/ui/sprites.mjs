@@ -181,6 +181,9 @@ export function uiSprites() {
     ['MoreApps', 'grid', 'pink'], ['Exit', 'door', 'red']]) {
     btn(`Menu_${n}`, g, th, { size: 110, line: 5, rim: 5 });
   }
+  // The settings window's backup of every work and its way back in.
+  btn('Button_Backup', 'saveBox', 'orange', { size: 150 });
+  btn('Button_Restore', 'loadBox', 'green', { size: 150 });
   btn('Icon_Music', 'music', 'purple', { size: 100, line: 4.5, rim: 4 });
   btn('Icon_Sound', 'speaker', 'sky', { size: 100, line: 4.5, rim: 4 });
   btn('Icon_Language', 'globe', 'green', { size: 100, line: 4.5, rim: 4 });
