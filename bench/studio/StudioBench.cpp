@@ -3,8 +3,8 @@
 //     against reading every file's bytes once, and against decoding every movie whole.
 //  2. Playback of 20-avatar scenes with fading off: time from the next-frame tap to the new
 //     frame drawn, and how long the rebuild itself takes.
-//  3. A 10-frame movie made into one GIF at 1080 x 1920, fade off and on: drawing, encoding,
-//     the file's size and peak RSS.
+//  3. A 10-frame movie (6 avatars a frame) made into one GIF at the app's 720 x 1280 and at
+//     1080 x 1920, fade off and on: drawing, encoding, the file's size and peak RSS so far.
 // Prints its figures; asserts nothing about them.
 //
 //   build/bin/bench_studio [movies]
@@ -180,31 +180,32 @@ void GifExport() {
     thumbs.push_back(Png(pennywhim::testing::DrawSceneThumbnail(296, 296, i)));
   auto movie = std::make_shared<MovieData>();
   for (int f = 0; f < 10; ++f) movie->L_FrameData.push_back(Frame(f, 6, dolls, thumbs));
-  std::printf("a 10-frame movie (6 avatars a frame) as one GIF, 1080 x 1920\n");
-  for (bool fade : {false, true}) {
-    MovieGifInput input;
-    input.movie = movie;
-    input.settings = {fade, true, 2};
-    input.width = 1080;
-    input.height = 1920;
-    const auto t0 = Clock::now();
-    auto job = MovieGifExport::Start(sv, run->h().engine().display(), catalogues, input);
-    if (!job) std::abort();
-    while ((*job)->state() == MovieGifExport::State::kRendering) (*job)->Step();
-    const auto t1 = Clock::now();
-    while (!(*job)->finished()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      (*job)->Step();
+  // The app's own size first (peak RSS only grows), then the full screen.
+  for (auto [width, height] : {std::pair{720, 1280}, std::pair{1080, 1920}})
+    for (bool fade : {false, true}) {
+      MovieGifInput input;
+      input.movie = movie;
+      input.settings = {fade, true, 2};
+      input.width = width;
+      input.height = height;
+      const auto t0 = Clock::now();
+      auto job = MovieGifExport::Start(sv, run->h().engine().display(), catalogues, input);
+      if (!job) std::abort();
+      while ((*job)->state() == MovieGifExport::State::kRendering) (*job)->Step();
+      const auto t1 = Clock::now();
+      while (!(*job)->finished()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        (*job)->Step();
+      }
+      const auto t2 = Clock::now();
+      if ((*job)->state() != MovieGifExport::State::kDone) std::abort();
+      std::printf(
+          "  fade %-3s  %2zu GIF frames  drawn %7.1f ms  encoded %7.1f ms  total %7.1f ms  "
+          "file %6.2f MB  peak RSS %6.1f MB\n",
+          fade ? "on" : "off", (*job)->shots().size(), Seconds(t0, t1) * 1000,
+          Seconds(t1, t2) * 1000, Seconds(t0, t2) * 1000,
+          static_cast<double>((*job)->bytes().size()) / (1024.0 * 1024.0), PeakRssMb());
     }
-    const auto t2 = Clock::now();
-    if ((*job)->state() != MovieGifExport::State::kDone) std::abort();
-    std::printf(
-        "  fade %-3s  %2zu GIF frames  drawn %7.1f ms  encoded %7.1f ms  total %7.1f ms  "
-        "file %6.2f MB  peak RSS %6.1f MB\n",
-        fade ? "on" : "off", (*job)->shots().size(), Seconds(t0, t1) * 1000, Seconds(t1, t2) * 1000,
-        Seconds(t0, t2) * 1000, static_cast<double>((*job)->bytes().size()) / (1024.0 * 1024.0),
-        PeakRssMb());
-  }
 }
 
 }  // namespace
