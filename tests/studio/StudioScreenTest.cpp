@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/AudioSourceComponent.h"
+#include "app/SoundsController.h"
 #include "platform/core/Text.h"
 #include "platform/image/Bitmap.h"
 #include "platform/image/PngCodec.h"
@@ -502,6 +504,26 @@ TEST_F(StudioScreen, AMovieBecomesOneLoopingGifWithTheSettingsDelaysFadesAndCoun
   const int with = (*pill_with)[0] + (*pill_with)[1] + (*pill_with)[2];
   const int without = (*pill_without)[0] + (*pill_without)[1] + (*pill_without)[2];
   EXPECT_LT(with + 150, without) << "the counter's dark pill is drawn only when it is on";
+}
+
+TEST_F(StudioScreen, BothGifButtonsClickAndTheOneInThePlayerMakesTheMoviePlaying) {
+  SeedMovie(0, 2, "Picnic");
+  SeedMovie(1, 3, "Beach");
+  run_->state().SetMovieFade(false);
+  Enter();
+  auto* sounds = run_->Node("Sounds")->GetComponent<SoundsController>();
+  const int clicks = sounds->source(0)->source().starts();
+  ASSERT_TRUE(run_->Tap(SlotControl(studio_->strip(), 1, {3})));
+  run_->h().RunFrames(30);
+  ASSERT_TRUE(studio_->player().playing());
+  ASSERT_TRUE(run_->Tap(run_->Node("GO_NextFrame/Button_ExportGif")));
+  EXPECT_EQ(sounds->source(0)->source().starts(), clicks + 2);
+  EXPECT_TRUE(run_->Node("GO_GifProgress")->active_self());
+  ASSERT_TRUE(run_->h().RunUntil([&] { return studio_->gif_export() == nullptr; }, 3000));
+  run_->h().RunFrames(30);
+  EXPECT_TRUE(DialogShows("studio_gif_saved"));
+  const pw::testing::DecodedGif gif = pw::testing::DecodeGif(studio_->last_gif_path());
+  EXPECT_EQ(gif.delays.size(), 3u) << "movie 1, the one playing, has three frames";
 }
 
 TEST_F(StudioScreen, AGifThatCannotBeSavedShowsTheFailureAndLeavesNoFileBehind) {
