@@ -57,6 +57,8 @@ class Button : public Behaviour, public PointerTarget {
   bool captured_ = false;
   std::shared_ptr<const Sprite> normal_sprite_;
   Color normal_color_;
+  std::shared_ptr<const Sprite> applied_sprite_;  // the look the button set last
+  Color applied_color_;
   Vec3 normal_scale_{1, 1, 1};
   bool scaled_ = false;  // the node wears the pressed scale now
 };

@@ -11,6 +11,7 @@
 
 #include "app/AudioSourceComponent.h"
 #include "app/SoundsController.h"
+#include "platform/core/Image.h"
 #include "platform/core/Text.h"
 #include "platform/image/Bitmap.h"
 #include "platform/image/PngCodec.h"
@@ -172,10 +173,16 @@ class StudioScreen : public ::testing::Test {
 TEST_F(StudioScreen, PlaysATwoFrameMovieWithFadeAndPageCounterBackToTheList) {
   SeedMovie(0, 2, "Picnic");
   run_->state().SetMovieFade(true);
-  run_->state().SetMoviePage(true);
+  run_->state().SetMoviePage(false);
   run_->state().SetMovieAuto(0);
   Enter();
   ASSERT_EQ(studio_->GetMovieCount(), 1);
+  auto* page_icon = run_->Node("GO_UI_Top/Img_Page")->GetComponent<pw::Image>();
+  const auto page_off = page_icon->sprite;
+  ASSERT_TRUE(TapAndSettle(run_->Node("GO_UI_Top/Img_Page"), 2));
+  ASSERT_TRUE(studio_->bMoviePage());
+  const auto page_on = page_icon->sprite;
+  ASSERT_NE(page_on, page_off);
   Shot("list");
   ASSERT_TRUE(run_->Tap(SlotControl(studio_->strip(), 0, {3})));
   run_->h().RunFrames(7);  // the curtain is closing over the list
@@ -199,6 +206,8 @@ TEST_F(StudioScreen, PlaysATwoFrameMovieWithFadeAndPageCounterBackToTheList) {
   EXPECT_TRUE(run_->Node("GO_UI_ScrollView")->active_self());
   EXPECT_FALSE(run_->Node("GO_Canvas_Background")->active_self());
   EXPECT_FALSE(run_->Node("GO_Page")->active_self());
+  // The settings' icons still say what is set once the top bar is back.
+  EXPECT_EQ(page_icon->sprite, page_on);
 }
 
 TEST_F(StudioScreen, TheThreeSettingsAreStoredAndAutoCyclesBackToOff) {
