@@ -7,7 +7,7 @@
 //     1080 x 1920, fade off and on: drawing, encoding, the file's size and peak RSS so far.
 // Prints its figures; asserts nothing about them.
 //
-//   build/bin/bench_studio [movies]
+//   build/bin/bench_studio [movies | gif]
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -191,7 +191,11 @@ void GifExport() {
       const auto t0 = Clock::now();
       auto job = MovieGifExport::Start(sv, run->h().engine().display(), catalogues, input);
       if (!job) std::abort();
-      while ((*job)->state() == MovieGifExport::State::kRendering) (*job)->Step();
+      // As on the screen: one step per displayed frame, whose end frees what the step let go.
+      while ((*job)->state() == MovieGifExport::State::kRendering) {
+        (*job)->Step();
+        run->h().RunFrames(1);
+      }
       const auto t1 = Clock::now();
       while (!(*job)->finished()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -200,9 +204,9 @@ void GifExport() {
       const auto t2 = Clock::now();
       if ((*job)->state() != MovieGifExport::State::kDone) std::abort();
       std::printf(
-          "  fade %-3s  %2zu GIF frames  drawn %7.1f ms  encoded %7.1f ms  total %7.1f ms  "
-          "file %6.2f MB  peak RSS %6.1f MB\n",
-          fade ? "on" : "off", (*job)->shots().size(), Seconds(t0, t1) * 1000,
+          "GIF %4d x %4d, fade %-3s  %2zu GIF frames  drawn %7.1f ms  encoded %7.1f ms  "
+          "total %7.1f ms  file %5.2f MB  peak RSS so far %6.1f MB\n",
+          width, height, fade ? "on" : "off", (*job)->shots().size(), Seconds(t0, t1) * 1000,
           Seconds(t1, t2) * 1000, Seconds(t0, t2) * 1000,
           static_cast<double>((*job)->bytes().size()) / (1024.0 * 1024.0), PeakRssMb());
     }
@@ -211,6 +215,11 @@ void GifExport() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // "gif": the GIF figures alone, so peak RSS is theirs.
+  if (argc > 1 && std::string(argv[1]) == "gif") {
+    GifExport();
+    return 0;
+  }
   const int movies = argc > 1 ? std::atoi(argv[1]) : 200;
   ListingFigures(movies);
   Playback();
