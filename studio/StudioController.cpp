@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 #include <tuple>
 
 #include "app/Localization.h"
@@ -20,6 +22,7 @@
 #include "catalog/ArtPaths.h"
 #include "catalog/CatalogLoader.h"
 #include "platform/animation/Animator.h"
+#include "platform/base/FreeName.h"
 #include "platform/core/CanvasScaler.h"
 #include "platform/core/Image.h"
 #include "platform/core/Services.h"
@@ -191,6 +194,7 @@ void StudioController::Start() {
   storage_ = std::make_unique<pw::Storage>(pw::Storage::DefaultRoot());
   store_ = std::make_unique<MovieStore>(*storage_);
   media_ = GifMediaFactory() ? GifMediaFactory()() : std::make_unique<DesktopMediaPackage>();
+  PC_Android_.Start(s, s ? s->services_of_app().device : nullptr);
   share_ = std::make_unique<pw::Share>();
   if (sv && sv->resources && sv->templates) {
     if (auto tables = LoadSceneCatalogues(ResourceTableSource(*sv->resources))) {
@@ -230,6 +234,8 @@ void StudioController::Start() {
     }
   }
 }
+
+void StudioController::OnDestroy() { PC_Android_.Stop(); }
 
 void StudioController::Update() {
   pw::Services* sv = services();
@@ -687,16 +693,47 @@ void StudioController::FinishGif() {
   pw::Device* device = s ? s->services_of_app().device : nullptr;
   const std::string stamp =
       pw::FormatTimestamp(device ? device->LocalTime() : pw::ToLocalDateTime(std::time(nullptr)));
-  const bool ios = device && device->platform() == pw::Platform::kIos;
-  auto saved =
-      media_->SaveToGallery(ios ? "Pennywhim" : "Movies", stamp, ".gif", job->bytes(), true);
+  auto saved = SaveGif(job->bytes(), stamp);
   if (!saved) {
     if (dialog) dialog->GifFailed();
     return;
   }
-  last_gif_path_ = saved->string();
+  last_gif_path_ = *saved;
   last_gif_ = job->bytes();
   if (dialog) dialog->GifSaved();
+}
+
+pw::Result<std::string> StudioController::SaveGif(const std::vector<std::uint8_t>& bytes,
+                                                  const std::string& stamp) {
+  constexpr int kMaxNameAttempts = 10000;
+  const Singleton* s = Singleton::Get();
+  const pw::Device* device = s ? s->services_of_app().device : nullptr;
+  const pw::Platform platform = device ? device->platform() : pw::Platform::kDesktop;
+  if (platform == pw::Platform::kAndroid && s && s->GetAndroidSDK() >= 29) {
+    // The plug-in is never handed one name twice.
+    for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+      std::string name = pw::NumberedName(stamp, ".gif", attempt);
+      if (!handed_out_.insert(name).second) continue;
+      if (!PC_Android_.SaveImageAndroid(name, bytes)) {
+        return pw::MakeError("the picture collection cannot be reached");
+      }
+      return name;
+    }
+    return pw::MakeError("no free file name for '" + stamp + "'");
+  }
+  std::string album = "Movies";
+  if (platform == pw::Platform::kIos) {
+    album = "Pennywhim";
+  } else if (platform == pw::Platform::kAndroid) {
+    const std::filesystem::path folder =
+        SceneMedia::ExternalStorageRoot(pw::Storage::DefaultRoot()) / "Pennywhim" / "Movies";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    album = folder.string();
+  }
+  auto saved = media_->SaveToGallery(album, stamp, ".gif", bytes, true);
+  if (!saved) return saved.error();
+  return saved->string();
 }
 
 void StudioController::ShowGifProgress(bool on) {

@@ -27,8 +27,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
+#include "app/PermissionCheck.h"
 #include "catalog/CatalogTables.h"
 #include "platform/base/Result.h"
 #include "platform/core/Behaviour.h"
@@ -131,6 +133,7 @@ class StudioController : public pw::Behaviour, public PlaybackView {
  protected:
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   SoundsController* SC_Sounds() const;
@@ -151,6 +154,9 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   void StartGif(MovieData movie);
   void StepGif();
   void FinishGif();
+  // Where the scene's GIFs go on this system: the plug-in on Android 10 and later, a public
+  // folder on older Android, the app's album on iOS, else the gallery's movies. Returns where.
+  pw::Result<std::string> SaveGif(const std::vector<std::uint8_t>& bytes, const std::string& stamp);
   void ShowGifProgress(bool on);
   std::string ShareText() const;
 
@@ -179,6 +185,8 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   int next_index_ = -1;
 
   std::unique_ptr<MediaPackage> media_;
+  PermissionCheck PC_Android_;
+  std::set<std::string> handed_out_;  // names given to the plug-in in this visit
   std::unique_ptr<pw::Share> share_;
   std::unique_ptr<MovieGifExport> gif_;
   std::string gif_progress_text_;

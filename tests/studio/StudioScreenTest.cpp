@@ -10,12 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "app/AudioSourceComponent.h"
+#include "app/PermissionCheck.h"
 #include "app/SoundsController.h"
 #include "platform/core/Image.h"
 #include "platform/core/Text.h"
 #include "platform/image/Bitmap.h"
 #include "platform/image/PngCodec.h"
 #include "platform/screen/ScreenManager.h"
+#include "platform/share/AndroidPlugin.h"
 #include "platform/storage/Storage.h"
 #include "platform/widgets/InputField.h"
 #include "records/Base64.h"
@@ -533,6 +535,42 @@ TEST_F(StudioScreen, BothGifButtonsClickAndTheOneInThePlayerMakesTheMoviePlaying
   EXPECT_TRUE(DialogShows("studio_gif_saved"));
   const pw::testing::DecodedGif gif = pw::testing::DecodeGif(studio_->last_gif_path());
   EXPECT_EQ(gif.delays.size(), 3u) << "movie 1, the one playing, has three frames";
+}
+
+TEST_F(StudioScreen, OnAndroid10TheGifGoesToThePlugInNeverTwiceUnderOneName) {
+  pw::RecordingAndroidPlugin* plugin = nullptr;
+  PermissionCheck::SetPluginFinder([&](std::string_view) {
+    auto p = std::make_unique<pw::RecordingAndroidPlugin>();
+    plugin = p.get();
+    return p;
+  });
+  pw::Device::Facts facts;
+  facts.platform = pw::Platform::kAndroid;
+  facts.development_run = false;
+  facts.android_api_level = 30;
+  run_.reset();  // one app at a time
+  run_ = testing::StartApp("02.Main", facts);
+  ASSERT_TRUE(run_);
+  run_->h().RunFrames(2);  // the menu takes the system's facts
+  ASSERT_EQ(run_->state().GetAndroidSDK(), 30);
+  run_->state().SetMTutorial(false);
+  run_->state().SetMovieFade(false);
+  storage_ = std::make_unique<pw::Storage>(run_->h().data_dir());
+  SeedMovie(0, 2, "Picnic");
+  Enter();
+  for (int n = 1; n <= 2; ++n) {
+    ExportFromSlot();
+    EXPECT_TRUE(DialogShows("studio_gif_saved")) << Dialog()->info_text();
+    ASSERT_TRUE(plugin);
+    ASSERT_EQ(plugin->calls().size(), static_cast<std::size_t>(n));
+    const auto& call = plugin->calls().back();
+    EXPECT_TRUE(call.file_name.ends_with(".gif"));
+    EXPECT_EQ(std::string(call.bytes.begin(), call.bytes.begin() + 6), "GIF89a");
+    ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonShareGif/Button_GifOkay"), 40));
+  }
+  EXPECT_NE(plugin->calls()[0].file_name, plugin->calls()[1].file_name);
+  EXPECT_EQ(GalleryFiles(), 0);
+  PermissionCheck::SetPluginFinder(nullptr);
 }
 
 TEST_F(StudioScreen, AGifThatCannotBeSavedShowsTheFailureAndLeavesNoFileBehind) {
