@@ -166,7 +166,8 @@ export function uiSprites() {
   btn('Button_ScrollReset', 'toStart', 'sky', { size: 110, line: 5, rim: 5 });
   // Small slot buttons (saved works' rows and strips).
   for (const [n, g, th] of [['Load', 'loadBox', 'green'], ['Save', 'saveBox', 'orange'], ['Copy', 'copy', 'sky'], ['Edit', 'pencil', 'yellow'],
-    ['Delete', 'trash', 'red'], ['Up', 'chevronUp', 'purple'], ['Down', 'chevronDown', 'purple'], ['Play', 'play', 'green']]) {
+    ['Delete', 'trash', 'red'], ['Up', 'chevronUp', 'purple'], ['Down', 'chevronDown', 'purple'], ['Play', 'play', 'green'],
+    ['Gif', 'film', 'purple']]) {
     btn(`Slot_${n}`, g, th, { size: 96, line: 4.5, rim: 4, glyphScale: 0.64 });
     btn(`Slot_${n}_Off`, g, th, { size: 96, line: 4.5, rim: 4, glyphScale: 0.64, on: false });
   }
