@@ -55,6 +55,8 @@ class Button : public Behaviour, public PointerTarget {
   bool interactable_ = true;
   bool pressed_ = false;
   bool captured_ = false;
+  std::shared_ptr<const Sprite> applied_sprite_;  // the look ApplyLook last gave the image
+  Color applied_color_;
   std::shared_ptr<const Sprite> normal_sprite_;
   Color normal_color_;
   Vec3 normal_scale_{1, 1, 1};

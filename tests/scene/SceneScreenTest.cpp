@@ -243,13 +243,15 @@ TEST_F(SceneScreenTest, TabsTakeTheirImagesAndTheChosenTabScrollsBack) {
   pw::ScrollView* scroll = sc().PanelScroll(2);
   ASSERT_TRUE(scroll);
   h().RunFrames(30);
-  scroll->SetNormalizedPosition({0, 0.8f});
+  // Scrolled near the end of the list (y 0 is its bottom), the tab glides it back to its first
+  // row at the top.
+  scroll->SetNormalizedPosition({0, 0.2f});
   sc().OnClickCategory(2);
   h().RunFrames(6);  // 0.1 s
-  EXPECT_GT(scroll->normalized_position().y, 0.1f);
-  EXPECT_LT(scroll->normalized_position().y, 0.7f);
+  EXPECT_GT(scroll->normalized_position().y, 0.3f);
+  EXPECT_LT(scroll->normalized_position().y, 0.9f);
   h().RunFrames(12);
-  EXPECT_EQ(scroll->normalized_position().y, 0.0f);
+  EXPECT_EQ(scroll->normalized_position().y, 1.0f);
   EXPECT_EQ(sc().current_category(), 2) << "the selection is kept";
 }
 

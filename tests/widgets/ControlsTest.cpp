@@ -53,6 +53,29 @@ TEST(Button, ClickCallsBackShowsThePressedLookAndNotInteractableBlocks) {
   EXPECT_EQ(Demo(*h)->clicks(), 1);
 }
 
+// A click handler that changes the button's own picture and colour (a tab showing that it is
+// selected): the next press and release keep the new look instead of the first one.
+TEST(Button, APictureTheAppGaveTheButtonSurvivesTheNextPress) {
+  auto h = StartDemo();
+  auto* image = h->Find<Image>("Button_Hello");
+  const Vec2 at = *h->WindowPositionOf("Button_Hello");
+  ASSERT_TRUE(h->TapAt(at).ok());
+  auto selected = std::make_shared<Sprite>();
+  const Color tint{1, 0.5f, 0.25f, 1};
+  image->sprite = selected;
+  image->color = tint;
+  Press(*h, at);
+  EXPECT_EQ(image->sprite, selected);
+  EXPECT_NE(image->color, tint) << "the held look still shows";
+  Release(*h, at);
+  EXPECT_EQ(image->sprite, selected);
+  EXPECT_EQ(image->color, tint);
+  h->Find<Button>("Button_Hello")->SetInteractable(false);
+  EXPECT_EQ(image->sprite, selected);
+  h->Find<Button>("Button_Hello")->SetInteractable(true);
+  EXPECT_EQ(image->color, tint);
+}
+
 // The held look shrinks the node and darkens it; every way a press ends gives the size back, also
 // when a tween changed the size between two presses.
 TEST(Button, AHeldButtonShrinksAndEveryEndOfThePressRestoresItsSize) {
