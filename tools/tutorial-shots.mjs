@@ -19,6 +19,9 @@
 //   # start SCREEN     the screen the app opens on (--screen; default: the intro, as a child starts)
 //   # frame X Y W H    the part of the screen to show, as fractions of its width and height from the
 //                      top-left corner (default: the whole screen)
+//   # fit              show the frame whole instead of growing it: a tall part of the portrait screen
+//                      (a list with its tab bar) is scaled to the picture's height and centred on a
+//                      plain backdrop
 //   # seed NAME        start on the works that tools/tutorial-shots/seeds/NAME.pwscript made: that
 //                      journey runs once per call, through the app itself (saved avatars, scenes,
 //                      movies), and each page that names it starts on a copy of its data directory
@@ -27,7 +30,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
-import { createImage, crop, decodePng, encodePng } from './cook/lib/index.mjs';
+import { blit, createImage, crop, decodePng, encodePng } from './cook/lib/index.mjs';
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
 const REPO = path.dirname(HERE);
@@ -104,6 +107,30 @@ export function parseStart(script, file) {
   const screen = m[1].trim();
   if (!/^0[1-6]\.[A-Za-z]+$/.test(screen)) throw new Error(`${file}: "# start" wants a screen name such as 04.Scene`);
   return screen;
+}
+
+// The backdrop of a fitted frame: the cream of the app's windows.
+const BACKDROP = [255, 250, 242, 255];
+
+export function parseFit(script) {
+  return /^#\s*fit\s*$/m.test(script);
+}
+
+// The frame rectangle in pixels as written, kept on the screen.
+export function exactRect(header, width, height) {
+  const [fx, fy, fw, fh] = header ?? [0, 0, 1, 1];
+  const x = Math.round(fx * width), y = Math.round(fy * height);
+  return { x, y, w: Math.min(width - x, Math.round(fw * width)), h: Math.min(height - y, Math.round(fh * height)) };
+}
+
+// `img` scaled to fit inside the picture, keeping its shape, centred on the backdrop.
+export function fitInto(img, [pw, ph] = SHOT_SIZE) {
+  const k = Math.min(pw / img.width, ph / img.height);
+  const w = Math.max(1, Math.round(img.width * k)), h = Math.max(1, Math.round(img.height * k));
+  const out = createImage(pw, ph);
+  for (let i = 0; i < out.data.length; i += 4) out.data.set(BACKDROP, i);
+  blit(out, resample(img, w, h), Math.floor((pw - w) / 2), Math.floor((ph - h) / 2));
+  return out;
 }
 
 export function parseSeed(script, file) {
@@ -217,8 +244,10 @@ function shoot(args, name, file, seeds, scratch) {
   const result = runJourney(args.binary, name, file, parseStart(script, file), args.keep, seed);
   if (result.error) return result.error;
   const screen = decodePng(result.bytes);
-  const r = frameRect(header, screen.width, screen.height);
-  const picture = resample(crop(screen, r.x, r.y, r.w, r.h), SHOT_SIZE[0], SHOT_SIZE[1]);
+  const fit = parseFit(script);
+  const r = (fit ? exactRect : frameRect)(header, screen.width, screen.height);
+  const part = crop(screen, r.x, r.y, r.w, r.h);
+  const picture = fit ? fitInto(part) : resample(part, SHOT_SIZE[0], SHOT_SIZE[1]);
   fs.writeFileSync(path.join(args.out, `${name}.png`), encodePng(picture));
   console.log(`${name}: ${screen.width} x ${screen.height} screen, [${r.x}, ${r.y}, ${r.w}, ${r.h}] -> ${SHOT_SIZE.join(' x ')}`);
   return null;

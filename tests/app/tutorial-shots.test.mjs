@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { frameRect, parseFrame, parseSeed, parseStart, resample, SHOT_SIZE } from '../../tools/tutorial-shots.mjs';
+import { exactRect, fitInto, frameRect, parseFit, parseFrame, parseSeed, parseStart, resample, SHOT_SIZE } from '../../tools/tutorial-shots.mjs';
 import { createImage, decodePng, encodePng } from '../../tools/cook/lib/index.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -27,6 +27,20 @@ test('a frame grows to the picture shape around its centre and stays on the scre
     assert.ok(Math.abs(r.w / r.h - SHOT_SIZE[0] / SHOT_SIZE[1]) < 0.01, c.name);
     assert.ok(r.x >= 0 && r.y >= 0 && r.x + r.w <= 1080 && r.y + r.h <= 1920, c.name);
   }
+});
+
+test('a fitted frame is shown whole, scaled to the picture and centred on a plain backdrop', () => {
+  assert.deepEqual(exactRect([0.5, 0.25, 0.5, 0.75], 540, 960), { x: 270, y: 240, w: 270, h: 720 });
+  assert.equal(parseFit('# fit\n'), true);
+  assert.equal(parseFit('# fitting room\n'), false);
+  const tall = createImage(10, 40);
+  for (let i = 0; i < tall.data.length; i += 4) tall.data.set([255, 0, 0, 255], i);
+  const picture = fitInto(tall);
+  assert.deepEqual([picture.width, picture.height], SHOT_SIZE);
+  const at = (x, y) => [...picture.data.subarray((y * picture.width + x) * 4, (y * picture.width + x) * 4 + 4)];
+  // 40 high becomes 560: 140 wide, from x 330 to 469.
+  for (const [x, y] of [[330, 0], [469, 559], [400, 280]]) assert.deepEqual(at(x, y), [255, 0, 0, 255], `${x},${y}`);
+  for (const [x, y] of [[329, 0], [470, 559], [0, 280], [799, 0]]) assert.notDeepEqual(at(x, y), [255, 0, 0, 255], `${x},${y}`);
 });
 
 test('resampling averages what each target pixel covers', () => {
