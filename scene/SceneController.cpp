@@ -34,6 +34,7 @@
 #include "records/RecordStore.h"
 #include "scene/AvatarPicture.h"
 #include "scene/SceneControls.h"
+#include "scene/StageHistory.h"
 #include "scene/Trash.h"
 
 namespace pennywhim {
@@ -132,6 +133,9 @@ void SceneController::PublishCallbacks(pw::CallbackTable& table) {
   table.Add("AvatarDelete", [this] { AvatarDelete(); });
   table.Add("AvatarAddEdit", [this] { AvatarAddEdit(); });
   table.Add("Exit", [this] { Exit(); });
+  table.Add("OnClickUndo", [this] { OnClickUndo(); });
+  table.Add("OnClickRedo", [this] { OnClickRedo(); });
+  table.Add("OnClickStory", [this] { OnClickStory(); });
 }
 
 SoundsController* SceneController::SC_Sounds() const { return SoundsController::OfScreen(node()); }
@@ -193,6 +197,7 @@ void SceneController::Start() {
   if (Trash* trash = T_Trash()) trash->on_delete_changed = [this](bool on) { DeleteIcon(on); };
   LoadAvatarList();
   ShowCategory(iCurrentCategory);
+  StartSteps();
   if (s && s->GetScrollX() != 0) {
     pending_scroll_ = s->GetScrollX();
     pending_frames_ = 2;
@@ -220,6 +225,7 @@ void SceneController::Wire(pw::Node& item) {
 
 void SceneController::Update() {
   pw::Services* sv = services();
+  StepsEachFrame();
   if (pending_frames_ > 0 && --pending_frames_ == 0) {
     // The strip has its size now; before, the scroll view would clamp the place back to 0.
     if (pw::ScrollView* scroll = StripScroll()) {
@@ -432,6 +438,7 @@ void SceneController::ShowButton(bool bFlag) {
                          &GO_ButtonToggle, &GO_ButtonStudio}) {
     if (*b) (*b)->SetActive(bFlag);
   }
+  step_buttons_.SetShown(bFlag);
 }
 
 void SceneController::DragBegin(pw::Node& GO_Icon) {

@@ -30,17 +30,23 @@ void Button::ApplyLook() {
   ApplyScale();
   Image* img = image();
   if (!img) return;
-  // A picture or colour the app gave the image since the last look (a tab showing that it is
-  // selected) is the new normal look; restoring the first one would undo the app's change.
-  if (!captured_ || img->sprite != applied_sprite_) normal_sprite_ = img->sprite;
-  if (!captured_ || img->color != applied_color_) normal_color_ = img->color;
-  captured_ = true;
+  if (!captured_) {
+    normal_sprite_ = img->sprite;
+    normal_color_ = img->color;
+    captured_ = true;
+  } else {
+    // The owner changed the picture (a toggle's on and off state, a tab showing it is selected)
+    // or the colour: that is the normal look now, which a press, a switch-off or a hide must not
+    // put back to the old one.
+    if (img->sprite != shown_sprite_) normal_sprite_ = img->sprite;
+    if (img->color != shown_color_) normal_color_ = img->color;
+  }
   img->sprite = pressed_ && pressed_sprite ? pressed_sprite : normal_sprite_;
+  shown_sprite_ = img->sprite;
   img->color = !interactable_ ? normal_color_ * disabled_color
                : pressed_     ? normal_color_ * pressed_color
                               : normal_color_;
-  applied_sprite_ = img->sprite;
-  applied_color_ = img->color;
+  shown_color_ = img->color;
 }
 
 void Button::ApplyScale() {

@@ -53,27 +53,48 @@ TEST(Button, ClickCallsBackShowsThePressedLookAndNotInteractableBlocks) {
   EXPECT_EQ(Demo(*h)->clicks(), 1);
 }
 
-// A click handler that changes the button's own picture and colour (a tab showing that it is
-// selected): the next press and release keep the new look instead of the first one.
-TEST(Button, APictureTheAppGaveTheButtonSurvivesTheNextPress) {
+// A click handler that tints the button's own image (a tab showing that it is selected): the
+// next press shows the held look over the new colour and its release keeps the new colour.
+TEST(Button, AColourTheOwnerSetSurvivesTheNextPress) {
   auto h = StartDemo();
   auto* image = h->Find<Image>("Button_Hello");
   const Vec2 at = *h->WindowPositionOf("Button_Hello");
   ASSERT_TRUE(h->TapAt(at).ok());
-  auto selected = std::make_shared<Sprite>();
   const Color tint{1, 0.5f, 0.25f, 1};
-  image->sprite = selected;
   image->color = tint;
   Press(*h, at);
-  EXPECT_EQ(image->sprite, selected);
   EXPECT_NE(image->color, tint) << "the held look still shows";
   Release(*h, at);
-  EXPECT_EQ(image->sprite, selected);
   EXPECT_EQ(image->color, tint);
   h->Find<Button>("Button_Hello")->SetInteractable(false);
-  EXPECT_EQ(image->sprite, selected);
   h->Find<Button>("Button_Hello")->SetInteractable(true);
   EXPECT_EQ(image->color, tint);
+}
+
+// A toggle's owner swaps the button's picture; hiding, switching off and pressing it keep the
+// owner's picture rather than the one the button first showed.
+TEST(Button, APictureTheOwnerSetSurvivesHidingSwitchingOffAndPresses) {
+  auto h = StartDemo();
+  auto* button = h->Find<Button>("Button_Hello");
+  auto* image = h->Find<Image>("Button_Hello");
+  Node* node = h->Find("Button_Hello");
+  const Vec2 at = *h->WindowPositionOf("Button_Hello");
+  h->RunFrames(1);
+  auto other = std::make_shared<Sprite>();
+  image->sprite = other;
+  node->SetActive(false);
+  node->SetActive(true);
+  h->RunFrames(1);
+  EXPECT_EQ(image->sprite, other);
+  button->SetInteractable(false);
+  button->SetInteractable(true);
+  EXPECT_EQ(image->sprite, other);
+  auto pressed = std::make_shared<Sprite>();
+  button->pressed_sprite = pressed;
+  Press(*h, at);
+  EXPECT_EQ(image->sprite, pressed);
+  Release(*h, at);
+  EXPECT_EQ(image->sprite, other);
 }
 
 // The held look shrinks the node and darkens it; every way a press ends gives the size back, also
