@@ -198,8 +198,6 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
   void Wire(pw::Node& item);
   void ShowCategory(int category);
   void LoadAvatarList();
-  void WireSlot(pw::Node& slot);
-  void UpdateStrip();
   pw::ScrollView* StripScroll() const;
   // Whether record k is still there; when not, tells the user and drops the slot.
   bool AvatarFileThere(int k);
@@ -239,9 +237,6 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
   std::unique_ptr<AvatarStrip> strip_;
   AvatarQuestions* questions_ = nullptr;
   int iSaveDataMax = kMaxRecords;
-  pw::NodeRef add_button_;
-  float content_rest_y_ = 0;
-  float last_scrolled_ = -1;
   // fAvatarScrollX waits for the strip's first layout, which would clamp it away before.
   float pending_scroll_ = 0;
   int pending_frames_ = 0;
