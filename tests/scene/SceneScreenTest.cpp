@@ -255,6 +255,27 @@ TEST_F(SceneScreenTest, TabsTakeTheirImagesAndTheChosenTabScrollsBack) {
   EXPECT_EQ(sc().current_category(), 2) << "the selection is kept";
 }
 
+// Undo and redo sit where nothing else of the screen is: not over the avatar strip, an item
+// list or the category bar, so every slot and cell stays reachable.
+TEST_F(SceneScreenTest, UndoAndRedoCoverNoListAndNoBar) {
+  EnterScreen();
+  const auto rect = [&](const std::string& path) {
+    pw::Node* n = N(path.c_str());
+    EXPECT_TRUE(n) << path;
+    return n ? n->WorldTransform().ApplyRect(n->LocalRect()) : pw::RectF{};
+  };
+  const auto overlap = [](const pw::RectF& a, const pw::RectF& b) {
+    return a.x < b.right() && b.x < a.right() && a.y < b.top() && b.y < a.top();
+  };
+  std::vector<std::string> others{"GO_MenuCategory"};
+  for (int c = 0; c < 8; ++c) others.push_back("GO_Category_Items/GO_Category" + std::to_string(c));
+  for (const char* button : {"GO_ButtonUndo", "GO_ButtonRedo"}) {
+    for (const std::string& other : others) {
+      EXPECT_FALSE(overlap(rect(button), rect(other))) << button << " over " << other;
+    }
+  }
+}
+
 TEST_F(SceneScreenTest, BarSlidesDownAndUpIgnoringTapsOnTheWayAndResetBringsItBack) {
   EnterScreen();
   pw::Node* bar = N("GO_MenuCategory");
