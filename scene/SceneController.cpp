@@ -297,17 +297,19 @@ void SceneController::ScrollReset(int category) {
 
 pw::Task SceneController::ScrollResetTask(pw::Ref<pw::ScrollView> scroll) {
   // A straight line from where the view is to the start over 0.2 s of frame time, then exactly
-  // the start.
+  // the start. The start is the list's first row: its left edge and its top (normalised y 1; y 0
+  // would be the end of these lists, which scroll up and down).
   const pw::Vec2 from = scroll->normalized_position();
+  const pw::Vec2 start{0, 1};
   double t = 0;
   while (scroll && t < kScrollResetSeconds) {
     co_await pw::NextFrame();
     if (!scroll || !services() || !services()->time) co_return;
     t += services()->time->delta();
     const float k = static_cast<float>(std::min(1.0, t / kScrollResetSeconds));
-    scroll->SetNormalizedPosition(from * (1.0f - k));
+    scroll->SetNormalizedPosition(from * (1.0f - k) + start * k);
   }
-  if (scroll) scroll->SetNormalizedPosition({0, 0});
+  if (scroll) scroll->SetNormalizedPosition(start);
 }
 
 void SceneController::ShowCategory(int category) {

@@ -19,17 +19,24 @@
 //   # start SCREEN     the screen the app opens on (--screen; default: the intro, as a child starts)
 //   # frame X Y W H    the part of the screen to show, as fractions of its width and height from the
 //                      top-left corner (default: the whole screen)
+//   # fit              show the frame whole instead of growing it: a tall part of the portrait screen
+//                      (a list with its tab bar) is scaled to the picture's height and centred on a
+//                      plain backdrop
+//   # seed NAME        start on the works that tools/tutorial-shots/seeds/NAME.pwscript made: that
+//                      journey runs once per call, through the app itself (saved avatars, scenes,
+//                      movies), and each page that names it starts on a copy of its data directory
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
-import { createImage, crop, decodePng, encodePng } from './cook/lib/index.mjs';
+import { blit, createImage, crop, decodePng, encodePng } from './cook/lib/index.mjs';
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
 const REPO = path.dirname(HERE);
 const JOURNEYS = path.join(HERE, 'tutorial-shots');
 const OUT_DIR = path.join(REPO, 'assets/app/Tutorial');
+const SEEDS = 'seeds';
 // The picture area of Prefab/Tutorial_Window (Img_Capture); the app cook family checks the size.
 export const SHOT_SIZE = [800, 560];
 
@@ -102,6 +109,38 @@ export function parseStart(script, file) {
   return screen;
 }
 
+// The backdrop of a fitted frame: the cream of the app's windows.
+const BACKDROP = [255, 250, 242, 255];
+
+export function parseFit(script) {
+  return /^#\s*fit\s*$/m.test(script);
+}
+
+// The frame rectangle in pixels as written, kept on the screen.
+export function exactRect(header, width, height) {
+  const [fx, fy, fw, fh] = header ?? [0, 0, 1, 1];
+  const x = Math.round(fx * width), y = Math.round(fy * height);
+  return { x, y, w: Math.min(width - x, Math.round(fw * width)), h: Math.min(height - y, Math.round(fh * height)) };
+}
+
+// `img` scaled to fit inside the picture, keeping its shape, centred on the backdrop.
+export function fitInto(img, [pw, ph] = SHOT_SIZE) {
+  const k = Math.min(pw / img.width, ph / img.height);
+  const w = Math.max(1, Math.round(img.width * k)), h = Math.max(1, Math.round(img.height * k));
+  const out = createImage(pw, ph);
+  for (let i = 0; i < out.data.length; i += 4) out.data.set(BACKDROP, i);
+  blit(out, resample(img, w, h), Math.floor((pw - w) / 2), Math.floor((ph - h) / 2));
+  return out;
+}
+
+export function parseSeed(script, file) {
+  const m = script.match(/^#\s*seed\s+(.+)$/m);
+  if (!m) return null;
+  const name = m[1].trim();
+  if (!/^[A-Za-z0-9_-]+$/.test(name)) throw new Error(`${file}: "# seed" wants the name of a journey in ${SEEDS}/`);
+  return name;
+}
+
 export function parseFrame(script, file) {
   const m = script.match(/^#\s*frame\s+(.+)$/m);
   if (!m) return null;
@@ -114,25 +153,49 @@ export function parseFrame(script, file) {
 
 const SHOT = 'shot.png';
 
-function runJourney(binary, name, file, start, keep) {
+// Runs one journey in `work` (data/ and out/ below it), from a copy of `seedData` when given.
+function play(binary, file, start, work, seedData) {
+  const data = path.join(work, 'data');
+  const out = path.join(work, 'out');
+  if (seedData) fs.cpSync(seedData, data, { recursive: true });
+  else fs.mkdirSync(data);
+  fs.writeFileSync(path.join(data, 'Preferences.json'),
+                   JSON.stringify({ ATutorial: false, STutorial: false, MTutorial: false, Language: 0 }));
+  const env = { ...process.env, PENNYWHIM_DATA_DIR: data, PENNYWHIM_GALLERY_DIR: path.join(work, 'gallery'),
+                SDL_VIDEODRIVER: 'dummy', SDL_RENDER_DRIVER: 'software', SDL_AUDIODRIVER: 'dummy' };
+  for (const xdg of ['XDG_DATA_HOME', 'XDG_CONFIG_HOME', 'XDG_CACHE_HOME']) {
+    env[xdg] = path.join(work, xdg.toLowerCase());
+  }
+  const argv = ['--headless', '--mute', '--locale', 'en_US', '--play', file, '--play-out', out];
+  if (start) argv.push('--screen', start);
+  const run = spawnSync(binary, argv, { env, encoding: 'utf8', timeout: 240000 });
+  if (run.error) return { error: run.error.message };
+  if (run.status !== 0) return { error: `exit ${run.status}: ${(run.stderr || '').trim().split('\n').slice(-3).join(' | ')}` };
+  return { data, out };
+}
+
+// The data directory a seed journey leaves, made once per call of the tool.
+function seedData(binary, journeys, name, seeds, scratch) {
+  if (!seeds.has(name)) {
+    const file = path.join(journeys, SEEDS, `${name}.pwscript`);
+    if (!fs.existsSync(file)) {
+      seeds.set(name, { error: `no seed journey ${SEEDS}/${name}.pwscript` });
+    } else {
+      const work = fs.mkdtempSync(path.join(scratch, `seed-${name}-`));
+      const script = fs.readFileSync(file, 'utf8');
+      const run = play(binary, file, parseStart(script, file), work, null);
+      seeds.set(name, run.error ? { error: `seed ${name}: ${run.error}` } : { data: run.data });
+    }
+  }
+  return seeds.get(name);
+}
+
+function runJourney(binary, name, file, start, keep, seed) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), `pennywhim-shot-${name}-`));
   try {
-    const data = path.join(work, 'data');
-    const out = path.join(work, 'out');
-    fs.mkdirSync(data);
-    fs.writeFileSync(path.join(data, 'Preferences.json'),
-                     JSON.stringify({ ATutorial: false, STutorial: false, MTutorial: false, Language: 0 }));
-    const env = { ...process.env, PENNYWHIM_DATA_DIR: data, PENNYWHIM_GALLERY_DIR: path.join(work, 'gallery'),
-                  SDL_VIDEODRIVER: 'dummy', SDL_RENDER_DRIVER: 'software', SDL_AUDIODRIVER: 'dummy' };
-    for (const xdg of ['XDG_DATA_HOME', 'XDG_CONFIG_HOME', 'XDG_CACHE_HOME']) {
-      env[xdg] = path.join(work, xdg.toLowerCase());
-    }
-    const argv = ['--headless', '--mute', '--locale', 'en_US', '--play', file, '--play-out', out];
-    if (start) argv.push('--screen', start);
-    const run = spawnSync(binary, argv, { env, encoding: 'utf8', timeout: 120000 });
-    if (run.error) return { error: run.error.message };
-    if (run.status !== 0) return { error: `exit ${run.status}: ${(run.stderr || '').trim().split('\n').slice(-3).join(' | ')}` };
-    const shot = path.join(out, SHOT);
+    const run = play(binary, file, start, work, seed);
+    if (run.error) return run;
+    const shot = path.join(run.out, SHOT);
     if (!fs.existsSync(shot)) return { error: `the journey took no "shot ${SHOT}"` };
     const bytes = fs.readFileSync(shot);
     if (keep) fs.copyFileSync(shot, path.join(keep, `${name}_screen.png`));
@@ -150,25 +213,44 @@ function main() {
   const names = fs.readdirSync(args.journeys).filter((f) => f.endsWith('.pwscript'))
     .map((f) => f.replace(/\.pwscript$/, '')).filter((n) => !args.only || args.only.has(n)).sort();
   const failed = [];
-  for (const name of names) {
-    const file = path.join(args.journeys, `${name}.pwscript`);
-    const script = fs.readFileSync(file, 'utf8');
-    const header = parseFrame(script, file);
-    const result = runJourney(args.binary, name, file, parseStart(script, file), args.keep);
-    if (result.error) {
-      failed.push(`${name}: ${result.error}`);
-      continue;
+  const seeds = new Map();
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'pennywhim-shot-seeds-'));
+  try {
+    for (const name of names) {
+      const file = path.join(args.journeys, `${name}.pwscript`);
+      const error = shoot(args, name, file, seeds, scratch);
+      if (error) failed.push(`${name}: ${error}`);
     }
-    const screen = decodePng(result.bytes);
-    const r = frameRect(header, screen.width, screen.height);
-    const picture = resample(crop(screen, r.x, r.y, r.w, r.h), SHOT_SIZE[0], SHOT_SIZE[1]);
-    fs.writeFileSync(path.join(args.out, `${name}.png`), encodePng(picture));
-    console.log(`${name}: ${screen.width} x ${screen.height} screen, [${r.x}, ${r.y}, ${r.w}, ${r.h}] -> ${SHOT_SIZE.join(' x ')}`);
+  } finally {
+    fs.rmSync(scratch, { recursive: true, force: true });
   }
   if (failed.length) {
     console.error(`tutorial shots not made (${failed.length} of ${names.length}):\n  ${failed.join('\n  ')}`);
     process.exit(1);
   }
+}
+
+// Makes one page's picture; why not, or null.
+function shoot(args, name, file, seeds, scratch) {
+  const script = fs.readFileSync(file, 'utf8');
+  const header = parseFrame(script, file);
+  const seedName = parseSeed(script, file);
+  let seed = null;
+  if (seedName) {
+    const made = seedData(args.binary, args.journeys, seedName, seeds, scratch);
+    if (made.error) return made.error;
+    seed = made.data;
+  }
+  const result = runJourney(args.binary, name, file, parseStart(script, file), args.keep, seed);
+  if (result.error) return result.error;
+  const screen = decodePng(result.bytes);
+  const fit = parseFit(script);
+  const r = (fit ? exactRect : frameRect)(header, screen.width, screen.height);
+  const part = crop(screen, r.x, r.y, r.w, r.h);
+  const picture = fit ? fitInto(part) : resample(part, SHOT_SIZE[0], SHOT_SIZE[1]);
+  fs.writeFileSync(path.join(args.out, `${name}.png`), encodePng(picture));
+  console.log(`${name}: ${screen.width} x ${screen.height} screen, [${r.x}, ${r.y}, ${r.w}, ${r.h}] -> ${SHOT_SIZE.join(' x ')}`);
+  return null;
 }
 
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {

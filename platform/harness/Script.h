@@ -15,6 +15,9 @@ enum class ScriptCommand {
   Slot,           // slot N [CALLBACK]
   DragBy,         // drag NODE DX DY
   DragTo,         // drag NODE to NODE2
+  HoldBy,         // hold NODE DX DY
+  HoldTo,         // hold NODE to NODE2
+  Release,        // release
   Type,           // type "TEXT"
   Enter,          // enter
   Back,           // back

@@ -25,6 +25,8 @@ const std::map<std::string, Grammar, std::less<>>& Commands() {
       {"pick", {ScriptCommand::Pick, 1, 2, "pick N [LIST]"}},
       {"slot", {ScriptCommand::Slot, 1, 2, "slot N [CALLBACK]"}},
       {"drag", {ScriptCommand::DragBy, 3, 3, "drag NODE DX DY | drag NODE to NODE2"}},
+      {"hold", {ScriptCommand::HoldBy, 3, 3, "hold NODE DX DY | hold NODE to NODE2"}},
+      {"release", {ScriptCommand::Release, 0, 0, "release"}},
       {"type", {ScriptCommand::Type, 1, 1, "type \"TEXT\""}},
       {"enter", {ScriptCommand::Enter, 0, 0, "enter"}},
       {"back", {ScriptCommand::Back, 0, 0, "back"}},
@@ -91,8 +93,10 @@ std::string CheckWords(ScriptStep& step) {
       step.number = count;
       return "";
     case ScriptCommand::DragBy:
+    case ScriptCommand::HoldBy:
       if (w[1] == "to") {
-        step.command = ScriptCommand::DragTo;
+        step.command =
+            step.command == ScriptCommand::DragBy ? ScriptCommand::DragTo : ScriptCommand::HoldTo;
         return "";
       }
       if (!ParseCanvasDelta(w[1]) || !ParseCanvasDelta(w[2]))

@@ -95,6 +95,20 @@ Status ScriptRunner::Do(const ScriptStep& step) {
   };
   const int count = static_cast<int>(step.number);
   switch (step.command) {
+    case ScriptCommand::Press:
+    case ScriptCommand::Tap:
+    case ScriptCommand::Pick:
+    case ScriptCommand::Slot:
+    case ScriptCommand::DragBy:
+    case ScriptCommand::DragTo:
+    case ScriptCommand::HoldBy:
+    case ScriptCommand::HoldTo:
+      if (Status st = FingerFree(); !st) return st;
+      break;
+    default:
+      break;
+  }
+  switch (step.command) {
     case ScriptCommand::Screen:
       return Screen(w[0]);
     case ScriptCommand::Press:
@@ -107,7 +121,11 @@ Status ScriptRunner::Do(const ScriptStep& step) {
       return Slot(count, optional_word(1));
     case ScriptCommand::DragBy:
     case ScriptCommand::DragTo:
+    case ScriptCommand::HoldBy:
+    case ScriptCommand::HoldTo:
       return Drag(step);
+    case ScriptCommand::Release:
+      return Release();
     case ScriptCommand::Type:
       return TypeText(w[0]);
     case ScriptCommand::Enter:
@@ -195,7 +213,7 @@ void ScriptRunner::TapAt(Vec2 at) {
   engine_->RunFrame();
 }
 
-void ScriptRunner::DragBetween(Vec2 from, Vec2 to) {
+void ScriptRunner::DragBetween(Vec2 from, Vec2 to, bool release) {
   const int steps = std::max(1, options_.drag_steps);
   engine_->Inject(PointerEvent{PointerPhase::Down, 0, from});
   engine_->RunFrame();
@@ -204,8 +222,14 @@ void ScriptRunner::DragBetween(Vec2 from, Vec2 to) {
     engine_->Inject(PointerEvent{PointerPhase::Move, 0, from + (to - from) * t});
     engine_->RunFrame();
   }
+  if (!release) return;
   engine_->Inject(PointerEvent{PointerPhase::Up, 0, to});
   engine_->RunFrame();
+}
+
+Status ScriptRunner::FingerFree() const {
+  if (held_) return MakeError("the finger is still held down (release it first)");
+  return Status::Ok();
 }
 
 // --- finding ----------------------------------------------------------------------------------
@@ -366,10 +390,11 @@ Status ScriptRunner::Slot(int index, const std::optional<std::string>& method) {
 
 Status ScriptRunner::Drag(const ScriptStep& step) {
   const auto& w = step.words;
+  const bool hold = step.command == ScriptCommand::HoldBy || step.command == ScriptCommand::HoldTo;
   auto from = SteadyTouch([&] { return ShownNode(w[0]); });
   if (!from) return from.error();
   Vec2 to;
-  if (step.command == ScriptCommand::DragTo) {
+  if (step.command == ScriptCommand::DragTo || step.command == ScriptCommand::HoldTo) {
     auto target = ShownNode(w[2]);
     if (!target) return target.error();
     to = PointerDispatcher::WindowPositionOf(engine_->world(), **target, engine_->output_width(),
@@ -381,7 +406,16 @@ Status ScriptRunner::Drag(const ScriptStep& step) {
     const float k = per_pixel > 0 ? 1 / per_pixel : 1;
     to = *from + Vec2{std::stof(w[1]) * k, -std::stof(w[2]) * k};
   }
-  DragBetween(*from, to);
+  DragBetween(*from, to, !hold);
+  if (hold) held_ = to;
+  return Status::Ok();
+}
+
+Status ScriptRunner::Release() {
+  if (!held_) return MakeError("no finger is held down (hold one first)");
+  engine_->Inject(PointerEvent{PointerPhase::Up, 0, *held_});
+  held_.reset();
+  engine_->RunFrame();
   return Status::Ok();
 }
 
@@ -531,8 +565,9 @@ Status ScriptRunner::ExpectShot(const std::string& file) {
 
 Status ScriptRunner::Restart() {
   if (!options_.restart) return MakeError("this run cannot restart the app");
-  // The old engine is gone once the hook returns, whatever it answers.
+  // The old engine is gone once the hook returns, whatever it answers; a finger held on it too.
   query_.reset();
+  held_.reset();
   auto started = options_.restart();
   if (!started) {
     engine_ = nullptr;

@@ -59,7 +59,8 @@ class ScriptRunner {
   // Waits until `find` names a node a finger can touch and that has stopped moving; its point.
   Result<Vec2> SteadyTouch(const std::function<Result<Node*>()>& find);
   void TapAt(Vec2 at);
-  void DragBetween(Vec2 from, Vec2 to);
+  // Presses at `from` and moves to `to`; lifts the finger there unless `release` is false.
+  void DragBetween(Vec2 from, Vec2 to, bool release = true);
   void Frames(int count);
   void RecordFailure();
 
@@ -69,6 +70,9 @@ class ScriptRunner {
   Status Pick(int position, const std::optional<std::string>& list);
   Status Slot(int index, const std::optional<std::string>& method);
   Status Drag(const ScriptStep& step);
+  Status Release();
+  // A touch while the finger is still held from `hold` would be a second finger.
+  Status FingerFree() const;
   Status TypeText(const std::string& text);
   Status Enter();
   Status Back();
@@ -88,6 +92,7 @@ class ScriptRunner {
   Engine* engine_;
   PlayOptions options_;
   std::optional<UiQuery> query_;  // remade on a restart: it keeps its engine
+  std::optional<Vec2> held_;      // where a `hold` left the finger down
 };
 
 }  // namespace pw

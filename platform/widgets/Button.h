@@ -57,6 +57,7 @@ class Button : public Behaviour, public PointerTarget {
   bool captured_ = false;
   std::shared_ptr<const Sprite> normal_sprite_;
   std::shared_ptr<const Sprite> shown_sprite_;  // what ApplyLook put on the image last
+  Color shown_color_;
   Color normal_color_;
   Color applied_color_;  // the colour ApplyLook put on the image last
   Vec3 normal_scale_{1, 1, 1};

@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { frameRect, parseFrame, parseStart, resample, SHOT_SIZE } from '../../tools/tutorial-shots.mjs';
+import { exactRect, fitInto, frameRect, parseFit, parseFrame, parseSeed, parseStart, resample, SHOT_SIZE } from '../../tools/tutorial-shots.mjs';
 import { createImage, decodePng, encodePng } from '../../tools/cook/lib/index.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -27,6 +27,20 @@ test('a frame grows to the picture shape around its centre and stays on the scre
     assert.ok(Math.abs(r.w / r.h - SHOT_SIZE[0] / SHOT_SIZE[1]) < 0.01, c.name);
     assert.ok(r.x >= 0 && r.y >= 0 && r.x + r.w <= 1080 && r.y + r.h <= 1920, c.name);
   }
+});
+
+test('a fitted frame is shown whole, scaled to the picture and centred on a plain backdrop', () => {
+  assert.deepEqual(exactRect([0.5, 0.25, 0.5, 0.75], 540, 960), { x: 270, y: 240, w: 270, h: 720 });
+  assert.equal(parseFit('# fit\n'), true);
+  assert.equal(parseFit('# fitting room\n'), false);
+  const tall = createImage(10, 40);
+  for (let i = 0; i < tall.data.length; i += 4) tall.data.set([255, 0, 0, 255], i);
+  const picture = fitInto(tall);
+  assert.deepEqual([picture.width, picture.height], SHOT_SIZE);
+  const at = (x, y) => [...picture.data.subarray((y * picture.width + x) * 4, (y * picture.width + x) * 4 + 4)];
+  // 40 high becomes 560: 140 wide, from x 330 to 469.
+  for (const [x, y] of [[330, 0], [469, 559], [400, 280]]) assert.deepEqual(at(x, y), [255, 0, 0, 255], `${x},${y}`);
+  for (const [x, y] of [[329, 0], [470, 559], [0, 280], [799, 0]]) assert.notDeepEqual(at(x, y), [255, 0, 0, 255], `${x},${y}`);
 });
 
 test('resampling averages what each target pixel covers', () => {
@@ -52,6 +66,9 @@ test('journey headers: a start screen, and a frame of four fractions inside the 
   for (const bad of ['# frame 0 0.5 1', '# frame 0 0.5 1 0.6', '# frame -1 0 1 1', '# frame 0 0 0 1']) {
     assert.throws(() => parseFrame(bad, 'x.pwscript'), /x\.pwscript/, bad);
   }
+  assert.equal(parseSeed('# start 04.Scene\n', 'x'), null);
+  assert.equal(parseSeed('# seed works\n', 'x'), 'works');
+  assert.throws(() => parseSeed('# seed ../works\n', 'x.pwscript'), /x\.pwscript/);
 });
 
 // A stand-in for the binary: checks it runs headless, on the journey's start screen, with every
@@ -104,6 +121,53 @@ cp.execFileSync(process.execPath, [${JSON.stringify(helper)}, path.join(out, tex
   const at = (x, y) => [...shot.data.subarray((y * shot.width + x) * 4, (y * shot.width + x) * 4 + 4)];
   assert.deepEqual(at(0, 0), [255, 0, 0, 255]);
   assert.deepEqual(at(799, 559), [255, 0, 0, 255]);
+  fs.rmSync(dir, { recursive: true, force: true });
+});
+
+// A stand-in whose seed journey ("seeds/works") leaves a record in the data directory and notes
+// each run in a log; a page journey fails unless it starts on that record.
+test('a seed journey runs once and each page naming it starts on a copy of its works', () => {
+  const dir = tmp();
+  const journeys = path.join(dir, 'journeys');
+  const out = path.join(dir, 'out');
+  const log = path.join(dir, 'runs.log');
+  fs.mkdirSync(path.join(journeys, 'seeds'), { recursive: true });
+  fs.mkdirSync(out);
+  fs.writeFileSync(path.join(journeys, 'seeds', 'works.pwscript'), 'screen 04.Scene\nsave\n');
+  for (const page of ['B1', 'C2']) {
+    fs.writeFileSync(path.join(journeys, `${page}.pwscript`), `# seed works\nscreen 04.Scene\nmessy\nshot shot.png\n`);
+  }
+  fs.writeFileSync(path.join(journeys, 'B2.pwscript'), '# seed none\nscreen 04.Scene\nshot shot.png\n');
+  const binary = path.join(dir, 'pennywhim');
+  fs.writeFileSync(binary, `#!/usr/bin/env node
+const fs = require('node:fs'), path = require('node:path');
+const journey = process.argv[process.argv.indexOf('--play') + 1];
+const data = process.env.PENNYWHIM_DATA_DIR;
+const prefs = JSON.parse(fs.readFileSync(path.join(data, 'Preferences.json'), 'utf8'));
+if (prefs.STutorial) process.exit(3);
+fs.appendFileSync(${JSON.stringify(log)}, path.basename(journey) + '\\n');
+const text = fs.readFileSync(journey, 'utf8');
+if (text.includes('save')) {
+  fs.mkdirSync(path.join(data, 'Scene'));
+  fs.writeFileSync(path.join(data, 'Scene', '0'), 'scene');
+  fs.writeFileSync(path.join(data, 'Preferences.json'), JSON.stringify({ STutorial: true }));
+  process.exit(0);
+}
+if (fs.readFileSync(path.join(data, 'Scene', '0'), 'utf8') !== 'scene') process.exit(5);
+if (text.includes('messy')) fs.writeFileSync(path.join(data, 'Scene', '0'), 'changed by a page');
+const out = process.argv[process.argv.indexOf('--play-out') + 1];
+fs.mkdirSync(out, { recursive: true });
+fs.writeFileSync(path.join(out, 'shot.png'), fs.readFileSync(${JSON.stringify(path.join(repo, 'assets/app/Tutorial/A1.png'))}));
+`);
+  fs.chmodSync(binary, 0o755);
+  const run = spawnSync(process.execPath, [path.join(repo, 'tools/tutorial-shots.mjs'), '--binary', binary,
+    '--journeys', journeys, '--out', out], { encoding: 'utf8' });
+  assert.equal(run.status, 1, run.stderr);
+  assert.match(run.stderr, /B2: no seed journey seeds\/none\.pwscript/);
+  // Once for both pages; C2 passing shows B1's change did not reach the seed's works.
+  assert.deepEqual(fs.readFileSync(log, 'utf8').trim().split('\n'), ['works.pwscript', 'B1.pwscript', 'C2.pwscript']);
+  for (const page of ['B1', 'C2']) assert.ok(fs.existsSync(path.join(out, `${page}.png`)), page);
+  assert.ok(!fs.existsSync(path.join(out, 'B2.png')));
   fs.rmSync(dir, { recursive: true, force: true });
 });
 

@@ -19,7 +19,10 @@ TEST(ScriptParserTest, LinesBecomeSteps) {
       "expect-text Txt_Title \"\"\n"
       "wait 0.25\r\n"
       "pick 12 SR_AvatarF\n"
-      "expect-files /Avatar 2",
+      "expect-files /Avatar 2\n"
+      "hold Sticker to GO_TrashArea\n"
+      "hold Sticker 10 -20\n"
+      "release",
       "walk.pwscript");
   ASSERT_TRUE(script.ok()) << script.error().message;
   struct Expected {
@@ -39,6 +42,9 @@ TEST(ScriptParserTest, LinesBecomeSteps) {
       {10, ScriptCommand::Wait, {"0.25"}, 0.25},
       {11, ScriptCommand::Pick, {"12", "SR_AvatarF"}, 12},
       {12, ScriptCommand::ExpectFiles, {"/Avatar", "2"}, 2},
+      {13, ScriptCommand::HoldTo, {"Sticker", "to", "GO_TrashArea"}, 0},
+      {14, ScriptCommand::HoldBy, {"Sticker", "10", "-20"}, 0},
+      {15, ScriptCommand::Release, {}, 0},
   };
   ASSERT_EQ(script->steps.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -72,6 +78,9 @@ TEST(ScriptParserTest, FaultsNameTheFileLineAndWhy) {
       {"pick -1", "j.pwscript:1: pick -1: '-1' is not a position (0, 1, 2, ...)"},
       {"slot three", "j.pwscript:1: slot three: 'three' is not a position (0, 1, 2, ...)"},
       {"drag A 10", "j.pwscript:1: drag A 10: expected drag NODE DX DY | drag NODE to NODE2"},
+      {"hold A up 10",
+       "j.pwscript:1: hold A up 10: DX and DY must be numbers (canvas units), or 'to NODE'"},
+      {"release now", "j.pwscript:1: release now: expected release"},
       {"drag A up 10",
        "j.pwscript:1: drag A up 10: DX and DY must be numbers (canvas units), or 'to NODE'"},
       {"expect A visible",

@@ -244,6 +244,41 @@ TEST_F(ScriptRunnerTest, AMovingControlIsTouchedOnceStillOrAfterAWhile) {
   }
 }
 
+TEST_F(ScriptRunnerTest, AHeldFingerStaysDownUntilReleasedAndBlocksOtherTouches) {
+  // Held: the press stays on the slot and the strip follows the finger, so a shot can show it.
+  auto& view = *h_->Find<ScrollView>("Strip");
+  const float start = view.horizontal_normalized_position();
+  EXPECT_EQ(Play("hold Strip/Content/Button_1 -200 0"), "");
+  EXPECT_NE(h_->engine().pointers().Pressed(0), nullptr);
+  EXPECT_GT(view.horizontal_normalized_position(), start);
+  h_->engine().Inject(PointerEvent{PointerPhase::Up, 0, {0, 0}});
+  h_->RunFrames(1);
+
+  struct Case {
+    const char* script;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"hold Accept 0 80\nrelease", ""},
+      {"hold Field to Accept\nrelease\ntap Field", ""},
+      {"hold Field 0 50\ntap Field",
+       "t.pwscript:2: tap Field: the finger is still held down (release it first)"},
+      {"hold Field 0 50\npress OnClickAccept",
+       "t.pwscript:2: press OnClickAccept: the finger is still held down (release it first)"},
+      {"hold Field 0 50\nhold Field 0 50",
+       "t.pwscript:2: hold Field 0 50: the finger is still held down (release it first)"},
+      {"release", "t.pwscript:1: release: no finger is held down (hold one first)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    log().clear();
+    EXPECT_EQ(Play(c.script), c.error);
+    EXPECT_TRUE(log().empty()) << "a held finger that moved is no tap";
+    h_->engine().Inject(PointerEvent{PointerPhase::Up, 0, {0, 0}});
+    h_->RunFrames(1);
+  }
+}
+
 TEST_F(ScriptRunnerTest, TypedTextGoesToTheFieldBeingEdited) {
   EXPECT_EQ(Play("type \"no field\""),
             "t.pwscript:1: type \"no field\": no text field is being edited (tap one first)");

@@ -244,14 +244,37 @@ TEST_F(SceneScreenTest, TabsTakeTheirImagesAndTheChosenTabScrollsBack) {
   pw::ScrollView* scroll = sc().PanelScroll(2);
   ASSERT_TRUE(scroll);
   h().RunFrames(30);
-  scroll->SetNormalizedPosition({0, 0.8f});
+  // Scrolled near the end of the list (y 0 is its bottom), the tab glides it back to its first
+  // row at the top.
+  scroll->SetNormalizedPosition({0, 0.2f});
   sc().OnClickCategory(2);
   h().RunFrames(6);  // 0.1 s
-  EXPECT_GT(scroll->normalized_position().y, 0.1f);
-  EXPECT_LT(scroll->normalized_position().y, 0.7f);
+  EXPECT_GT(scroll->normalized_position().y, 0.3f);
+  EXPECT_LT(scroll->normalized_position().y, 0.9f);
   h().RunFrames(12);
-  EXPECT_EQ(scroll->normalized_position().y, 0.0f);
+  EXPECT_EQ(scroll->normalized_position().y, 1.0f);
   EXPECT_EQ(sc().current_category(), 2) << "the selection is kept";
+}
+
+// Undo and redo sit where nothing else of the screen is: not over the avatar strip, an item
+// list or the category bar, so every slot and cell stays reachable.
+TEST_F(SceneScreenTest, UndoAndRedoCoverNoListAndNoBar) {
+  EnterScreen();
+  const auto rect = [&](const std::string& path) {
+    pw::Node* n = N(path.c_str());
+    EXPECT_TRUE(n) << path;
+    return n ? n->WorldTransform().ApplyRect(n->LocalRect()) : pw::RectF{};
+  };
+  const auto overlap = [](const pw::RectF& a, const pw::RectF& b) {
+    return a.x < b.right() && b.x < a.right() && a.y < b.top() && b.y < a.top();
+  };
+  std::vector<std::string> others{"GO_MenuCategory"};
+  for (int c = 0; c < 8; ++c) others.push_back("GO_Category_Items/GO_Category" + std::to_string(c));
+  for (const char* button : {"GO_ButtonUndo", "GO_ButtonRedo"}) {
+    for (const std::string& other : others) {
+      EXPECT_FALSE(overlap(rect(button), rect(other))) << button << " over " << other;
+    }
+  }
 }
 
 TEST_F(SceneScreenTest, BarSlidesDownAndUpIgnoringTapsOnTheWayAndResetBringsItBack) {

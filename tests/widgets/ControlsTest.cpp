@@ -78,6 +78,24 @@ TEST(Button, ALookSetByOthersIsKeptThroughPressesAndHiding) {
   }
 }
 
+// A click handler that tints the button's own image (a tab showing that it is selected): the
+// next press shows the held look over the new colour and its release keeps the new colour.
+TEST(Button, AColourTheOwnerSetSurvivesTheNextPress) {
+  auto h = StartDemo();
+  auto* image = h->Find<Image>("Button_Hello");
+  const Vec2 at = *h->WindowPositionOf("Button_Hello");
+  ASSERT_TRUE(h->TapAt(at).ok());
+  const Color tint{1, 0.5f, 0.25f, 1};
+  image->color = tint;
+  Press(*h, at);
+  EXPECT_NE(image->color, tint) << "the held look still shows";
+  Release(*h, at);
+  EXPECT_EQ(image->color, tint);
+  h->Find<Button>("Button_Hello")->SetInteractable(false);
+  h->Find<Button>("Button_Hello")->SetInteractable(true);
+  EXPECT_EQ(image->color, tint);
+}
+
 // A toggle's owner swaps the button's picture; hiding, switching off and pressing it keep the
 // owner's picture rather than the one the button first showed.
 TEST(Button, APictureTheOwnerSetSurvivesHidingSwitchingOffAndPresses) {
