@@ -5,6 +5,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Image.h"
 #include "platform/core/SpriteRenderer.h"
+#include "platform/core/Text.h"
 #include "platform/core/World.h"
 #include "platform/render/BasicTextRasterizer.h"
 #include "platform/render/DisplayRenderer.h"
@@ -300,6 +301,56 @@ TEST_F(RenderTest, ATextureThatCanRemakeItsPixelsKeepsOnlyTheRenderersCopy) {
   ASSERT_TRUE(renderer_->ResizeHeadless(540, 960).ok());
   EXPECT_EQ(At(-100, 0), kBlack);
   EXPECT_EQ(At(100, 0), kRed);
+}
+
+TEST_F(RenderTest, ATextKeepsOnlyItsInkAndDrawsItWhereTheWholeBoxWould) {
+  BasicTextRasterizer text;
+  display_->set_text_rasterizer(&text);
+  // The same box drawn twice: as a text, and as an image of the whole rasterized box; plain
+  // and mirrored, at a fractional place.
+  for (float mirror : {1.0f, -1.0f}) {
+    SCOPED_TRACE(mirror);
+    World with_text, with_image;
+    auto place = [&](World& w) {
+      Node* n = w.AddRoot(std::make_unique<Node>("Box"));
+      n->set_position({31.5f, -17.25f, 0});
+      n->set_scale({mirror, 1, 1});
+      n->set_size({400, 120});
+      return n;
+    };
+    Text& t = place(with_text)->AddComponent<Text>("Hi!");
+    t.font_size = 60;
+    t.color = {0.2f, 0.4f, 0.9f, 0.8f};
+    TextRequest r;  // what the draw asks for at half size
+    r.utf8 = "Hi!";
+    r.font_size = 30;
+    r.color = {0.2f, 0.4f, 0.9f, 1};
+    r.box_width = 200;
+    r.box_height = 60;
+    r.best_fit = t.best_fit;
+    r.min_font_size = t.FloorSize() / 2;
+    auto whole = text.Rasterize(r);
+    ASSERT_TRUE(whole.ok()) << whole.error().message;
+    place(with_image)
+        ->AddComponent<Image>(
+            std::make_shared<Sprite>(std::make_shared<Texture>(std::move(whole).value())))
+        .color = {1, 1, 1, 0.8f};
+
+    display_->RenderFrame(with_image);
+    auto want = renderer_->ReadPixels(PixelFormat::Rgba8, RowOrder::TopFirst);
+    display_->RenderFrame(with_text);
+    auto got = renderer_->ReadPixels(PixelFormat::Rgba8, RowOrder::TopFirst);
+    ASSERT_TRUE(want.ok() && got.ok());
+    EXPECT_EQ(got->data(), want->data());
+    const auto& kept = t.cache().texture;
+    ASSERT_TRUE(kept);
+    EXPECT_LT(kept->width() * kept->height(), 200 * 60 / 4);
+    // Made again after the renderer took the pixels: the same ink.
+    auto again = kept->CopyPixels();
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again->width(), kept->width());
+    EXPECT_EQ(again->height(), kept->height());
+  }
 }
 
 TEST(TextRasterizerTest, PlacesInkByAlignment) {
