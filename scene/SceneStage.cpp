@@ -398,8 +398,23 @@ void SceneStage::Clear(int kind) {
     for (const auto& child : (*layer)->children())
       if (child->tag() == tag) doomed.emplace_back(child.get());
   }
-  for (pw::NodeRef& n : doomed)
-    if (n) n->Destroy();
+  for (pw::NodeRef& n : doomed) {
+    if (!n) continue;
+    // The node itself goes at the end of the frame; it stops showing now and its pictures go now,
+    // so that a stage built right after never holds the old things' pictures and the new ones
+    // together.
+    n->SetActive(false);
+    DropPictures(*n);
+    n->Destroy();
+  }
+  if (options_.release_unused) options_.release_unused();
+}
+
+void SceneStage::DropPictures(pw::Node& node) {
+  if (auto* animator = node.GetComponent<pw::Animator>()) animator->Clear();
+  if (auto* image = node.GetComponent<pw::Image>()) image->sprite.reset();
+  if (auto* text = node.GetComponent<pw::Text>()) text->cache().texture.reset();
+  for (const auto& child : node.children()) DropPictures(*child);
 }
 
 void SceneStage::InitMultiItems() {

@@ -45,6 +45,9 @@ struct StageOptions {
   // Sizes touch boxes from the catalogue (a stage for the finger); a playback stage keeps the
   // templates' boxes.
   bool size_colliders = true;
+  // Frees the drawing device's copies of pictures nothing shows any more; called once cleared
+  // things have let theirs go (the screen's renderer collects; may be empty).
+  std::function<void()> release_unused;
 };
 
 // Typing into a bubble stops at this many letters (grapheme clusters) for a text box of w x h
@@ -142,6 +145,7 @@ class SceneStage {
   pw::Status Draw(pw::Node& node, int kind, int row);
   void Finish(pw::Node& node);
   void Clear(int kind);
+  static void DropPictures(pw::Node& node);
 
   pw::Resources& resources_;
   pw::TemplateInstantiator& templates_;
