@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -132,6 +133,13 @@ class SceneStage {
   // their pictures decoded side by side, so that placing them finds it loaded.
   void PreloadArt(std::span<const std::pair<int, int>> kind_rows);
 
+  // A still thing shows its own cut of its atlas sprite, shared by every thing showing the same
+  // sprite, so the device holds the pictures in use, not the atlases' pages; the pages' pixels
+  // are read only while cutting. A rebuild holds the cuts shown so far (the next scene may show
+  // them again) and, once built, lets go of those unused and of the pages' pixels.
+  void HoldStillCuts();
+  void LetAtlasPagesGo();
+
   // The still-item atlas of a letter (B, C, D, F), loaded on first use.
   pw::Result<std::shared_ptr<const pw::SpriteAtlas>> Atlas(char letter);
 
@@ -146,6 +154,9 @@ class SceneStage {
   void Finish(pw::Node& node);
   void Clear(int kind);
   static void DropPictures(pw::Node& node);
+  // The shared cut of the still sprite of catalogue row `row` of `letter`'s atlas.
+  pw::Result<std::shared_ptr<const pw::Sprite>> StillCut(char letter, int row);
+  const pw::Bitmap* PagePixels(const std::shared_ptr<pw::Texture>& page);
 
   pw::Resources& resources_;
   pw::TemplateInstantiator& templates_;
@@ -156,6 +167,10 @@ class SceneStage {
   std::array<std::vector<bool>, kKindCount> mirrors_;
   std::vector<bool> avatar_new_;
   std::array<std::shared_ptr<const pw::SpriteAtlas>, kKindCount> atlases_;
+  std::map<std::string, std::weak_ptr<const pw::Sprite>, std::less<>> cuts_;
+  std::vector<std::shared_ptr<const pw::Sprite>> held_cuts_;
+  // Pages decoded again for cutting (their textures let their pixels go), until LetAtlasPagesGo.
+  std::map<const pw::Texture*, pw::Bitmap> pages_;
 };
 
 }  // namespace pennywhim
