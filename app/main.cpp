@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -206,6 +207,59 @@ pennywhim::ParentalGateController::RandomSource FixedDraws(const std::string& li
 
 fs::path MakeTempFolder() { return pw::MakeTemporaryFolder("pennywhim-play").value_or({}); }
 
+// One run of the app: the engine and, unless it shows the engine's demo, the shell.
+struct RunningApp {
+  std::unique_ptr<pw::Engine> engine;
+  std::unique_ptr<pennywhim::AppShell> shell;
+};
+
+// Starts the engine and the shell and loads `screen`; an error says why in full.
+pw::Result<RunningApp> StartApp(const Options& options, const pw::EngineConfig& config,
+                                const std::string& screen, bool journey) {
+  RunningApp app;
+  auto engine = pw::Engine::Create(config);
+  if (!engine) return engine.error();
+  app.engine = std::move(engine).value();
+  pw::Engine& e = *app.engine;
+  if (options.engine_demo) {
+    pw::RegisterDemoScreen(e);
+    pw::RegisterWidgetDemoScreens(e);
+  } else {
+    pennywhim::AppShellOptions shell_options;
+    shell_options.open_audio_device = !options.mute;
+    shell_options.register_work_screens = pennywhim::InstallWorkScreens;
+    if (!options.locale.empty()) {
+      pw::Device::Facts facts = pw::Device::Detect();
+      facts.locale = options.locale;
+      shell_options.device_facts = facts;
+    }
+    if (const char* log = std::getenv("PENNYWHIM_OPENED_URLS"); log && *log) {
+      shell_options.open_url = RecordingOpener(log);
+    } else if (journey) {
+      // A journey never starts a browser: its addresses are written down in its output folder.
+      shell_options.open_url = RecordingOpener(options.play_out / "opened.txt");
+    }
+    auto installed = pennywhim::AppShell::Install(e, shell_options);
+    if (!installed) return installed.error();
+    app.shell = std::move(installed).value();
+  }
+  if (auto st = e.screens().LoadNow(screen); !st) {
+    std::string names;
+    for (const auto& name : e.screen_registry().names()) names += " " + name;
+    return pw::MakeError(st.error().message + "\npennywhim: screens:" + names);
+  }
+  return app;
+}
+
+// Ends a run as quitting the app does: the world goes before the shell's services it uses, the
+// preferences are written, then the shell and the engine go.
+void EndApp(RunningApp& app) {
+  if (app.engine) app.engine->world().Clear();
+  if (app.shell) (void)app.shell->preferences().Flush();
+  app.shell.reset();
+  app.engine.reset();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -251,62 +305,36 @@ int main(int argc, char** argv) {
   if (options.headless) config.fixed_step = 1.0 / 60;
   config.icon = "AppIcon/pennywhim_128";
 
-  auto engine = pw::Engine::Create(config);
-  if (!engine) {
-    std::fprintf(stderr, "pennywhim: %s\n", engine.error().message.c_str());
-    return 1;
-  }
-  pw::Engine& e = **engine;
-
-  if (options.engine_demo) {
-    pw::RegisterDemoScreen(e);
-    pw::RegisterWidgetDemoScreens(e);
-    if (options.screen == pennywhim::AppShell::kFirstScreen) options.screen = "Demo";
-  }
-  std::unique_ptr<pennywhim::AppShell> shell;
-  if (!options.engine_demo) {
-    pennywhim::AppShellOptions shell_options;
-    shell_options.open_audio_device = !options.mute;
-    shell_options.register_work_screens = pennywhim::InstallWorkScreens;
-    if (!options.locale.empty()) {
-      pw::Device::Facts facts = pw::Device::Detect();
-      facts.locale = options.locale;
-      shell_options.device_facts = facts;
+  if (options.engine_demo && options.screen == pennywhim::AppShell::kFirstScreen)
+    options.screen = "Demo";
+  if (script) {
+    if (const char* draws = std::getenv("PENNYWHIM_GATE_DRAWS"); draws && *draws) {
+      pennywhim::ParentalGateController::SetRandomSource(FixedDraws(draws));
     }
-    if (const char* log = std::getenv("PENNYWHIM_OPENED_URLS"); log && *log) {
-      shell_options.open_url = RecordingOpener(log);
-    } else if (script) {
-      // A journey never starts a browser: its addresses are written down in its output folder.
-      shell_options.open_url = RecordingOpener(options.play_out / "opened.txt");
-    }
-    if (script) {
-      if (const char* draws = std::getenv("PENNYWHIM_GATE_DRAWS"); draws && *draws) {
-        pennywhim::ParentalGateController::SetRandomSource(FixedDraws(draws));
-      }
-    }
-    auto installed = pennywhim::AppShell::Install(e, shell_options);
-    if (!installed) {
-      std::fprintf(stderr, "pennywhim: %s\n", installed.error().message.c_str());
-      return 1;
-    }
-    shell = std::move(installed).value();
-    if (options.language) shell->singleton()->SetLanguage(*options.language);
   }
 
-  if (auto st = e.screens().LoadNow(options.screen); !st) {
-    std::fprintf(stderr, "pennywhim: %s\n", st.error().message.c_str());
-    std::string names;
-    for (const auto& name : e.screen_registry().names()) names += " " + name;
-    std::fprintf(stderr, "pennywhim: screens:%s\n", names.c_str());
+  auto started = StartApp(options, config, options.screen, script.has_value());
+  if (!started) {
+    std::fprintf(stderr, "pennywhim: %s\n", started.error().message.c_str());
     return 1;
   }
+  RunningApp app = std::move(started).value();
+  if (app.shell && options.language) app.shell->singleton()->SetLanguage(*options.language);
   int status = 0;
   if (script) {
     pw::PlayOptions play;
     play.out_dir = options.play_out;
     play.data_dir = pw::Storage::DefaultRoot();
     play.gallery_dir = pw::Gallery().AlbumFolder("");
-    pw::ScriptRunner runner(e, play);
+    // The same data directory and gallery: the environment that named them is still set.
+    play.restart = [&]() -> pw::Result<pw::Engine*> {
+      EndApp(app);
+      auto again = StartApp(options, config, pennywhim::AppShell::kFirstScreen, true);
+      if (!again) return again.error();
+      app = std::move(again).value();
+      return app.engine.get();
+    };
+    pw::ScriptRunner runner(*app.engine, play);
     if (auto st = runner.Run(*script); !st) {
       std::fprintf(stderr, "%s\n", st.error().message.c_str());
       std::printf("pennywhim: the failed step's screenshot and tree: %s, %s\n",
@@ -314,14 +342,15 @@ int main(int argc, char** argv) {
       status = 1;
     }
   } else if (options.frames >= 0) {
-    for (int i = 0; i < options.frames && !e.quit_requested(); ++i) e.RunFrame();
+    for (int i = 0; i < options.frames && !app.engine->quit_requested(); ++i)
+      app.engine->RunFrame();
   } else if (options.headless) {
-    e.RunFrame();
+    app.engine->RunFrame();
   } else {
-    e.Run();
+    app.engine->Run();
   }
   if (!options.screenshot.empty()) {
-    auto pixels = e.RenderAndRead();
+    auto pixels = app.engine->RenderAndRead();
     if (!pixels) {
       std::fprintf(stderr, "pennywhim: %s\n", pixels.error().message.c_str());
       return 1;
@@ -331,8 +360,6 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  // The world goes before the shell's services it uses.
-  e.world().Clear();
-  if (shell) (void)shell->preferences().Flush();
+  EndApp(app);
   return status;
 }

@@ -6,6 +6,7 @@
 #include "app/TextRef.h"
 #include "library/SaveLoadWindow.h"
 #include "library/StoreSceneSlots.h"
+#include "library/StripSceneSlots.h"
 #include "platform/core/Node.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/DisplayRenderer.h"
@@ -46,7 +47,10 @@ class DialogMessages : public SceneLibraryMessages {
 }  // namespace
 
 SSaveLoadController::SSaveLoadController() = default;
-SSaveLoadController::~SSaveLoadController() = default;
+SSaveLoadController::~SSaveLoadController() {
+  // The strip's readers use the store the library holds: they stop first.
+  slots_.reset();
+}
 
 pw::Status SSaveLoadController::Configure(pw::FieldReader& reader) {
   const std::pair<const char*, pw::NodeRef*> fields[] = {
@@ -86,13 +90,21 @@ void SSaveLoadController::Start() {
   auto live = [ref = pw::Ref<const pw::Trackable>(&me)] { return static_cast<bool>(ref); };
   messages_ = std::make_unique<DialogMessages>(
       [this, live]() -> SInfoController* { return live() ? SIC_Controller() : nullptr; });
-  if (!slots_) slots_ = std::make_unique<StoreSceneSlots>();
+  if (!slots_) slots_ = MakeSlots();
   storage_ = std::make_unique<pw::Storage>(pw::Storage::DefaultRoot());
 
   SceneSaveLoadHooks hooks;
   hooks.capture = [this] { return CaptureScreen(); };
-  hooks.backdrop = [this] { return backdrop_; };
-  hooks.apply_backdrop = [this](const SceneBackdrop& b) { backdrop_ = b; };
+  hooks.backdrop = [this] {
+    SceneController* c = SC_Controller();
+    return c ? SceneBackdrop{c->GetPresetIndex(), c->GetBackgroundIndex()} : SceneBackdrop{};
+  };
+  // A choice that cannot be shown any more (a theme gone from the catalogue) falls back to
+  // background 0; the picker marks follow what is shown.
+  hooks.apply_backdrop = [this](const SceneBackdrop& b) {
+    if (SceneController* c = SC_Controller())
+      c->ApplySavedBackdrop(b.iPresetIndex, b.iBackgroundIndex);
+  };
   hooks.selected_item = [this] {
     if (SceneController* c = SC_Controller(); c && c->selected_item) {
       c->selected_item(c->current_category());
@@ -131,6 +143,35 @@ void SSaveLoadController::Start() {
     };
   }
   SetCaptions();
+}
+
+std::unique_ptr<SceneSlots> SSaveLoadController::MakeSlots() {
+  auto* view = SR_SaveLoad ? SR_SaveLoad->GetComponent<pw::ScrollView>() : nullptr;
+  if (view && services()) {
+    const pw::Trackable& me = *this;
+    auto live = [ref = pw::Ref<const pw::Trackable>(&me)] { return static_cast<bool>(ref); };
+    SceneSlotHandlers handlers;
+    handlers.load = [this, live](int n) {
+      if (live()) OnClickSceneLoad(n);
+    };
+    handlers.overwrite = [this, live](int n) {
+      if (live()) OnClickSceneOverwrite(n);
+    };
+    handlers.copy = [this, live](int n) {
+      if (live()) OnClickSceneCopy(n);
+    };
+    handlers.remove = [this, live](int n) {
+      if (live()) OnClickSceneDelete(n);
+    };
+    handlers.end_title = [this, live](int n, const std::string& text) {
+      if (live()) CallbackEnterTitle(n, text);
+    };
+    if (auto strip = StripSceneSlots::Create(*services(), *view, std::move(handlers))) {
+      return std::move(strip).value();
+    }
+  }
+  // A screen without the window's strip still keeps the list (the studio's gate counts it).
+  return std::make_unique<StoreSceneSlots>();
 }
 
 void SSaveLoadController::SetCaptions() {

@@ -72,6 +72,7 @@ class SSaveLoadController : public pw::Behaviour {
   SceneController* SC_Controller() const;
   SInfoController* SIC_Controller() const;
   void SetCaptions();
+  std::unique_ptr<SceneSlots> MakeSlots();
 
   pw::NodeRef GO_SaveLoad, SR_SaveLoad, GO_Content, GO_WindowInfo, GO_Stage, GO_CanvasBackground,
       Txt_Title, Txt_SceneAdd;
@@ -79,7 +80,6 @@ class SSaveLoadController : public pw::Behaviour {
   std::unique_ptr<SceneSlots> slots_;
   std::unique_ptr<pw::Storage> storage_;
   std::unique_ptr<SceneSaveLoad> library_;
-  SceneBackdrop backdrop_;
 };
 
 }  // namespace pennywhim

@@ -26,6 +26,8 @@ enum class ScriptCommand {
   ExpectGallery,  // expect-gallery EXT N
   Shot,           // shot FILE
   Tree,           // tree FILE
+  ExpectShot,     // expect-shot FILE
+  Restart,        // restart
 };
 
 struct ScriptStep {

@@ -36,6 +36,8 @@ const std::map<std::string, Grammar, std::less<>>& Commands() {
       {"expect-gallery", {ScriptCommand::ExpectGallery, 2, 2, "expect-gallery EXT N"}},
       {"shot", {ScriptCommand::Shot, 1, 1, "shot FILE"}},
       {"tree", {ScriptCommand::Tree, 1, 1, "tree FILE"}},
+      {"expect-shot", {ScriptCommand::ExpectShot, 1, 1, "expect-shot FILE"}},
+      {"restart", {ScriptCommand::Restart, 0, 0, "restart"}},
   };
   return commands;
 }
@@ -127,6 +129,7 @@ std::string CheckWords(ScriptStep& step) {
     }
     case ScriptCommand::Shot:
     case ScriptCommand::Tree:
+    case ScriptCommand::ExpectShot:
       if (!IsPlainRelativePath(w[0]))
         return "'" + w[0] + "' must be a relative path inside the output folder";
       return "";

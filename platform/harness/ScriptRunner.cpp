@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <set>
 
 #include "platform/core/CanvasScaler.h"
@@ -64,11 +65,12 @@ std::string NameList(const std::vector<Node*>& nodes) {
 }  // namespace
 
 ScriptRunner::ScriptRunner(Engine& engine, PlayOptions options)
-    : engine_(engine), options_(std::move(options)), query_(engine) {}
+    : engine_(&engine), options_(std::move(options)), query_(std::in_place, engine) {}
 
 Status ScriptRunner::Run(const Script& script) {
   for (const ScriptStep& step : script.steps) {
-    Status st = engine_.quit_requested() ? Status(MakeError("the app has ended")) : Do(step);
+    Status st =
+        !engine_ || engine_->quit_requested() ? Status(MakeError("the app has ended")) : Do(step);
     if (!st) {
       RecordFailure();
       return MakeError(script.file + ":" + std::to_string(step.line) + ": " + step.source + ": " +
@@ -79,6 +81,7 @@ Status ScriptRunner::Run(const Script& script) {
 }
 
 void ScriptRunner::RecordFailure() {
+  if (!engine_) return;
   std::error_code ec;
   fs::create_directories(options_.out_dir, ec);
   (void)Shot(failure_shot().filename().string());
@@ -128,6 +131,10 @@ Status ScriptRunner::Do(const ScriptStep& step) {
       return Shot(w[0]);
     case ScriptCommand::Tree:
       return Tree(w[0]);
+    case ScriptCommand::ExpectShot:
+      return ExpectShot(w[0]);
+    case ScriptCommand::Restart:
+      return Restart();
   }
   return MakeError("unknown command");
 }
@@ -135,17 +142,17 @@ Status ScriptRunner::Do(const ScriptStep& step) {
 // --- time and fingers -------------------------------------------------------------------------
 
 void ScriptRunner::Frames(int count) {
-  for (int i = 0; i < count && !engine_.quit_requested(); ++i) engine_.RunFrame();
+  for (int i = 0; i < count && !engine_->quit_requested(); ++i) engine_->RunFrame();
 }
 
 Status ScriptRunner::Until(double seconds, const std::function<Status()>& attempt) {
-  const double until = engine_.time().unscaled_time() + seconds;
+  const double until = engine_->time().unscaled_time() + seconds;
   while (true) {
     Status st = attempt();
     if (st) return st;
-    if (engine_.quit_requested()) return MakeError(st.error().message + " (the app has ended)");
-    if (engine_.time().unscaled_time() >= until - 1e-9) return st;
-    engine_.RunFrame();
+    if (engine_->quit_requested()) return MakeError(st.error().message + " (the app has ended)");
+    if (engine_->time().unscaled_time() >= until - 1e-9) return st;
+    engine_->RunFrame();
   }
 }
 
@@ -160,13 +167,13 @@ Result<Vec2> ScriptRunner::SteadyTouch(const std::function<Result<Node*>()>& fin
   Vec2 point;
   Status st = Until(options_.step_timeout, [&]() -> Status {
     auto node = find();
-    auto at = node ? query_.TouchPoint(**node) : Result<Vec2>(node.error());
+    auto at = node ? query_->TouchPoint(**node) : Result<Vec2>(node.error());
     if (!at) {
       previous.reset();
       touchable_since.reset();
       return at.error();
     }
-    const double now = engine_.time().unscaled_time();
+    const double now = engine_->time().unscaled_time();
     if (previous_node != *node) touchable_since.reset();
     if (!touchable_since) touchable_since = now;
     const bool steady = previous && previous_node == *node && *previous == *at;
@@ -182,37 +189,37 @@ Result<Vec2> ScriptRunner::SteadyTouch(const std::function<Result<Node*>()>& fin
 }
 
 void ScriptRunner::TapAt(Vec2 at) {
-  engine_.Inject(PointerEvent{PointerPhase::Down, 0, at});
-  engine_.RunFrame();
-  engine_.Inject(PointerEvent{PointerPhase::Up, 0, at});
-  engine_.RunFrame();
+  engine_->Inject(PointerEvent{PointerPhase::Down, 0, at});
+  engine_->RunFrame();
+  engine_->Inject(PointerEvent{PointerPhase::Up, 0, at});
+  engine_->RunFrame();
 }
 
 void ScriptRunner::DragBetween(Vec2 from, Vec2 to) {
   const int steps = std::max(1, options_.drag_steps);
-  engine_.Inject(PointerEvent{PointerPhase::Down, 0, from});
-  engine_.RunFrame();
+  engine_->Inject(PointerEvent{PointerPhase::Down, 0, from});
+  engine_->RunFrame();
   for (int i = 1; i <= steps; ++i) {
     const float t = static_cast<float>(i) / steps;
-    engine_.Inject(PointerEvent{PointerPhase::Move, 0, from + (to - from) * t});
-    engine_.RunFrame();
+    engine_->Inject(PointerEvent{PointerPhase::Move, 0, from + (to - from) * t});
+    engine_->RunFrame();
   }
-  engine_.Inject(PointerEvent{PointerPhase::Up, 0, to});
-  engine_.RunFrame();
+  engine_->Inject(PointerEvent{PointerPhase::Up, 0, to});
+  engine_->RunFrame();
 }
 
 // --- finding ----------------------------------------------------------------------------------
 
 Result<Node*> ScriptRunner::ShownNode(const std::string& name) const {
-  std::vector<Node*> all = query_.Named(name);
+  std::vector<Node*> all = query_->Named(name);
   if (all.empty()) return MakeError("there is no node '" + name + "'");
   std::vector<Node*> shown = UiQuery::ShownOnly(all);
   if (shown.empty()) return MakeError("'" + name + "' is hidden");
-  return query_.Topmost(shown);
+  return query_->Topmost(shown);
 }
 
 Result<Node*> ScriptRunner::FocusedTextField() const {
-  for (Node* n : AllShown(engine_.world())) {
+  for (Node* n : AllShown(engine_->world())) {
     auto* field = n->GetComponent<InputField>();
     if (field && field->focused()) return n;
   }
@@ -222,8 +229,8 @@ Result<Node*> ScriptRunner::FocusedTextField() const {
 // --- commands ---------------------------------------------------------------------------------
 
 Status ScriptRunner::Screen(const std::string& name) {
-  ScreenManager& screens = engine_.screens();
-  const auto known = engine_.screen_registry().names();
+  ScreenManager& screens = engine_->screens();
+  const auto known = engine_->screen_registry().names();
   if (std::find(known.begin(), known.end(), name) == known.end()) {
     std::string list;
     for (const auto& n : known) list += (list.empty() ? "" : ", ") + n;
@@ -247,7 +254,7 @@ Status ScriptRunner::Screen(const std::string& name) {
 Status ScriptRunner::Press(const std::string& method, const std::optional<std::string>& arg) {
   const std::string named = method + (arg ? " " + *arg : "");
   auto at = SteadyTouch([&]() -> Result<Node*> {
-    std::vector<Node*> all = query_.BoundTo(method, arg);
+    std::vector<Node*> all = query_->BoundTo(method, arg);
     std::vector<Node*> shown = UiQuery::ShownOnly(all);
     if (shown.empty()) {
       if (all.empty()) return MakeError("no control is bound to " + named);
@@ -263,7 +270,7 @@ Status ScriptRunner::Press(const std::string& method, const std::optional<std::s
                          "): name one");
       }
     }
-    return query_.Topmost(shown);
+    return query_->Topmost(shown);
   });
   if (!at) return at.error();
   TapAt(*at);
@@ -281,8 +288,8 @@ Status ScriptRunner::Pick(int position, const std::optional<std::string>& list_n
   auto at = SteadyTouch([&]() -> Result<Node*> {
     std::vector<Node*> lists;
     std::vector<Node*> wanted;
-    if (list_name) wanted = query_.Named(*list_name);
-    for (Node* n : AllShown(engine_.world())) {
+    if (list_name) wanted = query_->Named(*list_name);
+    for (Node* n : AllShown(engine_->world())) {
       auto* list = n->GetComponent<ListView>();
       if (!list || !list->is_active_and_enabled() || !list->data_source()) continue;
       if (list->data_source()->PositionCount() < 0) continue;
@@ -316,13 +323,13 @@ Status ScriptRunner::Slot(int index, const std::optional<std::string>& method) {
   const std::string name = "Button_" + std::to_string(index);
   auto at = SteadyTouch([&]() -> Result<Node*> {
     std::vector<Node*> slots;
-    for (Node* n : UiQuery::ShownOnly(query_.Named(name)))
+    for (Node* n : UiQuery::ShownOnly(query_->Named(name)))
       if (EnclosingScrollView(*n)) slots.push_back(n);
     if (slots.empty()) return MakeError("no scroll view shows a slot '" + name + "'");
     // The control to touch in each slot: the slot itself, or its control bound to `method`.
     std::vector<Node*> targets;
     if (method) {
-      std::vector<Node*> bound = UiQuery::ShownOnly(query_.BoundTo(*method, std::nullopt));
+      std::vector<Node*> bound = UiQuery::ShownOnly(query_->BoundTo(*method, std::nullopt));
       for (Node* slot : slots) {
         for (Node* control : bound) {
           for (Node* n = control; n; n = n->parent()) {
@@ -346,7 +353,7 @@ Status ScriptRunner::Slot(int index, const std::optional<std::string>& method) {
         return MakeError("several strips show a slot '" + name + "' (" + NameList(strips) +
                          "): name the handler of the one meant");
     }
-    Node* target = query_.Topmost(targets);
+    Node* target = query_->Topmost(targets);
     Node* slot = target;
     while (slot->name() != name) slot = slot->parent();
     EnclosingScrollView(*slot)->ScrollIntoView(*slot);
@@ -365,12 +372,12 @@ Status ScriptRunner::Drag(const ScriptStep& step) {
   if (step.command == ScriptCommand::DragTo) {
     auto target = ShownNode(w[2]);
     if (!target) return target.error();
-    to = PointerDispatcher::WindowPositionOf(engine_.world(), **target, engine_.output_width(),
-                                             engine_.output_height());
+    to = PointerDispatcher::WindowPositionOf(engine_->world(), **target, engine_->output_width(),
+                                             engine_->output_height());
   } else {
     // Canvas units, y up; the window's y runs down.
     const float per_pixel =
-        CanvasScaler(engine_.output_width(), engine_.output_height()).proportion();
+        CanvasScaler(engine_->output_width(), engine_->output_height()).proportion();
     const float k = per_pixel > 0 ? 1 / per_pixel : 1;
     to = *from + Vec2{std::stof(w[1]) * k, -std::stof(w[2]) * k};
   }
@@ -384,8 +391,8 @@ Status ScriptRunner::TypeText(const std::string& text) {
     return field ? Status::Ok() : Status(field.error());
   });
   if (!st) return st;
-  engine_.Inject(TextInputEvent{text});
-  engine_.RunFrame();
+  engine_->Inject(TextInputEvent{text});
+  engine_->RunFrame();
   return Status::Ok();
 }
 
@@ -395,31 +402,31 @@ Status ScriptRunner::Enter() {
     return field ? Status::Ok() : Status(field.error());
   });
   if (!st) return st;
-  engine_.Inject(KeyEvent{true, Key::Enter});
-  engine_.RunFrame();
-  engine_.Inject(KeyEvent{false, Key::Enter});
-  engine_.RunFrame();
+  engine_->Inject(KeyEvent{true, Key::Enter});
+  engine_->RunFrame();
+  engine_->Inject(KeyEvent{false, Key::Enter});
+  engine_->RunFrame();
   return Status::Ok();
 }
 
 Status ScriptRunner::Back() {
-  engine_.Inject(KeyEvent{true, Key::Back});
-  engine_.RunFrame();
-  engine_.Inject(KeyEvent{false, Key::Back});
-  engine_.RunFrame();
+  engine_->Inject(KeyEvent{true, Key::Back});
+  engine_->RunFrame();
+  engine_->Inject(KeyEvent{false, Key::Back});
+  engine_->RunFrame();
   return Status::Ok();
 }
 
 Status ScriptRunner::Wait(double seconds) {
-  const double until = engine_.time().unscaled_time() + seconds;
-  while (engine_.time().unscaled_time() < until - 1e-6 && !engine_.quit_requested())
-    engine_.RunFrame();
+  const double until = engine_->time().unscaled_time() + seconds;
+  while (engine_->time().unscaled_time() < until - 1e-6 && !engine_->quit_requested())
+    engine_->RunFrame();
   return Status::Ok();
 }
 
 Status ScriptRunner::Expect(const std::string& name, const std::string& state) {
   return Until(options_.step_timeout, [&]() -> Status {
-    std::vector<Node*> all = query_.Named(name);
+    std::vector<Node*> all = query_->Named(name);
     const bool shown = !UiQuery::ShownOnly(all).empty();
     const std::string now = all.empty() ? "missing" : shown ? "shown" : "hidden";
     if (now == state) return Status::Ok();
@@ -429,7 +436,7 @@ Status ScriptRunner::Expect(const std::string& name, const std::string& state) {
 
 Status ScriptRunner::ExpectText(const std::string& name, const std::string& text) {
   return Until(options_.step_timeout, [&]() -> Status {
-    auto all = query_.Named(name);
+    auto all = query_->Named(name);
     auto shown = UiQuery::ShownOnly(all);
     if (shown.empty())
       return MakeError("'" + name + "' is " + (all.empty() ? "missing" : "hidden"));
@@ -475,7 +482,7 @@ Status ScriptRunner::Shot(const std::string& file) {
   const fs::path path = options_.out_dir / file;
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
-  auto pixels = engine_.RenderAndRead();
+  auto pixels = engine_->RenderAndRead();
   if (!pixels) return pixels.error();
   return PngCodec::EncodeFile(*pixels, path);
 }
@@ -484,7 +491,56 @@ Status ScriptRunner::Tree(const std::string& file) {
   const fs::path path = options_.out_dir / file;
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
-  return TreeDump::Write(engine_, path);
+  return TreeDump::Write(*engine_, path);
+}
+
+Status ScriptRunner::ExpectShot(const std::string& file) {
+  const fs::path path = options_.out_dir / file;
+  auto earlier = PngCodec::DecodeFile(path);
+  if (!earlier) return MakeError("no earlier shot " + file + ": " + earlier.error().message);
+  const Bitmap want = earlier->Converted(PixelFormat::Rgba8).WithRowOrder(RowOrder::TopFirst);
+  return Until(options_.step_timeout, [&]() -> Status {
+    auto now = engine_->RenderAndRead();
+    if (!now) return now.error();
+    const Bitmap seen = now->Converted(PixelFormat::Rgba8).WithRowOrder(RowOrder::TopFirst);
+    if (seen.width() != want.width() || seen.height() != want.height()) {
+      return MakeError("the window is " + std::to_string(seen.width()) + " x " +
+                       std::to_string(seen.height()) + ", " + file + " " +
+                       std::to_string(want.width()) + " x " + std::to_string(want.height()));
+    }
+    const auto& a = seen.data();
+    const auto& b = want.data();
+    std::int64_t differ = 0;
+    for (std::size_t i = 0; i + 3 < a.size(); i += 4) {
+      for (std::size_t c = 0; c < 4; ++c) {
+        if (std::abs(int(a[i + c]) - int(b[i + c])) > options_.shot_tolerance) {
+          ++differ;
+          break;
+        }
+      }
+    }
+    const std::int64_t pixels = std::int64_t{seen.width()} * seen.height();
+    const auto allowed =
+        static_cast<std::int64_t>(static_cast<double>(pixels) * options_.shot_spread);
+    if (differ <= allowed) return Status::Ok();
+    return MakeError(std::to_string(differ) + " of " + std::to_string(pixels) +
+                     " pixels differ from " + file + " (at most " + std::to_string(allowed) +
+                     " may)");
+  });
+}
+
+Status ScriptRunner::Restart() {
+  if (!options_.restart) return MakeError("this run cannot restart the app");
+  // The old engine is gone once the hook returns, whatever it answers.
+  query_.reset();
+  auto started = options_.restart();
+  if (!started) {
+    engine_ = nullptr;
+    return MakeError("the app did not start again: " + started.error().message);
+  }
+  engine_ = *started;
+  query_.emplace(*engine_);
+  return Status::Ok();
 }
 
 }  // namespace pw

@@ -32,7 +32,14 @@ struct PlayOptions {
   std::filesystem::path gallery_dir;  // where expect-gallery counts (folders below it too)
   double screen_timeout = 15;         // seconds of app time
   double step_timeout = 5;
+  // expect-shot: a pixel differs when a channel is further off than this; the window matches
+  // while no more than `shot_spread` of its pixels differ (a caret's blink, a resampled edge).
+  int shot_tolerance = 24;
+  double shot_spread = 0.001;
   int drag_steps = 10;  // frames a drag's finger takes to travel
+  // Ends the running app as a normal quit would and starts it again on the same folders; the
+  // engine that runs from then on. Without it `restart` fails.
+  std::function<Result<Engine*>()> restart;
 };
 
 class ScriptRunner {
@@ -72,13 +79,15 @@ class ScriptRunner {
   Status ExpectGallery(const std::string& extension, int count);
   Status Shot(const std::string& file);
   Status Tree(const std::string& file);
+  Status ExpectShot(const std::string& file);
+  Status Restart();
 
   Result<Node*> ShownNode(const std::string& name) const;
   Result<Node*> FocusedTextField() const;
 
-  Engine& engine_;
+  Engine* engine_;
   PlayOptions options_;
-  UiQuery query_;
+  std::optional<UiQuery> query_;  // remade on a restart: it keeps its engine
 };
 
 }  // namespace pw

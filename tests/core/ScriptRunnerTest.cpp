@@ -110,11 +110,7 @@ class ScriptRunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     files_.Write("Screens/Slots.json", Screen().dump());
-    auto h =
-        Harness::Start({.screen = "Slots", .resource_root = files_.root(), .setup = [](Engine& e) {
-                          e.components().Register<SlotRecorder>("SlotRecorder");
-                          e.screen_registry().Register({"Slots", "Screens/Slots", nullptr});
-                        }});
+    auto h = StartHarness();
     ASSERT_TRUE(h.ok()) << h.error().message;
     h_ = std::move(h).value();
     auto out = TempDirectory::Create("pennywhim-play-test");
@@ -123,15 +119,24 @@ class ScriptRunnerTest : public ::testing::Test {
     h_->RunFrames(2);
   }
 
+  Result<std::unique_ptr<Harness>> StartHarness() {
+    return Harness::Start(
+        {.screen = "Slots", .resource_root = files_.root(), .setup = [](Engine& e) {
+           e.components().Register<SlotRecorder>("SlotRecorder");
+           e.screen_registry().Register({"Slots", "Screens/Slots", nullptr});
+         }});
+  }
+
   // Runs the script; its error message, or "" when every step held.
-  std::string Play(const std::string& text) {
+  std::string Play(const std::string& text, std::function<Result<Engine*>()> restart = nullptr) {
     auto script = ScriptParser::Parse(text, "t.pwscript");
     if (!script) return script.error().message;
     PlayOptions options{.out_dir = out_->path(),
                         .data_dir = h_->data_dir(),
                         .gallery_dir = out_->path() / "gallery",
                         .screen_timeout = 1,
-                        .step_timeout = 0.5};
+                        .step_timeout = 0.5,
+                        .restart = std::move(restart)};
     ScriptRunner runner(h_->engine(), options);
     Status st = runner.Run(*script);
     return st ? "" : st.error().message;
@@ -308,6 +313,67 @@ TEST_F(ScriptRunnerTest, ExpectationsWaitForTheirStateThenFail) {
                              }(h_->Find("Dialog"), &opened));
   EXPECT_EQ(Play("expect Dialog shown"), "");
   EXPECT_TRUE(opened);
+}
+
+TEST_F(ScriptRunnerTest, ARestartEndsTheAppAndTheStepsAfterItDriveTheNewOne) {
+  EXPECT_EQ(Play("restart"), "t.pwscript:1: restart: this run cannot restart the app");
+
+  int restarts = 0;
+  const Engine* before = &h_->engine();
+  auto restart = [&]() -> Result<Engine*> {
+    ++restarts;
+    h_.reset();
+    auto h = StartHarness();
+    if (!h) return h.error();
+    h_ = std::move(h).value();
+    return &h_->engine();
+  };
+  // The old run left its dialog open; the new one starts with it closed, and taps reach it.
+  h_->Find("Dialog")->SetActive(true);
+  EXPECT_EQ(Play("expect Dialog shown\n"
+                 "restart\n"
+                 "screen Slots\n"
+                 "expect Dialog hidden\n"
+                 "slot 9\n"
+                 "restart\n"
+                 "press OnClickAccept\n",
+                 restart),
+            "");
+  EXPECT_EQ(restarts, 2);
+  EXPECT_NE(&h_->engine(), before);
+  EXPECT_EQ(log(), std::vector<std::string>{"OnClickAccept Accept"}) << "only the last run's taps";
+
+  // A start that fails ends the journey there, naming why.
+  auto fails = [&]() -> Result<Engine*> {
+    ++restarts;
+    return MakeError("no display");
+  };
+  EXPECT_EQ(Play("restart\nexpect Dialog hidden\nrestart\n", fails),
+            "t.pwscript:1: restart: the app did not start again: no display");
+  EXPECT_EQ(restarts, 3);
+}
+
+TEST_F(ScriptRunnerTest, AShotIsComparedWithAnEarlierOneOfTheRun) {
+  EXPECT_EQ(Play("shot same/a.png\nframes 3\nexpect-shot same/a.png"), "");
+  EXPECT_EQ(Play("expect-shot none.png")
+                .rfind("t.pwscript:1: expect-shot none.png: no earlier "
+                       "shot none.png",
+                       0),
+            0u);
+  // The dialog's shade over the whole screen is no small difference, and it is waited out.
+  h_->Find("Dialog")->SetActive(true);
+  const double before = h_->engine().time().unscaled_time();
+  const std::string error = Play("expect-shot same/a.png");
+  EXPECT_EQ(error.rfind("t.pwscript:1: expect-shot same/a.png: ", 0), 0u) << error;
+  EXPECT_NE(error.find(" of 518400 pixels differ from same/a.png (at most 518 may)"),
+            std::string::npos)
+      << error;
+  EXPECT_GE(h_->engine().time().unscaled_time() - before, 0.5 - 1e-6);
+  h_->Find("Dialog")->SetActive(false);
+  EXPECT_EQ(Play("expect-shot same/a.png"), "");
+  EXPECT_EQ(Play("expect-shot ../a.png"),
+            "t.pwscript:1: expect-shot ../a.png: '../a.png' must be a relative path inside the "
+            "output folder");
 }
 
 TEST_F(ScriptRunnerTest, ATreeDumpNamesNodesStatesRectanglesAndHandlers) {

@@ -6,10 +6,12 @@
 #include "app/Singleton.h"
 #include "library/SSaveLoadController.h"
 #include "library/SceneThumbnail.h"
+#include "library/StripSceneSlots.h"
 #include "platform/core/Image.h"
 #include "platform/core/Texture.h"
 #include "platform/image/PngCodec.h"
 #include "platform/text/Grapheme.h"
+#include "platform/widgets/InputField.h"
 #include "records/Base64.h"
 #include "records/RecordCodec.h"
 #include "records/RecordStore.h"
@@ -91,6 +93,83 @@ class SaveLoadTest : public StageTest {
   SSaveLoadController* sl_ = nullptr;
   SInfoController* info_ = nullptr;
 };
+
+TEST_F(SaveLoadTest, TheListIsTheSlotStripBuiltAtEntryWithItsControlsBoundToTheirSlot) {
+  EnterWith({Titled("A", {250, 0, 0, 255}), Titled("B", {0, 250, 0, 255}), Titled("")});
+  auto* slots = dynamic_cast<StripSceneSlots*>(sl().slots());
+  ASSERT_TRUE(slots) << "the window lists its scenes on the slot strip";
+  SlotStrip& strip = slots->strip();
+  ASSERT_FALSE(strip.scroll_view().node()->active_in_hierarchy()) << "built while hidden";
+  ASSERT_TRUE(h().RunUntil([&] { return strip.Settled(); }));
+  auto field = [&](int n) { return strip.Button(n)->child(2)->GetComponent<pw::InputField>(); };
+  auto tap = [&](int n, int control) {
+    strip.scroll_view().ScrollIntoView(*strip.Button(n));
+    h().RunFrames(2);
+    return run().Tap(strip.Button(n)->child(control));
+  };
+  const char* titles[] = {"A", "B", ""};
+  for (int n = 0; n < 3; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_TRUE(strip.Button(n));
+    EXPECT_EQ(strip.Button(n)->name(), "Button_" + std::to_string(n));
+    EXPECT_EQ(field(n)->text(), titles[n]);
+    EXPECT_TRUE(strip.Sprite(n)) << "its thumbnail";
+  }
+
+  // The field's own slot is written, whichever control was pressed last.
+  sl().InitSaveLoad();
+  h().RunFrames(40);
+  ASSERT_TRUE(tap(0, 4));  // overwrite asks
+  info().OnClickClose();
+  h().RunFrames(40);
+  field(2)->Activate();
+  field(2)->SetText("Meadow");
+  field(2)->Deactivate();
+  EXPECT_EQ(Stored(2).sSceneTitle, "Meadow");
+  EXPECT_EQ(Stored(0).sSceneTitle, "A");
+  EXPECT_EQ(slots->Title(2), "Meadow");
+
+  // The slot's load control loads its own record and closes the window.
+  ASSERT_TRUE(Pick(kKindPet, 0));
+  ASSERT_TRUE(tap(1, 3));
+  h().RunFrames(40);
+  EXPECT_EQ(lib().SSD_Data().sSceneTitle, "B");
+  EXPECT_EQ(stage().Count(kKindPet), 0);
+  EXPECT_FALSE(strip.scroll_view().node()->active_in_hierarchy());
+}
+
+TEST_F(SaveLoadTest, LoadShowsTheSavedPresetOrBackgroundAndSavesWhatIsShown) {
+  auto with = [](int preset, int background) {
+    SSaveData r = Titled("");
+    r.iPresetIndex = preset;
+    r.iBackgroundIndex = background;
+    return r;
+  };
+  EnterWith({with(2, 0), with(-1, 3), with(9999, 5)});
+  struct Case {
+    int record, preset, background;
+  };
+  // A preset shows no background of its own; one the catalogue no longer has falls back to
+  // background 0.
+  const Case cases[] = {{0, 2, -1}, {1, -1, 3}, {2, -1, 0}, {0, 2, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    ASSERT_TRUE(lib().Load(c.record));
+    h().RunFrames(2);
+    EXPECT_EQ(sc().GetPresetIndex(), c.preset);
+    EXPECT_EQ(sc().GetBackgroundIndex(), c.background);
+    EXPECT_EQ(static_cast<bool>(sc().Backdrop()->GO_Preset()), c.preset != -1);
+  }
+  // A save stores the backdrop the stage shows.
+  ASSERT_TRUE(sc().ApplyBackground(4).ok());
+  ASSERT_TRUE(lib().SaveData(3, 0));
+  EXPECT_EQ(Stored(3).iPresetIndex, -1);
+  EXPECT_EQ(Stored(3).iBackgroundIndex, 4);
+  ASSERT_TRUE(lib().Load(0));
+  ASSERT_TRUE(lib().SaveData(0, 1));
+  EXPECT_EQ(Stored(0).iPresetIndex, 2);
+  EXPECT_EQ(Stored(0).iBackgroundIndex, -1);
+}
 
 TEST_F(SaveLoadTest, EmptyStageSavesCountsZeroWithFullSizedArraysAndA296Thumbnail) {
   EnterWith();
