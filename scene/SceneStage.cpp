@@ -143,6 +143,22 @@ pw::Result<std::shared_ptr<const pw::Sprite>> SceneStage::StillCut(char letter, 
   return cut;
 }
 
+pw::Result<std::shared_ptr<const pw::Sprite>> SceneStage::BubbleCut(const std::string& path,
+                                                                    const std::string& code) {
+  auto& cached = cuts_[path];
+  if (auto hit = cached.lock()) return hit;
+  auto whole = resources_.LoadSprite(path);
+  if (!whole) return whole.error();
+  const pw::Bitmap* pixels = PagePixels((*whole)->texture);
+  if (!pixels) return pw::MakeError("picture " + path + " does not decode");
+  std::shared_ptr<pw::Sprite> cut = pw::CutSpriteToInk(**whole, *pixels);
+  cut->name = code;  // what every bubble showing it bears
+  // Its pixels were read for this cut only; the device never needs the whole picture.
+  bubble_pictures_.push_back((*whole)->texture);
+  cached = cut;
+  return std::shared_ptr<const pw::Sprite>(std::move(cut));
+}
+
 const pw::Bitmap* SceneStage::PagePixels(const std::shared_ptr<pw::Texture>& page) {
   if (!page) return nullptr;
   if (page->holds_pixels()) return &page->pixels();
@@ -162,7 +178,13 @@ void SceneStage::HoldStillCuts() {
 
 void SceneStage::LetAtlasPagesGo() {
   held_cuts_.clear();
+  ReleaseSources();
+}
+
+void SceneStage::ReleaseSources() {
   pages_.clear();
+  for (const auto& picture : bubble_pictures_) picture->ReleasePixels();
+  bubble_pictures_.clear();
   for (auto it = cuts_.begin(); it != cuts_.end();)
     it = it->second.expired() ? cuts_.erase(it) : ++it;
   for (const auto& atlas : atlases_) {
@@ -172,7 +194,9 @@ void SceneStage::LetAtlasPagesGo() {
 }
 
 void SceneStage::PreloadArt(std::span<const std::pair<int, int>> kind_rows) {
-  std::vector<pw::ResourceRef> wanted;
+  // Still pictures first, cut and let go; then the animations: the pages and the animations are
+  // never all held on the CPU together.
+  std::vector<pw::ResourceRef> wanted, animations;
   std::set<std::string> seen;
   for (auto [kind, row] : kind_rows) {
     if (kind < kKindEmoticon || kind > kKindFont || Table(kind).Llist.empty()) continue;
@@ -184,7 +208,8 @@ void SceneStage::PreloadArt(std::span<const std::pair<int, int>> kind_rows) {
     } else if (kind == kKindSpeechBubble) {
       ref = {pw::ResourceKind::Sprite, SceneStillImage(letter, r.sCode)};
     }
-    if (seen.insert(ref.path).second) wanted.push_back(std::move(ref));
+    if (seen.insert(ref.path).second)
+      (ref.kind == pw::ResourceKind::Animation ? animations : wanted).push_back(std::move(ref));
   }
   resources_.Preload(wanted);
 
@@ -217,6 +242,21 @@ void SceneStage::PreloadArt(std::span<const std::pair<int, int>> kind_rows) {
   for (std::size_t i = 0; i < pages.size(); ++i)
     if (*decoded[i] && !(*decoded[i])->empty())
       pages_.emplace(pages[i].get(), std::move(*decoded[i]).value());
+
+  // The cuts are made now and the pages' pixels let go, before the things are built: the pages
+  // and the pictures the rebuild decodes are never all held together.
+  for (auto [kind, row] : kind_rows) {
+    if (kind < kKindEmoticon || kind > kKindFont || Table(kind).Llist.empty()) continue;
+    row = RowOrFallback(kind, row);
+    const std::string& code = Table(kind).Llist[row].sCode;
+    if (SceneCodeIsAnimated(code)) continue;
+    auto cut = kind == kKindSpeechBubble
+                   ? BubbleCut(SceneStillImage(KindInfo(kind).letter, code), code)
+                   : StillCut(KindInfo(kind).letter, row);
+    if (cut) held_cuts_.push_back(std::move(cut).value());
+  }
+  ReleaseSources();
+  resources_.Preload(animations);
 }
 
 int SceneStage::RowOrFallback(int kind, int row) const {
@@ -296,10 +336,8 @@ pw::Status SceneStage::Draw(pw::Node& node, int kind, int row) {
       animator->SetEnabled(false);
     }
     pw::Result<std::shared_ptr<const pw::Sprite>> sprite =
-        kind == kKindSpeechBubble
-            ? resources_.LoadSprite(SceneStillImage(letter, r.sCode))
-            : pw::Result<std::shared_ptr<const pw::Sprite>>(pw::MakeError("pending"));
-    if (kind != kKindSpeechBubble) sprite = StillCut(letter, row);
+        kind == kKindSpeechBubble ? BubbleCut(SceneStillImage(letter, r.sCode), r.sCode)
+                                  : StillCut(letter, row);
     if (!sprite) return sprite.error();
     if (image) {
       // The picture bears exactly the item code as its name.

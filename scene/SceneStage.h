@@ -133,10 +133,11 @@ class SceneStage {
   // their pictures decoded side by side, so that placing them finds it loaded.
   void PreloadArt(std::span<const std::pair<int, int>> kind_rows);
 
-  // A still thing shows its own cut of its atlas sprite, shared by every thing showing the same
-  // sprite, so the device holds the pictures in use, not the atlases' pages; the pages' pixels
-  // are read only while cutting. A rebuild holds the cuts shown so far (the next scene may show
-  // them again) and, once built, lets go of those unused and of the pages' pixels.
+  // A still thing shows its own cut of its atlas sprite (a bubble: of its picture, trimmed to its
+  // ink), shared by every thing showing the same one, so the device holds the pictures in use,
+  // not the atlases' pages; the pages' pixels are read only while cutting. A rebuild holds the cuts
+  // shown so far (the next scene may show them again) and, once built, lets go of those unused and
+  // of the pages' pixels.
   void HoldStillCuts();
   void LetAtlasPagesGo();
 
@@ -157,6 +158,11 @@ class SceneStage {
   // The shared cut of the still sprite of catalogue row `row` of `letter`'s atlas.
   pw::Result<std::shared_ptr<const pw::Sprite>> StillCut(char letter, int row);
   const pw::Bitmap* PagePixels(const std::shared_ptr<pw::Texture>& page);
+  // Lets the pixels read for cutting go (pages, bubble pictures); the cuts stay.
+  void ReleaseSources();
+  // The shared cut of a bubble picture (file `path`, item code `code`) to its ink.
+  pw::Result<std::shared_ptr<const pw::Sprite>> BubbleCut(const std::string& path,
+                                                          const std::string& code);
 
   pw::Resources& resources_;
   pw::TemplateInstantiator& templates_;
@@ -171,6 +177,7 @@ class SceneStage {
   std::vector<std::shared_ptr<const pw::Sprite>> held_cuts_;
   // Pages decoded again for cutting (their textures let their pixels go), until LetAtlasPagesGo.
   std::map<const pw::Texture*, pw::Bitmap> pages_;
+  std::vector<std::shared_ptr<pw::Texture>> bubble_pictures_;  // read for cutting
 };
 
 }  // namespace pennywhim

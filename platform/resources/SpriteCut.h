@@ -15,4 +15,8 @@ namespace pw {
 // they are wanted again (a new device, a read-back).
 std::shared_ptr<Sprite> CutSprite(const Sprite& from, const Bitmap& page);
 
+// `whole` (a sprite of a whole texture, whose pixels `pixels` are) trimmed to its ink: the
+// transparent margins of a picture cost nothing on the device then.
+std::shared_ptr<Sprite> CutSpriteToInk(const Sprite& whole, const Bitmap& pixels);
+
 }  // namespace pw
