@@ -18,6 +18,7 @@
 #include "bench/scene/SceneScreenRun.h"
 #include "library/SSaveLoadController.h"
 #include "library/SceneThumbnail.h"
+#include "library/StripSceneSlots.h"
 #include "platform/harness/Harness.h"
 #include "platform/image/PngCodec.h"
 #include "records/Base64.h"
@@ -102,13 +103,28 @@ int main() {
   const auto write = Time([&] {
     if (auto st = storage.WriteFile("Bench/record", bytes); !st) Fail(st.error().message);
   });
+  // A child saves once a tap: between saves the list reads back what the last one wrote (on its
+  // workers), as it would between taps, so one save is not timed against the reads of another.
+  auto* strip = dynamic_cast<StripSceneSlots*>(sl->slots());
+  const auto settled = [&] {
+    if (strip && !h.RunUntil([&] { return strip->strip().Settled(); }, 6000))
+      Fail("list unsettled");
+  };
   int saved_before = lib.GetSceneCount();
-  const auto whole_save = Time([&] {
-    if (!lib.SaveData(lib.GetSceneCount(), 0)) Fail("save failed");
-  });
+  const auto whole_save = Time(
+      [&] {
+        if (!lib.SaveData(lib.GetSceneCount(), 0)) Fail("save failed");
+      },
+      settled);
   if (lib.GetSceneCount() != saved_before + kRuns) Fail("saves missing from the list");
-  const auto overwrite = Time([&] {
-    if (!lib.SaveData(0, 1)) Fail("overwrite failed");
+  const auto overwrite = Time(
+      [&] {
+        if (!lib.SaveData(0, 1)) Fail("overwrite failed");
+      },
+      settled);
+  // Back to back, the list's reads of the earlier saves share the machine with the next one.
+  const auto save_in_a_row = Time([&] {
+    if (!lib.SaveData(lib.GetSceneCount(), 0)) Fail("save failed");
   });
 
   const auto read = Time([&] {
@@ -153,6 +169,7 @@ int main() {
   Print("record write (temporary file, fsync, rename)", write);
   Print("whole save as new", whole_save, "   target < 250");
   Print("whole overwrite", overwrite);
+  Print("whole save as new, saves in a row", save_in_a_row);
   Print("record read and decode", read);
   Print("whole load incl. rebuild", whole_load, "   target < 150");
   Print("floor: 20 avatar PNG decodes in a row", decode_floor);

@@ -222,8 +222,9 @@ void Engine::RunFrame() {
   world_->FlushDestroys();
   screens_->EndOfFrame();
   renderer_->Collect();
-  if (draw) {
-    // Vsync alone is not trusted to pace the loop (some drivers ignore it).
+  if (draw || clock_.fixed_step() > 0) {
+    // Vsync alone is not trusted to pace the loop (some drivers ignore it); a fixed step
+    // never sleeps, drawn or not.
     clock_.WaitForNextFrame(config_.target_frame_rate);
   } else {
     WaitWhileIdle();
@@ -231,7 +232,11 @@ void Engine::RunFrame() {
 }
 
 bool Engine::FrameChanged() {
-  if (clock_.fixed_step() > 0) return true;
+  if (clock_.fixed_step() > 0) {
+    const bool asked = redraw_;
+    redraw_ = false;
+    return config_.draw_fixed_frames || asked;
+  }
   // Texts that follow the app's language change their fonts with it.
   const std::uint64_t signature =
       FrameSignature::Of(*world_, output_width(), output_height()) * 31 +

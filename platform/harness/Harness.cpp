@@ -1,6 +1,9 @@
 #include "platform/harness/Harness.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/core/CanvasScaler.h"
 #include "platform/harness/UiQuery.h"
@@ -35,10 +38,12 @@ Result<std::unique_ptr<Harness>> Harness::Start(const HarnessOptions& options) {
   config.height = options.height;
   config.resource_root = options.resource_root;
   config.fixed_step = options.step;
+  config.draw_fixed_frames = options.draw_frames;
   config.vsync = false;
   auto engine = Engine::Create(config);
   if (!engine) return engine.error();
   std::unique_ptr<Harness> harness(new Harness(std::move(temp).value(), std::move(engine).value()));
+  harness->step_ = options.step;
   if (options.setup) options.setup(*harness->engine_);
   if (!options.screen.empty()) {
     if (auto st = harness->engine_->screens().LoadNow(options.screen); !st) return st.error();
@@ -51,11 +56,18 @@ void Harness::RunFrames(int frames) {
 }
 
 bool Harness::RunUntil(const std::function<bool()>& done, int max_frames) {
-  for (int i = 0; i < max_frames; ++i) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                         std::chrono::duration<double>(max_frames * std::max(step_, 0.0)));
+  for (int i = 0;; ++i) {
     if (done()) return true;
+    if (i >= max_frames) {
+      if (Clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     engine_->RunFrame();
   }
-  return done();
 }
 
 float Harness::canvas_proportion() const {

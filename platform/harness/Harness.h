@@ -27,6 +27,9 @@ struct HarnessOptions {
   int width = 540;
   int height = 960;
   double step = 1.0 / 60;
+  // Frames are drawn only when pixels are read (ReadPixels, SaveScreenshot) or a redraw is
+  // asked; true draws every frame as the app does.
+  bool draw_frames = false;
   // Registers screens and component types before the first screen loads.
   std::function<void(Engine&)> setup;
 };
@@ -41,7 +44,9 @@ class Harness {
   const std::filesystem::path& data_dir() const { return data_dir_; }
 
   void RunFrames(int frames);
-  // Frames until `done` holds (at most `max_frames`); whether it came true.
+  // Frames until `done` holds; whether it came true. Gives up after `max_frames` frames once as
+  // much real time as those frames stand for has passed too: undrawn frames take almost no time,
+  // and work on other threads (decoding, encoding, file writes) still gets its real time.
   bool RunUntil(const std::function<bool()>& done, int max_frames = 600);
 
   Node* Find(std::string_view name) { return engine_->world().Find(name); }
@@ -70,6 +75,7 @@ class Harness {
   Status SaveScreenshot(const std::filesystem::path& file);
 
  private:
+  double step_ = 1.0 / 60;
   Harness(TempDirectory data, std::unique_ptr<Engine> engine);
   Result<Vec2> TouchPoint(std::string_view name);
 

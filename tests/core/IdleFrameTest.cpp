@@ -25,9 +25,9 @@ struct Scene {
   Node* label = nullptr;
 };
 
-Scene StartScene() {
+Scene StartScene(bool draw_frames = false) {
   Scene s;
-  auto h = Harness::Start({.resource_root = PW_CORE_FIXTURES});
+  auto h = Harness::Start({.resource_root = PW_CORE_FIXTURES, .draw_frames = draw_frames});
   EXPECT_TRUE(h.ok()) << h.error().message;
   s.h = std::move(h).value();
   auto root = std::make_unique<Node>("Canvas");
@@ -90,11 +90,25 @@ TEST(IdleFrameTest, EveryVisibleChangeChangesTheFrameSignature) {
   }
 }
 
-TEST(IdleFrameTest, RealTimeSkipsUnchangedFramesAndFixedStepDrawsThemAll) {
-  Scene s = StartScene();
+TEST(IdleFrameTest, AFixedStepDrawsEveryFrameOrOnlyThoseAskedFor) {
+  Scene drawn_all = StartScene(true);
+  drawn_all.h->RunFrames(3);
+  EXPECT_EQ(drawn_all.h->engine().frames_drawn(), 3u);
+  EXPECT_EQ(drawn_all.h->engine().frames_skipped(), 0u);
+
+  Scene on_demand = StartScene(false);
+  Engine& engine = on_demand.h->engine();
+  on_demand.h->RunFrames(3);
+  EXPECT_EQ(engine.frames_drawn(), 1u) << "the first frame, then none until asked";
+  engine.RequestRedraw();
+  on_demand.h->RunFrames(2);
+  EXPECT_EQ(engine.frames_drawn(), 2u) << "the frame asked for, then none again";
+}
+
+TEST(IdleFrameTest, RealTimeSkipsUnchangedFramesAndRedrawsWhatChanges) {
+  Scene s = StartScene(true);
   Engine& engine = s.h->engine();
   s.h->RunFrames(3);
-  EXPECT_EQ(engine.frames_skipped(), 0u) << "a fixed step draws every frame";
 
   engine.SetFixedStep(0);
   engine.RequestRedraw();
