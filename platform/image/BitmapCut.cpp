@@ -19,6 +19,7 @@ Bitmap CropBitmap(const Bitmap& from, int x, int y, int width, int height) {
   const int x1 = std::clamp(x + width, x0, from.width());
   const int y1 = std::clamp(y + height, y0, from.height());
   Bitmap out(x1 - x0, y1 - y0, from.format(), from.rows());
+  if (out.empty()) return out;
   const std::size_t bytes = static_cast<std::size_t>(out.stride());
   for (int row = 0; row < out.height(); ++row) {
     const std::uint8_t* src = from.data().data() + RowStart(from, y0 + row) +
