@@ -14,6 +14,7 @@
 #include "app/WindowController.h"
 #include "avatar/AvatarCategories.h"
 #include "avatar/AvatarDialog.h"
+#include "avatar/AvatarHistory.h"
 #include "avatar/AvatarRecord.h"
 #include "avatar/AvatarSaver.h"
 #include "catalog/ScrollerController.h"
@@ -149,6 +150,9 @@ void AvatarController::PublishCallbacks(pw::CallbackTable& t) {
   t.Add("OnClickScene", [this] { OnClickScene(); });
   t.AddInt("OnClickItem", [this](int index) { OnClickItem(index); });
   t.AddInt("OnClickColorItem", [this](int index) { OnClickColorItem(index); });
+  t.Add("OnClickUndo", [this] { OnClickUndo(); });
+  t.Add("OnClickRedo", [this] { OnClickRedo(); });
+  t.Add("OnClickDice", [this] { OnClickDice(); });
 }
 
 Singleton* AvatarController::S_Singleton() const { return Singleton::Get(); }
@@ -224,6 +228,7 @@ void AvatarController::Enter() {
   LoadAvatar();
   entered_ = true;
   SelectedItem();
+  StartHistory();
 }
 
 bool AvatarController::LoadTables() {
@@ -264,6 +269,7 @@ void AvatarController::ShowFirstVisitTutorial() {
 
 void AvatarController::Update() {
   if (!entered_ || !services() || !services()->input) return;
+  StepsEachFrame();
   if (bMenu && services()->input->KeyDown(pw::Key::Back)) OnClickMenu();
 }
 
@@ -299,7 +305,11 @@ void AvatarController::SetLowerBody(bool pantsWorn) {
 
 void AvatarController::OnClickMirror() {
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
-  look_.bMirrorToggle = !look_.bMirrorToggle;
+  SetMirrorToggle(!look_.bMirrorToggle);
+}
+
+void AvatarController::SetMirrorToggle(bool on) {
+  look_.bMirrorToggle = on;
   SetAtlasSprite(GO_ButtonMirror, look_.bMirrorToggle ? kMirrorOn : kMirrorOff);
 }
 
@@ -690,30 +700,7 @@ void AvatarController::LoadAvatar() {
   // No record (a new avatar, or one that does not read): the starting avatar stays on the rig,
   // and a save writes file edit.index.
   if (!edit.record) return;
-  const AvatarLoadPlan plan = PlanFromRecord(*edit.record);
-  look_.bMirror = plan.looks.bMirror;
-  // Colours before any item goes on, so the make-up layers see them.
-  for (int palette = 0; palette < kPaletteCount; ++palette) {
-    look_.ColorIndex(palette) = plan.looks.colors[static_cast<std::size_t>(palette)];
-  }
-  for (const AvatarLoadStep& step : plan.steps) {
-    pw::Node* main = CategoryNode(step.category);
-    if (!main) continue;
-    if (step.code.empty()) {
-      main->SetActive(false);
-    } else {
-      LoadData(main, step.category, step.code);
-    }
-  }
-  SetLowerBody(plan.pants_worn);
-  LoadColors();
-  look_.iLayerWing = ReadLayerValue(plan.looks.layers[0]);
-  look_.iLayerShoes = ReadLayerValue(plan.looks.layers[1]);
-  look_.iLayerPants = ReadLayerValue(plan.looks.layers[2]);
-  look_.iLayerNecklace = ReadLayerValue(plan.looks.layers[3]);
-  look_.iLayerEarring = ReadLayerValue(plan.looks.layers[4]);
-  look_.iLayerGlass = ReadLayerValue(plan.looks.layers[5]);
-  AdjustLayer();
+  DressAs(*edit.record);
 }
 
 void AvatarController::SaveData(std::function<void(pw::Status)> done) {
@@ -721,14 +708,7 @@ void AvatarController::SaveData(std::function<void(pw::Status)> done) {
     if (done) done(pw::MakeError("the avatar screen has no store to save into"));
     return;
   }
-  AvatarLooks looks;
-  looks.bMirror = look_.bMirror;
-  for (int palette = 0; palette < kPaletteCount; ++palette) {
-    looks.colors[static_cast<std::size_t>(palette)] = look_.ColorIndex(palette);
-  }
-  looks.layers = {look_.iLayerWing,     look_.iLayerShoes,   look_.iLayerPants,
-                  look_.iLayerNecklace, look_.iLayerEarring, look_.iLayerGlass};
-  saver_->Save(looks, std::move(done));
+  saver_->Save(CurrentLooks(), std::move(done));
 }
 
 int AvatarController::iEditIndex() const { return saver_ ? saver_->iEditIndex() : -1; }

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/StepButtons.h"
 #include "avatar/AvatarDialogHost.h"
 #include "avatar/AvatarDresser.h"
 #include "avatar/AvatarLook.h"
@@ -34,7 +35,10 @@ class ScrollView;
 namespace pennywhim {
 
 class AvatarDialog;
+class AvatarHistory;
 class AvatarSaver;
+struct AvatarLooks;
+struct ASaveData;
 class ScrollerController;
 class Singleton;
 class SoundsController;
@@ -108,6 +112,17 @@ class AvatarController : public pw::Behaviour, public PickerHost, public AvatarD
   int iEditIndex() const;
   AvatarSaver* saver() const { return saver_.get(); }
 
+  // ---- undo, redo and the dice (AvatarControllerSteps.cpp) ----
+  void OnClickUndo();
+  void OnClickRedo();
+  void OnClickDice();
+  // Dresses the rig as a record says: a saved avatar opened, an undone step, a dice throw.
+  void DressAs(const ASaveData& record);
+  // The choices a save writes beside the worn items.
+  AvatarLooks CurrentLooks() const;
+  void SetMirrorToggle(bool on);
+  AvatarHistory* history() const { return history_.get(); }
+
   // The dialog asked before reset, leaving and going back; found on "GO_WindowInfo" at entry.
   void SetDialog(AvatarDialog* dialog, const pw::Trackable& lifetime);
 
@@ -176,6 +191,10 @@ class AvatarController : public pw::Behaviour, public PickerHost, public AvatarD
   std::unique_ptr<AvatarPainter> painter_;
   std::unique_ptr<AvatarDresser> dresser_;
   std::unique_ptr<AvatarSaver> saver_;
+  std::unique_ptr<AvatarHistory> history_;
+  StepButtons step_buttons_;
+  void StartHistory();
+  void StepsEachFrame();
   std::string load_error_;
   pw::Ref<pw::ScrollView> SR_Color_;
   pw::Ref<SoundsController> sounds_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "platform/core/Image.h"
 #include "platform/core/MainThreadQueue.h"
@@ -341,9 +342,37 @@ void SlotStrip::Receive(ThumbnailDecoder::Outcome outcome) {
       slot.info.picture_failed = true;
       return;
     }
-    // As listing does with a record that does not read: out of the store, out of the list.
-    pw::Status s = store_->Exists(index) ? store_->PutAside(index) : store_->Renumber();
-    if (s) DropSlot(index);
+    switch (Recheck(index)) {
+      case Verdict::kNotARecord: {
+        // As listing does with a record that does not read: out of the store, out of the list.
+        if (store_->PutAside(index)) DropSlot(index);
+        return;
+      }
+      case Verdict::kGone:
+        if (store_->Renumber()) DropSlot(index);
+        return;
+      case Verdict::kReadable:
+        // It reads now what failed on the worker: one more try.
+        if (!slot.retried) {
+          slot.retried = true;
+          Request(slot, index);
+          return;
+        }
+        [[fallthrough]];
+      case Verdict::kUnreadable:
+        // A read error or lack of memory says nothing about the file: it stays where it is and
+        // its slot stays empty this time.
+        slot.info.checked = true;
+        slot.info.picture_failed = true;
+        return;
+    }
+  }
+  if (outcome.passing) {
+    // The picture needed more memory than there was: the slot stays empty for now and asks
+    // again when the strip next restarts its reads.
+    slot.info.title = std::move(outcome.record->title);
+    slot.info.new_style = outcome.record->new_style;
+    ShowTitle(slot);
     return;
   }
   slot.info.title = std::move(outcome.record->title);
@@ -359,6 +388,17 @@ void SlotStrip::Receive(ThumbnailDecoder::Outcome outcome) {
     SetPicture(slot, std::make_shared<pw::Sprite>(std::move(texture)));
   } else {
     slot.info.picture_failed = true;
+  }
+}
+
+SlotStrip::Verdict SlotStrip::Recheck(int index) const {
+  try {
+    auto bytes = store_->ReadBytes(index);
+    if (!bytes) return store_->Exists(index) ? Verdict::kUnreadable : Verdict::kGone;
+    auto record = options_.fetch ? options_.fetch(*store_, index) : reader_(*bytes);
+    return record ? Verdict::kReadable : Verdict::kNotARecord;
+  } catch (const std::bad_alloc&) {
+    return Verdict::kUnreadable;
   }
 }
 

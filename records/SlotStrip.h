@@ -172,6 +172,7 @@ class SlotStrip : public pw::Trackable {
     bool waiting = false;
     bool attached = false;
     bool resting = false;  // far from the viewport: drawn at opacity 0
+    bool retried = false;  // read again after a failure on a worker
   };
 
   SlotStrip(pw::Services& services, pw::ScrollView& scroll, SlotLayout layout,
@@ -186,6 +187,10 @@ class SlotStrip : public pw::Trackable {
   pw::Vec2 ThumbnailSize(const SlotInfo& info) const;
   PictureSize KeptSize(PictureSize full, bool new_style) const;
 
+  // A record whose read failed on a worker, judged again on the main thread: only one that reads
+  // and does not decode is taken out of the store.
+  enum class Verdict { kNotARecord, kGone, kReadable, kUnreadable };
+  Verdict Recheck(int index) const;
   void Request(Slot& slot, int index);
   void RestartDecoding();
   void Receive(ThumbnailDecoder::Outcome outcome);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include <pthread.h>
 
@@ -117,7 +118,12 @@ ThumbnailDecoder::Outcome ThumbnailDecoder::Run(const Job& job, std::uint64_t ge
   out.slot = job.slot;
   out.serial = job.serial;
   out.generation = generation;
-  out.record = job.fetch ? job.fetch() : pw::Result<SlotRecord>(pw::MakeError("no source"));
+  try {
+    out.record = job.fetch ? job.fetch() : pw::Result<SlotRecord>(pw::MakeError("no source"));
+  } catch (const std::bad_alloc&) {
+    // Says nothing about the record: the owner reads it again before judging it.
+    out.record = pw::MakeError("no memory to read the record");
+  }
   if (!out.record) return out;
   std::string text = std::move(out.record->picture);
   out.record->picture.clear();
@@ -130,13 +136,18 @@ ThumbnailDecoder::Outcome ThumbnailDecoder::Run(const Job& job, std::uint64_t ge
   if (!job.picture) return out;
   const std::size_t bytes = static_cast<std::size_t>(size->width) * size->height * 4;
   if (reserve) reserve(bytes);
-  auto full = DecodePicture(text);
-  text = std::string();  // the Base64 text is not needed past this point
-  if (!full) {
-    out.picture = full.error();
-  } else {
-    PictureSize keep = job.keep ? job.keep(*size, *out.record) : *size;
-    out.picture = ShrinkPicture(*full, keep);
+  try {
+    auto full = DecodePicture(text);
+    text = std::string();  // the Base64 text is not needed past this point
+    if (!full) {
+      out.picture = full.error();
+    } else {
+      PictureSize keep = job.keep ? job.keep(*size, *out.record) : *size;
+      out.picture = ShrinkPicture(*full, keep);
+    }
+  } catch (const std::bad_alloc&) {
+    out.picture = pw::MakeError("no memory to decode the picture");
+    out.passing = true;
   }
   if (release) release(bytes);
   return out;

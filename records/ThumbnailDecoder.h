@@ -42,6 +42,7 @@ class ThumbnailDecoder {
     pw::Result<SlotRecord> record = pw::MakeError("not read");
     PictureSize size;  // the full picture's size; zero when unknown
     pw::Result<pw::Bitmap> picture = pw::MakeError("not decoded");
+    bool passing = false;  // the picture failed for want of memory, not for what it holds
   };
   using Deliver = std::function<void(Outcome)>;
 

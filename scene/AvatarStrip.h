@@ -1,27 +1,26 @@
 #pragma once
-// The scene screen's strip of saved avatars: one slot per record of the avatar store, newest
-// first after the add button, slot k showing record k. The store is the truth: every change is
-// made on the files first and the strip follows only when the files changed, and any
-// disagreement is settled by listing the store again.
+// The scene screen's strip of saved avatars: the shared slot strip (records/SlotStrip) over the
+// avatar store, slot k showing record k, newest first after the layout's add button. Pictures
+// are read on the slot strip's workers and only the slots around the view show theirs.
 //
-// A slot is the node "Button_" + k: the slot button itself, child 0 the thumbnail frame (its
-// child 0 the picture), child 1 delete, child 2 copy, child 3 edit. Only the slots near the
-// visible part show their pictures (paging), so a thousand avatars cost a thousand small nodes.
+// The store is the truth: copy and delete change the files first, the slots follow only when
+// the files changed as asked, and any disagreement (a failed store operation, files that came or
+// went behind the strip's back) is settled by listing the store again.
 
 #include <functional>
 #include <memory>
-#include <string_view>
-#include <vector>
 
 #include "platform/base/Result.h"
 #include "platform/core/Geometry.h"
-#include "platform/core/Node.h"
-#include "platform/core/Sprite.h"
+#include "platform/image/Bitmap.h"
 #include "records/RecordStore.h"
+#include "records/SlotStrip.h"
 
 namespace pw {
-class Resources;
-}
+class ScrollView;
+struct Services;
+class Storage;
+}  // namespace pw
 
 namespace pennywhim {
 
@@ -29,79 +28,58 @@ class AvatarStrip {
  public:
   static constexpr int iScrollMax = 6;            // slots showing pictures at a time
   static constexpr float iScrollItemInter = 237;  // slot pitch in canvas units
-  static constexpr float kLerpSpeed = 5;          // one step of the copy scroll takes 0.2 s
 
-  struct Slot {
-    pw::NodeRef button;
-    std::shared_ptr<const pw::Sprite> sprite;
-    int width = 0, height = 0;
-    bool new_style = false;
-  };
-  struct LoadReport {
-    int count = 0;
-    int moved_aside = 0;  // not records: kept in the store's aside folder
-    int skipped = 0;      // left in the store, not shown this time (no memory for the picture)
+  // What the four controls of a slot call, with the slot's record number.
+  struct Handlers {
+    std::function<void(int k)> slot, remove, copy, edit;
   };
 
-  // `content` is the scroll content that holds the add button (sibling 0) and the slots.
-  // `resources` gives the slot art (may be null in tools).
-  AvatarStrip(pw::Storage& storage, pw::Resources* resources, pw::Node* content,
-              pw::Vec2 proportion, int iSaveDataMax);
+  struct Options {
+    // Canvas units per screen pixel: the thumbnail size of a new-style avatar per picture pixel.
+    pw::Vec2 proportion{1, 1};
+    // Screen pixels per canvas unit, so a kept thumbnail holds no more pixels than it shows.
+    float pixels_per_unit = 1;
+    int iSaveDataMax = kMaxRecords;
+    int decode_threads = 0;
+  };
 
-  // Called for every slot built, to connect its four buttons.
-  std::function<void(pw::Node& slot)> wire_slot;
+  // `scroll` is the strip's scroll view; its content keeps the add button as first child.
+  static pw::Result<std::unique_ptr<AvatarStrip>> Create(pw::Services& services,
+                                                         pw::ScrollView& scroll,
+                                                         pw::Storage& storage, Handlers handlers,
+                                                         Options options);
 
-  // Lists the store (tidying it) and builds one slot per record.
-  pw::Result<LoadReport> LoadAvatarList();
+  // Lists the store (tidying it) and makes one slot per record.
+  pw::Result<Listing> LoadAvatarList();
 
-  int iAvatarCount() const { return static_cast<int>(slots_.size()); }
-  int iSaveDataMax() const { return max_; }
-  bool IsFull() const { return iAvatarCount() >= max_; }
-  const Slot* At(int k) const;
-  bool RecordExists(int k) const { return store_.Exists(k); }
+  int iAvatarCount() const { return slots_->Count(); }
+  int iSaveDataMax() const { return options_.iSaveDataMax; }
+  bool IsFull() const { return iAvatarCount() >= options_.iSaveDataMax; }
+  bool RecordExists(int k) const { return k >= 0 && k < iAvatarCount() && store_.Exists(k); }
   AvatarStore& store() { return store_; }
+  SlotStrip& slots() const { return *slots_; }
 
-  // The record number of a pressed slot button or one of its three buttons; -1 for anything else.
-  static int SlotIndexOf(const pw::Node* pressed);
-
-  // Store first, then the strip. On a failed store operation the strip is rebuilt from the store
-  // and the error is returned, so the caller tells the user and both agree again.
+  // Store first, then the strip. On a failed store operation the strip is listed again from the
+  // store and the error is returned, so the caller tells the user and both agree again.
   pw::Status Copy(int k);
   pw::Status Delete(int k);
-  // Drops slot k whose file vanished, renumbers the store and renames the slots.
+  // Drops slot k whose file vanished and renumbers the store.
   void AvatarListDelete(int k);
 
-  // Paging: `scrolled` is how far the strip has moved from its start, in canvas units.
-  void ScrollViewChanged(float scrolled);
-  // The one-step scroll after a copy; Step advances it and returns the offset to add this frame.
-  void LerpToScrollPosition() {
-    lerp_t_ = 0;
-    lerp_done_ = 0;
-  }
-  float Step(double unscaled_dt);
-  bool lerping() const { return lerp_t_ >= 0; }
-
-  int iScrollIndex() const { return iScrollIndex_; }
-  // Whether slot k shows its picture now.
-  bool ShowsPicture(int k) const;
+  // Where the strip stands from its start, 0..1 (what fAvatarScrollX keeps).
+  float ScrollFraction() const;
+  void SetScrollFraction(float x);
+  // The thumbnails move with the scrolling only while the avatar category is shown.
+  void SetPaging(bool on) { slots_->SetPaging(on); }
 
  private:
-  pw::Node* BuildSlot(int k, const Slot& data);
-  void ShowPicture(int k, bool on);
-  void Arrange();
-  void Clear();
+  AvatarStrip(pw::Storage& storage, std::unique_ptr<SlotStrip> slots, Options options);
   // After a store change that should leave `expected` records; lists again when it does not.
   bool MatchesStore(int expected);
 
   AvatarStore store_;
-  pw::Resources* resources_;
-  pw::NodeRef content_;
-  pw::Vec2 proportion_;
-  int max_;
-  std::vector<Slot> slots_;
-  int iScrollIndex_ = 0;
-  double lerp_t_ = -1;
-  float lerp_done_ = 0;
+  std::unique_ptr<SlotStrip> slots_;
+  Options options_;
 };
 
 }  // namespace pennywhim

@@ -34,6 +34,7 @@
 #include "records/RecordStore.h"
 #include "scene/AvatarPicture.h"
 #include "scene/SceneControls.h"
+#include "scene/StageHistory.h"
 #include "scene/Trash.h"
 
 namespace pennywhim {
@@ -132,6 +133,9 @@ void SceneController::PublishCallbacks(pw::CallbackTable& table) {
   table.Add("AvatarDelete", [this] { AvatarDelete(); });
   table.Add("AvatarAddEdit", [this] { AvatarAddEdit(); });
   table.Add("Exit", [this] { Exit(); });
+  table.Add("OnClickUndo", [this] { OnClickUndo(); });
+  table.Add("OnClickRedo", [this] { OnClickRedo(); });
+  table.Add("OnClickStory", [this] { OnClickStory(); });
 }
 
 SoundsController* SceneController::SC_Sounds() const { return SoundsController::OfScreen(node()); }
@@ -195,6 +199,7 @@ void SceneController::Start() {
   if (Trash* trash = T_Trash()) trash->on_delete_changed = [this](bool on) { DeleteIcon(on); };
   LoadAvatarList();
   ShowCategory(iCurrentCategory);
+  StartSteps();
   if (s && s->GetScrollX() != 0) {
     pending_scroll_ = s->GetScrollX();
     pending_frames_ = 2;
@@ -222,19 +227,11 @@ void SceneController::Wire(pw::Node& item) {
 
 void SceneController::Update() {
   pw::Services* sv = services();
+  StepsEachFrame();
   if (pending_frames_ > 0 && --pending_frames_ == 0) {
     // The strip has its size now; before, the scroll view would clamp the place back to 0.
-    if (pw::ScrollView* scroll = StripScroll()) {
-      scroll->SetVerticalNormalizedPosition(1 - pending_scroll_);
-    }
+    if (strip_) strip_->SetScrollFraction(pending_scroll_);
     pending_scroll_ = 0;
-    UpdateStrip();
-  }
-  if (strip_ && strip_->lerping() && sv && sv->time && avatar_shelf_) {
-    const float step = strip_->Step(sv->time->unscaled_delta());
-    pw::Vec3 p = avatar_shelf_->LocalPosition();
-    avatar_shelf_->SetLocalPosition({p.x, p.y + step, p.z});
-    UpdateStrip();
   }
   if (notice_ && notice_->active_self() && sv && sv->time) {
     notice_left_ -= sv->time->unscaled_delta();
@@ -319,6 +316,7 @@ pw::Task SceneController::ScrollResetTask(pw::Ref<pw::ScrollView> scroll) {
 
 void SceneController::ShowCategory(int category) {
   iCurrentCategory = category;
+  if (strip_) strip_->SetPaging(category == 0);
   for (int c = 0; c < iCategoryCount; ++c) {
     if (GO_Category[c]) GO_Category[c]->SetActive(c == category);
     if (!Img_Category[c]) continue;
@@ -432,6 +430,7 @@ void SceneController::ShowButton(bool bFlag) {
                          &GO_ButtonToggle, &GO_ButtonStudio}) {
     if (*b) (*b)->SetActive(bFlag);
   }
+  step_buttons_.SetShown(bFlag);
 }
 
 void SceneController::DragBegin(pw::Node& GO_Icon) {
@@ -507,72 +506,34 @@ pw::ScrollView* SceneController::StripScroll() const {
 }
 
 void SceneController::LoadAvatarList() {
-  if (!avatar_shelf_) return;
+  pw::ScrollView* scroll = StripScroll();
+  if (!scroll || !services()) return;
   storage_ = std::make_unique<pw::Storage>(pw::Storage::DefaultRoot());
-  strip_ = std::make_unique<AvatarStrip>(*storage_, services() ? services()->resources : nullptr,
-                                         avatar_shelf_.get(), V_Proportion, iSaveDataMax);
-  strip_->wire_slot = [this](pw::Node& slot) { WireSlot(slot); };
-  // The add button keeps sibling 0, ahead of the newest avatar.
-  if (!add_button_) {
-    add_button_ = avatar_shelf_->CreateChild("Button_Add");
-    add_button_->set_size({180, 180});
-    add_button_->SetAnchors({0.5f, 1}, {0.5f, 1});
-    add_button_->set_position({0, -10 - AvatarStrip::iScrollItemInter * 0.5f, 0});
-    auto& image = add_button_->AddComponent<pw::Image>();
-    if (services()) {
-      if (auto sprite = services()->resources->LoadSprite("UI/UI", "Button_Add")) {
-        image.sprite = *sprite;
-      }
-    }
-    add_button_->AddComponent<pw::Clickable>().SetOnClick(*this, [this] { OnClickAvatarAdd(); });
-    add_button_->RecordBoundHandler({"onClick", "OnClickAvatarAdd", {}});
+  AvatarStrip::Handlers handlers;
+  handlers.slot = [this](int k) { OnClickAvatarSlot(k); };
+  handlers.remove = [this](int k) { OnClickAvatarDelete(k); };
+  handlers.copy = [this](int k) { OnClickAvatarCopy(k); };
+  handlers.edit = [this](int k) { OnClickAvatarEdit(k); };
+  AvatarStrip::Options options;
+  options.proportion = V_Proportion;
+  options.pixels_per_unit = V_Proportion.x > 0 ? 1 / V_Proportion.x : 1;
+  options.iSaveDataMax = iSaveDataMax;
+  auto strip = AvatarStrip::Create(*services(), *scroll, *storage_, std::move(handlers), options);
+  if (!strip) {
+    stage_error_ = strip.error().message;
+    return;
   }
-  (void)add_button_->SetSiblingIndex(0);
-  content_rest_y_ = avatar_shelf_->LocalPosition().y;
+  strip_ = std::move(strip).value();
   (void)strip_->LoadAvatarList();
-  if (pw::ScrollView* scroll = StripScroll()) {
-    scroll->on_value_changed = [this](pw::Vec2) { UpdateStrip(); };
-  }
-}
-
-void SceneController::WireSlot(pw::Node& slot) {
-  const pw::NodeRef ref(slot);
-  auto index = [ref] { return AvatarStrip::SlotIndexOf(ref.get()); };
-  // Named like the layout's buttons, so tools and scripts find them by their handler.
-  if (auto* click = slot.GetComponent<pw::Clickable>()) {
-    click->SetOnClick(*this, [this, index] { OnClickAvatarSlot(index()); });
-    slot.RecordBoundHandler({"onClick", "OnClickAvatarSlot", {}});
-  }
-  const std::array<std::pair<const char*, void (SceneController::*)(int)>, 3> buttons{
-      {{"Delete", &SceneController::OnClickAvatarDelete},
-       {"Copy", &SceneController::OnClickAvatarCopy},
-       {"Edit", &SceneController::OnClickAvatarEdit}}};
-  for (auto [name, handler] : buttons) {
-    auto* click = slot.FindChild<pw::Clickable>(name);
-    if (!click) continue;
-    click->SetOnClick(*this, [this, index, handler] { (this->*handler)(index()); });
-    click->node()->RecordBoundHandler({"onClick", std::string("OnClickAvatar") + name, {}});
-  }
 }
 
 float SceneController::AvatarScrollFraction() const {
-  pw::ScrollView* scroll = StripScroll();
-  return scroll ? std::clamp(1 - scroll->vertical_normalized_position(), 0.0f, 1.0f) : 0.0f;
-}
-
-void SceneController::UpdateStrip() {
-  if (!strip_ || !avatar_shelf_) return;
-  const float scrolled = avatar_shelf_->LocalPosition().y - content_rest_y_;
-  if (scrolled == last_scrolled_) return;
-  last_scrolled_ = scrolled;
-  if (iCurrentCategory == 0) strip_->ScrollViewChanged(scrolled);
+  return strip_ ? strip_->ScrollFraction() : 0.0f;
 }
 
 void SceneController::OnClickAvatarSlot() {
-  pw::Node* pressed =
-      services() && services()->pointers ? services()->pointers->selected() : nullptr;
-  const int k = AvatarStrip::SlotIndexOf(pressed);
-  if (k >= 0) OnClickAvatarSlot(k);
+  if (!strip_) return;
+  if (auto k = strip_->slots().SelectedIndex()) OnClickAvatarSlot(*k);
 }
 
 bool SceneController::AvatarFileThere(int k) {
@@ -653,7 +614,6 @@ void SceneController::OnClickAvatarCopy(int k) {
     if (questions_) questions_->AvatarCopy(false);
     return;
   }
-  if (strip_->iAvatarCount() > 2) strip_->LerpToScrollPosition();
   if (questions_) questions_->AvatarCopy(true);
 }
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/StepButtons.h"
 #include "catalog/CatalogTables.h"
 #include "catalog/PickerHost.h"
 #include "platform/base/Result.h"
@@ -46,6 +47,7 @@ namespace pennywhim {
 
 class Singleton;
 class SoundsController;
+class StageHistory;
 class Trash;
 
 // The scene message dialog's notices the stage raises; the dialog sets itself as the receiver.
@@ -157,6 +159,13 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
   void DragEnd(pw::Node& GO_Icon, bool bSpeechBubbleEdit) override;
   void DragLost() override;
 
+  // Undo, redo and the story starter (SceneControllerSteps.cpp).
+  void OnClickUndo();
+  void OnClickRedo();
+  // A little scene to start a story from, in place of what the stage shows.
+  void OnClickStory();
+  StageHistory* history() const { return history_.get(); }
+
   void SetNotices(StageNotices* notices) { notices_ = notices; }
   void LimitItemMaxcount(int iMaxCount);
   void LimitAvatarMaxcount(int iMaxCount);
@@ -189,8 +198,6 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
   void Wire(pw::Node& item);
   void ShowCategory(int category);
   void LoadAvatarList();
-  void WireSlot(pw::Node& slot);
-  void UpdateStrip();
   pw::ScrollView* StripScroll() const;
   // Whether record k is still there; when not, tells the user and drops the slot.
   bool AvatarFileThere(int k);
@@ -207,6 +214,10 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
   std::array<SceneData, kSceneTableCount> SD_Data;
   std::unique_ptr<SceneStage> stage_;
   std::unique_ptr<SceneBackground> backdrop_;
+  std::unique_ptr<StageHistory> history_;
+  StepButtons step_buttons_;
+  void StartSteps();
+  void StepsEachFrame();
   pw::NodeRef canvas_background_, background_;
   pw::Ref<DragDropController> dd_;
   StageNotices* notices_ = nullptr;
@@ -226,9 +237,6 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
   std::unique_ptr<AvatarStrip> strip_;
   AvatarQuestions* questions_ = nullptr;
   int iSaveDataMax = kMaxRecords;
-  pw::NodeRef add_button_;
-  float content_rest_y_ = 0;
-  float last_scrolled_ = -1;
   // fAvatarScrollX waits for the strip's first layout, which would clamp it away before.
   float pending_scroll_ = 0;
   int pending_frames_ = 0;

@@ -27,6 +27,21 @@ namespace {
 // trash still sees it.
 pw::Vec2 AtLeastOne(float w, float h) { return {std::max(w, 1.0f), std::max(h, 1.0f)}; }
 
+// An avatar's touch box is 100 narrower and 200 lower than its picture, around the template's
+// offset. A small picture would keep a sliver of a box beside the body, or none, and could never
+// be grabbed again: the box keeps at least half of each side, and its offset is held so the
+// box stays inside the picture and well over the picture's middle.
+void FitAvatarBox(pw::BoxCollider& box, pw::Vec2 picture) {
+  box.size = AtLeastOne(std::max(picture.x - 100, picture.x / 2),
+                        std::max(picture.y - 200, picture.y / 2));
+  auto hold = [](float offset, float side, float inner) {
+    const float limit = std::min((side - inner) / 2, inner / 4);
+    return std::clamp(offset, -limit, limit);
+  };
+  box.offset = {hold(box.offset.x, picture.x, box.size.x),
+                hold(box.offset.y, picture.y, box.size.y)};
+}
+
 pw::InputField* BubbleField(const pw::Node& node) {
   for (const auto& child : node.children())
     if (auto* field = child->GetComponent<pw::InputField>()) return field;
@@ -452,9 +467,7 @@ pw::Result<pw::Node*> SceneStage::LoadAvatarPicture(std::shared_ptr<const pw::Sp
   }
   node->set_size(size);
   if (options_.size_colliders) {
-    if (auto* box = node->GetComponent<pw::BoxCollider>()) {
-      box->size = AtLeastOne(size.x - 100, size.y - 200);
-    }
+    if (auto* box = node->GetComponent<pw::BoxCollider>()) FitAvatarBox(*box, size);
   }
   node->AddComponent<PlacedItem>(kKindAvatar, -1, image_name);
   node->set_name(std::string(KindInfo(kKindAvatar).node_name) + std::to_string(n));

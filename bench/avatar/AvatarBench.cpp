@@ -3,7 +3,8 @@
 //   the six colours, the layer values, the lower body), against the floor of changing the sprites
 //   of the same nodes and nothing else;
 // - one pick from a list, against the floor of changing the sprites that pick changes;
-// - a whole frame of the screen standing still, and while a picker list scrolls.
+// - a whole frame of the screen standing still, and while a picker list scrolls;
+// - the undo history's look at the rig each frame, an undo and redo of a dice throw, a throw.
 // Two avatars take turns, so every run really changes what the rig shows.
 
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include "app/AppShell.h"
 #include "app/Singleton.h"
 #include "avatar/AvatarController.h"
+#include "avatar/AvatarHistory.h"
 #include "avatar/AvatarScreen.h"
 #include "catalog/ScrollerController.h"
 #include "platform/core/Node.h"
@@ -249,6 +251,31 @@ void BM_PickerScrollFrame(benchmark::State& state) {
   state.counters["frame_ms_max"] = slowest;
 }
 
+// The history's look at the rig each frame when nothing changed (the record a save would write).
+void BM_HistoryLook(benchmark::State& state) {
+  AvatarController& a = Shared().avatar();
+  for (auto _ : state) a.history()->Check();
+}
+
+// One undo and one redo of a whole dice throw (the rig dressed again each time).
+void BM_UndoRedoDice(benchmark::State& state) {
+  Fixture& f = Shared();
+  AvatarController& a = f.avatar();
+  a.OnClickDice();
+  for (auto _ : state) {
+    a.OnClickUndo();
+    a.OnClickRedo();
+  }
+}
+
+void BM_Dice(benchmark::State& state) {
+  AvatarController& a = Shared().avatar();
+  for (auto _ : state) a.OnClickDice();
+}
+
+BENCHMARK(BM_HistoryLook)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UndoRedoDice)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Dice)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullDressing)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullDressingFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OnePick)->Unit(benchmark::kMicrosecond);

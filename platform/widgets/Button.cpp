@@ -34,8 +34,13 @@ void Button::ApplyLook() {
     normal_sprite_ = img->sprite;
     normal_color_ = img->color;
     captured_ = true;
+  } else if (img->sprite != shown_sprite_) {
+    // The owner changed the picture (a toggle's on and off state): that is the normal look now,
+    // which a press, a switch-off or a hide must not put back to the old one.
+    normal_sprite_ = img->sprite;
   }
   img->sprite = pressed_ && pressed_sprite ? pressed_sprite : normal_sprite_;
+  shown_sprite_ = img->sprite;
   img->color = !interactable_ ? normal_color_ * disabled_color
                : pressed_     ? normal_color_ * pressed_color
                               : normal_color_;

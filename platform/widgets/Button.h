@@ -56,6 +56,7 @@ class Button : public Behaviour, public PointerTarget {
   bool pressed_ = false;
   bool captured_ = false;
   std::shared_ptr<const Sprite> normal_sprite_;
+  std::shared_ptr<const Sprite> shown_sprite_;  // what ApplyLook put on the image last
   Color normal_color_;
   Vec3 normal_scale_{1, 1, 1};
   bool scaled_ = false;  // the node wears the pressed scale now

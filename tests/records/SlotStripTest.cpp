@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <numeric>
 
 #include "platform/core/Image.h"
@@ -160,6 +162,38 @@ TEST(SlotStrip, CopyOutsideTheWindowTakesTheRecordsOwnPicture) {
   f.ScrollTo(9);  // 11 records: the window now covers 0 to 6
   EXPECT_EQ(f.Shown(), Range(0, 6));
   EXPECT_TRUE(ShowsPicture(f.strip(), 1, sprite));
+}
+
+// A read that fails on a worker is judged again: a passing failure leaves the record in the
+// store and its slot gets its picture; a record that keeps failing to decode goes aside.
+TEST(SlotStrip, OnlyARecordThatIsNoRecordLeavesTheStore) {
+  for (const int failures : {1, 1000}) {
+    SCOPED_TRACE(::testing::Message() << failures << " failed reads of the record of width 62");
+    auto left = std::make_shared<std::atomic<int>>(failures);
+    SlotStripOptions options{.decode_threads = 2};
+    // The record is told apart by its picture's width, whatever number it has by then.
+    options.fetch = [left](const RecordStore& store, int index) -> pw::Result<SlotRecord> {
+      auto bytes = store.ReadBytes(index);
+      if (!bytes) return bytes.error();
+      auto record = ReadAvatarSlot(*bytes);
+      auto size =
+          record ? ReadPictureSize(record->picture) : pw::Result<PictureSize>(PictureSize{});
+      if (size && size->width == 62 && left->fetch_sub(1) > 0) return pw::MakeError("read error");
+      return record;
+    };
+    StripFixture f(Kind::kAvatarStrip, options);
+    for (int i = 0; i < 4; ++i) {
+      ASaveData a;
+      a.SAvatarImage = PictureText(60 + i, 120, i, true);
+      ASSERT_TRUE(static_cast<AvatarStore&>(f.store()).Write(i, a).ok());
+    }
+    f.ListAndSettle();
+    const bool kept = failures == 1;
+    EXPECT_EQ(f.strip().Count(), kept ? 4 : 3);
+    EXPECT_EQ(*f.store().Count(), kept ? 4 : 3);
+    if (kept) EXPECT_TRUE(f.strip().Sprite(2));
+    EXPECT_EQ(std::filesystem::exists(f.harness().data_dir() / "Avatar.unreadable"), !kept);
+  }
 }
 
 TEST(SlotStrip, ATitleEndingAfterFocusMovedOnNamesItsOwnSlot) {

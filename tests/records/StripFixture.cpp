@@ -28,7 +28,7 @@ SSaveData SceneWithPicture(std::string picture, std::string title) {
   return s;
 }
 
-StripFixture::StripFixture(Kind kind) : kind_(kind) {
+StripFixture::StripFixture(Kind kind, SlotStripOptions options) : kind_(kind) {
   auto h = pw::Harness::Start({.screen = "", .resource_root = PW_RESOURCE_DIR, .setup = {}});
   EXPECT_TRUE(h.ok()) << h.error().message;
   harness_ = std::move(h).value();
@@ -92,7 +92,7 @@ StripFixture::StripFixture(Kind kind) : kind_(kind) {
     calls.push_back({"CallbackEnterTitle", i, text});
   };
   auto strip = SlotStrip::Create(harness_->engine().services(), *scroll_, layout,
-                                 std::move(handlers), {.decode_threads = 2});
+                                 std::move(handlers), std::move(options));
   EXPECT_TRUE(strip.ok()) << strip.error().message;
   strip_ = std::move(strip).value();
   harness_->RunFrames(1);

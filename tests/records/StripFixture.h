@@ -34,7 +34,7 @@ class StripFixture {
  public:
   // A scene list (vertical, spacing 350, fixed first child) or the avatar strip (horizontal).
   enum class Kind { kSceneList, kAvatarStrip, kSceneStrip, kFrameList };
-  explicit StripFixture(Kind kind);
+  explicit StripFixture(Kind kind, SlotStripOptions options = {.decode_threads = 2});
 
   pw::Harness& harness() { return *harness_; }
   SlotStrip& strip() { return *strip_; }

@@ -255,7 +255,9 @@ TEST_F(StageTest, RebuiltAvatarsKeepTheirFlagsSizesAndPlaces) {
   pw::Node* small = stage().Nodes(kKindAvatar)[0].get();
   pw::Node* scaled = stage().Nodes(kKindAvatar)[1].get();
   pw::Node* mirrored = stage().Nodes(kKindAvatar)[2].get();
-  EXPECT_EQ(small->GetComponent<pw::BoxCollider>()->size, (pw::Vec2{1, 1}));
+  // Smaller than the box margins: half of each side, still over the middle of the picture.
+  EXPECT_EQ(small->GetComponent<pw::BoxCollider>()->size, (pw::Vec2{30, 45}));
+  EXPECT_LE(std::fabs(small->GetComponent<pw::BoxCollider>()->offset.y), 45.0f / 4);
   const pw::Vec2 k = sc().proportion();
   EXPECT_EQ(scaled->size(), (pw::Vec2{std::trunc(k.x * 300), std::trunc(k.y * 400)}));
   EXPECT_EQ(scaled->GetComponent<pw::BoxCollider>()->size,
@@ -384,6 +386,7 @@ TEST_F(StageTest, ShelfPlacesSavedAvatarsUpToTheLimit) {
     ASSERT_TRUE(store.Write(0, avatar).ok());
   });
   pw::Node* slot = run().Node("GO_Category_Items/GO_Category0/SR_Avatar/GO_AvatarShelf/Button_0");
+  for (int i = 0; i < 200 && !sc().Strip()->slots().Settled(); ++i) h().RunFrames(1);
   ASSERT_TRUE(slot);
   sc().OnClickMirror();
   for (int i = 0; i < 20; ++i) ASSERT_TRUE(run().Tap(slot)) << i;

@@ -53,6 +53,32 @@ TEST(Button, ClickCallsBackShowsThePressedLookAndNotInteractableBlocks) {
   EXPECT_EQ(Demo(*h)->clicks(), 1);
 }
 
+// A toggle's owner swaps the button's picture; hiding, switching off and pressing it keep the
+// owner's picture rather than the one the button first showed.
+TEST(Button, APictureTheOwnerSetSurvivesHidingSwitchingOffAndPresses) {
+  auto h = StartDemo();
+  auto* button = h->Find<Button>("Button_Hello");
+  auto* image = h->Find<Image>("Button_Hello");
+  Node* node = h->Find("Button_Hello");
+  const Vec2 at = *h->WindowPositionOf("Button_Hello");
+  h->RunFrames(1);
+  auto other = std::make_shared<Sprite>();
+  image->sprite = other;
+  node->SetActive(false);
+  node->SetActive(true);
+  h->RunFrames(1);
+  EXPECT_EQ(image->sprite, other);
+  button->SetInteractable(false);
+  button->SetInteractable(true);
+  EXPECT_EQ(image->sprite, other);
+  auto pressed = std::make_shared<Sprite>();
+  button->pressed_sprite = pressed;
+  Press(*h, at);
+  EXPECT_EQ(image->sprite, pressed);
+  Release(*h, at);
+  EXPECT_EQ(image->sprite, other);
+}
+
 // The held look shrinks the node and darkens it; every way a press ends gives the size back, also
 // when a tween changed the size between two presses.
 TEST(Button, AHeldButtonShrinksAndEveryEndOfThePressRestoresItsSize) {

@@ -119,6 +119,15 @@ export const GLYPHS = {
   paw: (c) => GLYPHS.pets(c),
   paint: (c) => P('M20 80q0-16 14-18l30-36q8-8 14 0t0 14l-36 30q-2 14-22 10z', c.on ? c.pink : c.w, c),
   note: (c) => GLYPHS.music(c),
+  // --- steps back and forth, chance ---
+  undo: (c) => line('M30 46q12-22 36-16q24 8 20 32q-4 22-32 24', c, 14) + line('M30 46q12-22 36-16q24 8 20 32q-4 22-32 24', { ...c, l: c.w }, 6) +
+    P('M12 24l30 4-4 8 6 14-30 2z', c.on ? c.yellow : c.w, c, 4.5),
+  redo: (c) => line('M70 46q-12-22-36-16q-24 8-20 32q4 22 32 24', c, 14) + line('M70 46q-12-22-36-16q-24 8-20 32q4 22 32 24', { ...c, l: c.w }, 6) +
+    P('M88 24l-30 4 4 8-6 14 30 2z', c.on ? c.yellow : c.w, c, 4.5),
+  dice: (c) => P('M22 30l30-16 30 16v36l-30 18-30-18z', c.w, c) + P('M22 30l30 16 30-16', 'none', c, 4.5) + line('M52 46v38', c, 4.5) +
+    dot(52, 30, 5, c.on ? c.red : c.grey) + dot(32, 50, 4.5, c.l) + dot(42, 64, 4.5, c.l) + dot(62, 52, 4.5, c.l) + dot(72, 66, 4.5, c.l) + dot(67, 59, 4.5, c.l),
+  story: (c) => P('M50 30q-18-12-38-8v56q20-4 38 8z', c.w, c) + P('M50 30q18-12 38-8v56q-20-4-38 8z', c.on ? c.sky : c.w, c) + line('M50 30v56', c, 4.5) +
+    line('M20 40q12-2 22 4M20 52q12-2 22 4', c, 3.5) + P('M74 6l4 9 10 1-7 7 2 10-9-5-9 5 2-10-7-7 10-1z', c.on ? c.yellow : c.grey, c, 3.5),
 };
 
 function gearPath(cx, cy, ro, ri, teeth) {

@@ -149,6 +149,13 @@ export function uiSprites() {
   btn('Button_Scene', 'backgrounds', 'green');
   btn('Button_BackScene', 'arrowLeft', 'green');
   btn('Button_Color', 'palette', 'pink');
+  // Steps back and forth (quiet when there is none), the avatar dice and the story starter.
+  btn('Button_Undo', 'undo', 'sky');
+  btn('Button_Undo_Off', 'undo', 'sky', { on: false });
+  btn('Button_Redo', 'redo', 'sky');
+  btn('Button_Redo_Off', 'redo', 'sky', { on: false });
+  btn('Button_Dice', 'dice', 'orange');
+  btn('Button_Story', 'story', 'pink');
   btn('Button_Picture', 'camera', 'sky', { size: 170 });
   btn('Button_Share', 'share', 'green', { size: 170 });
   btn('Button_Movie', 'film', 'purple', { size: 170 });

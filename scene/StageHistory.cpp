@@ -1,0 +1,124 @@
+#include "scene/StageHistory.h"
+
+#include <functional>
+
+#include "catalog/ItemCodes.h"
+#include "platform/core/Image.h"
+#include "platform/core/Node.h"
+#include "platform/widgets/InputField.h"
+#include "scene/SceneController.h"
+#include "scene/SceneStage.h"
+
+namespace pennywhim {
+
+StageState CaptureStage(const SceneStage& stage, int iPresetIndex, int iBackgroundIndex) {
+  StageState state;
+  state.iPresetIndex = iPresetIndex;
+  state.iBackgroundIndex = iBackgroundIndex;
+  for (int kind = 0; kind < kKindCount; ++kind) {
+    const auto& nodes = stage.Nodes(kind);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      const pw::Node* node = nodes[i].get();
+      if (!node) continue;
+      StageThing t;
+      t.kind = kind;
+      t.x = node->LocalPosition().x;
+      t.y = node->LocalPosition().y;
+      t.mirrored = stage.MirrorAt(kind, static_cast<int>(i));
+      if (kind == kKindAvatar) {
+        t.new_style = stage.AvatarNewAt(static_cast<int>(i));
+        if (const auto* image = node->GetComponent<pw::Image>()) {
+          t.picture = image->sprite;
+          if (image->sprite) t.code = image->sprite->name;
+        }
+      } else {
+        t.code = SceneStage::CodeOf(*node);
+        if (kind == kKindSpeechBubble) t.text = SceneStage::BubbleText(*node);
+      }
+      state.things.push_back(std::move(t));
+    }
+  }
+  return state;
+}
+
+void RestoreStage(SceneStage& stage, const StageState& state) {
+  stage.InitMultiItems();
+  std::array<bool, kKindCount> built{};
+  for (const StageThing& t : state.things) {
+    pw::Result<pw::Node*> made = pw::MakeError("not built");
+    stage.AddMirror(t.kind, t.mirrored);
+    if (t.kind == kKindAvatar) {
+      stage.AddAvatarNew(t.new_style);
+      made = stage.LoadAvatarPicture(t.picture, t.code, 0, 0);
+    } else {
+      const int row = FindCodePosition(stage.Table(t.kind), t.code);
+      made = stage.LoadMultiItem(t.kind, row, 0, 0, t.text);
+    }
+    if (!made) continue;
+    // The exact place, not the whole units a saved scene keeps, so undo and redo never drift.
+    pw::Node* node = *made;
+    node->SetLocalPosition({t.x, t.y, node->LocalPosition().z});
+    built[static_cast<std::size_t>(t.kind)] = true;
+  }
+  for (int kind = 0; kind < kKindCount; ++kind) {
+    if (built[static_cast<std::size_t>(kind)]) stage.Rename(kind);
+  }
+}
+
+bool BubbleBeingTyped(const SceneStage& stage) {
+  std::function<bool(const pw::Node&)> focused = [&](const pw::Node& n) {
+    if (const auto* field = n.GetComponent<pw::InputField>(); field && field->focused())
+      return true;
+    for (const auto& child : n.children()) {
+      if (focused(*child)) return true;
+    }
+    return false;
+  };
+  for (const pw::NodeRef& bubble : stage.Nodes(kKindSpeechBubble)) {
+    if (bubble && focused(*bubble)) return true;
+  }
+  return false;
+}
+
+bool StageHistory::Busy() const {
+  const SceneStage* stage = const_cast<SceneController&>(screen_).Stage();
+  if (!stage) return true;
+  if (const DragDropController* dd = screen_.DD(); dd && dd->icon()) return true;
+  return BubbleBeingTyped(*stage);
+}
+
+StageState StageHistory::Now() const {
+  return CaptureStage(*const_cast<SceneController&>(screen_).Stage(), screen_.GetPresetIndex(),
+                      screen_.GetBackgroundIndex());
+}
+
+void StageHistory::Check() {
+  if (!Busy()) history_.Commit(Now());
+}
+
+bool StageHistory::Undo() {
+  // A change of this frame not yet seen is a step of its own, taken back first.
+  Check();
+  if (Busy()) return false;
+  return Put(history_.Undo());
+}
+
+bool StageHistory::Redo() {
+  Check();
+  if (Busy()) return false;
+  return Put(history_.Redo());
+}
+
+bool StageHistory::Put(const StageState* state) {
+  if (!state) return false;
+  SceneStage& stage = *screen_.Stage();
+  const bool backdrop_changed = state->iPresetIndex != screen_.GetPresetIndex() ||
+                                state->iBackgroundIndex != screen_.GetBackgroundIndex();
+  RestoreStage(stage, *state);
+  if (backdrop_changed) screen_.ApplySavedBackdrop(state->iPresetIndex, state->iBackgroundIndex);
+  // What the stage shows now is the state held (a thing that could not be built is missing).
+  if (StageState shown = Now(); !(shown == *state)) history_.Amend(std::move(shown));
+  return true;
+}
+
+}  // namespace pennywhim
