@@ -17,7 +17,7 @@ void InfoDialogController::SetFlag(bool up) {
   if (S_Singleton()) S_Singleton()->SetShowInfoPopup(up);
 }
 
-void InfoDialogController::ShowOnly(std::initializer_list<pw::NodeRef*> shown) {
+void InfoDialogController::ShowOnly(const std::vector<pw::NodeRef*>& shown) {
   for (pw::NodeRef* button : buttons_) {
     if (pw::Node* n = button->get()) {
       n->SetActive(std::find(shown.begin(), shown.end(), button) != shown.end());
@@ -27,20 +27,31 @@ void InfoDialogController::ShowOnly(std::initializer_list<pw::NodeRef*> shown) {
 
 void InfoDialogController::ShowMessage(std::string_view key,
                                        std::initializer_list<pw::NodeRef*> shown) {
+  ShowMessage(key, std::vector<pw::NodeRef*>(shown));
+}
+
+void InfoDialogController::ShowMessage(std::string_view key, const std::vector<pw::NodeRef*>& shown,
+                                       std::string_view suffix) {
   ShowOnly(shown);
   Singleton* s = S_Singleton();
-  if (s && s->services_of_app().texts) {
-    SetText(Txt_Info, s->services_of_app().texts->Get(s->GetLanguage(), key));
-  }
+  const Localization* texts = s ? s->services_of_app().texts : nullptr;
+  text_ = texts ? texts->Get(s->GetLanguage(), key) : std::string(key);
+  text_ += suffix;
+  SetText(Txt_Info, text_);
 }
 
 bool InfoDialogController::OpenMessage(std::string_view key,
                                        std::initializer_list<pw::NodeRef*> shown) {
+  return OpenMessage(key, std::vector<pw::NodeRef*>(shown));
+}
+
+bool InfoDialogController::OpenMessage(std::string_view key, const std::vector<pw::NodeRef*>& shown,
+                                       std::string_view suffix) {
   if (this->shown()) return false;  // one message at a time
   Open();
   answered_ = false;
   busy_ = false;
-  ShowMessage(key, shown);
+  ShowMessage(key, shown, suffix);
   return true;
 }
 

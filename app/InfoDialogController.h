@@ -10,6 +10,7 @@
 // the hide step, after the dialog has finished closing.
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,8 @@ class InfoDialogController : public WindowController {
 
   // An answer is being carried out (a save under way): close requests wait for its outcome.
   bool busy() const { return busy_; }
+  // The text the dialog shows now.
+  const std::string& text() const { return text_; }
 
  protected:
   bool GetFlag() const override;
@@ -37,9 +40,14 @@ class InfoDialogController : public WindowController {
   void SetButtons(std::vector<pw::NodeRef*> buttons) { buttons_ = std::move(buttons); }
   // Opens the dialog with the text `key` and exactly `shown` of the buttons; false (and nothing
   // changes) while it is up already.
+  // `suffix` follows the text as it is (a number, a folder).
   bool OpenMessage(std::string_view key, std::initializer_list<pw::NodeRef*> shown);
+  bool OpenMessage(std::string_view key, const std::vector<pw::NodeRef*>& shown,
+                   std::string_view suffix = {});
   // The same, in an open dialog (a confirmation after an answer).
   void ShowMessage(std::string_view key, std::initializer_list<pw::NodeRef*> shown);
+  void ShowMessage(std::string_view key, const std::vector<pw::NodeRef*>& shown,
+                   std::string_view suffix = {});
   // True for the first answer of a showing, false for every later one and while closing.
   bool TakeAnswer();
   void SetBusy(bool busy) { busy_ = busy; }
@@ -52,9 +60,10 @@ class InfoDialogController : public WindowController {
   pw::NodeRef Txt_Info;
 
  private:
-  void ShowOnly(std::initializer_list<pw::NodeRef*> shown);
+  void ShowOnly(const std::vector<pw::NodeRef*>& shown);
 
   std::vector<pw::NodeRef*> buttons_;
+  std::string text_;
   bool answered_ = false;
   bool busy_ = false;
 };

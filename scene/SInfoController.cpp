@@ -23,14 +23,17 @@ constexpr std::array<const char*, SInfoController::kButtonCount> kButtonFields =
 pw::Status SInfoController::Configure(pw::FieldReader& reader) {
   if (pw::Status st = ConfigureWindow(reader); !st) return st;
   if (pw::Status st = reader.NodeReference("Txt_Info", Txt_Info); !st) return st;
+  std::vector<pw::NodeRef*> buttons;
   for (int b = 0; b < kButtonCount; ++b) {
     if (pw::Status st = reader.NodeReference(kButtonFields[b], buttons_[b]); !st) return st;
+    buttons.push_back(&buttons_[b]);
   }
+  SetButtons(std::move(buttons));
   return pw::Status::Ok();
 }
 
 void SInfoController::PublishCallbacks(pw::CallbackTable& table) {
-  WindowController::PublishCallbacks(table);
+  InfoDialogController::PublishCallbacks(table);
   table.Add("OnClickWarning", [this] { OnClickWarning(); });
   table.Add("OnClickDeleteAllItems", [this] { OnClickDeleteAllItems(); });
   table.Add("OnClickDeleteSaveData", [this] { OnClickDeleteSaveData(); });
@@ -41,19 +44,6 @@ void SInfoController::PublishCallbacks(pw::CallbackTable& table) {
   table.Add("OnClickStudio", [this] { OnClickStudio(); });
 }
 
-bool SInfoController::GetFlag() const { return S_Singleton() && S_Singleton()->GetShowInfoPopup(); }
-
-void SInfoController::SetFlag(bool up) {
-  if (S_Singleton()) S_Singleton()->SetShowInfoPopup(up);
-}
-
-std::string SInfoController::Text(const std::string& key) const {
-  const Singleton* s = S_Singleton();
-  const Localization* texts = s ? s->services_of_app().texts : nullptr;
-  if (!texts) return key;
-  return texts->Get(s->GetLanguage(), key);
-}
-
 std::string SInfoController::LocationLine(int iMarket, int iAndroidSDK, bool movie) {
   if (iMarket == kMarketAppStore) return "\n\nPennywhim";
   if (iAndroidSDK < 29) return movie ? "\n\nPennywhim/Movies" : "\n\nPennywhim/Pictures";
@@ -62,12 +52,6 @@ std::string SInfoController::LocationLine(int iMarket, int iAndroidSDK, bool mov
 
 bool SInfoController::ButtonShown(Button b) const {
   return buttons_[b] && buttons_[b]->active_self();
-}
-
-void SInfoController::HideButtons() {
-  for (auto& b : buttons_) {
-    if (b) b->SetActive(false);
-  }
 }
 
 void SInfoController::Ask(Message message) {
@@ -81,23 +65,20 @@ void SInfoController::Ask(Message message) {
 }
 
 void SInfoController::Show(const Message& message) {
-  SetFlag(true);
   if (SoundsController* sounds = SC_Sounds()) {
     if (message.sound == Sound::kClick) sounds->PlayClick();
     if (message.sound == Sound::kWarning) sounds->PlayWarning();
   }
-  if (!shown()) {
-    Open();
-  } else if (pw::Node* panel = GO_Panel()) {
-    panel->SetActive(true);
-  }
+  std::vector<pw::NodeRef*> shown;
   for (int b = 0; b < kButtonCount; ++b) {
-    if (buttons_[b]) buttons_[b]->SetActive(message.buttons[b]);
+    if (message.buttons[b]) shown.push_back(&buttons_[b]);
   }
   if (message.warning >= 0) iWarning_ = message.warning;
   if (message.clicked_index >= 0) iClickedIndex_ = message.clicked_index;
-  text_ = Text(message.key) + message.suffix;
-  SetText(Txt_Info, text_);
+  if (OpenMessage(message.key, shown, message.suffix)) return;
+  // Open already: the new message takes its place.
+  if (pw::Node* panel = GO_Panel()) panel->SetActive(true);
+  ShowMessage(message.key, shown, message.suffix);
 }
 
 namespace {
@@ -215,23 +196,14 @@ void SInfoController::FailSave() {
   Ask({"scene_info_fail_save", "", Sound::kWarning, With({kOkay})});
 }
 
-void SInfoController::OnClickClose() {
-  // Once the dialog shrinks the answer is given: a second close (a late back press) must not
-  // take back an accepted warning.
-  if (!Answerable()) return;
-  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
-  iWarning_ = -1;
-  StartClose();
-}
-
 void SInfoController::OnClickWarning() {
-  if (!Answerable()) return;
+  if (!TakeAnswer()) return;
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
   StartClose();
 }
 
 void SInfoController::Accept(bool& flag, bool stop_music) {
-  if (!Answerable()) return;
+  if (!TakeAnswer()) return;
   if (stop_music) {
     if (actions_.StopMusic) {
       actions_.StopMusic();
@@ -240,7 +212,9 @@ void SInfoController::Accept(bool& flag, bool stop_music) {
     }
   }
   flag = true;
-  OnClickClose();
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
+  iWarning_ = -1;
+  StartClose();
 }
 
 void SInfoController::OnClickDeleteAllItems() { Accept(bDeleteAllItem, false); }
@@ -251,8 +225,7 @@ void SInfoController::OnClickAvatarAdd() { Accept(bAvatarAdd, true); }
 void SInfoController::OnClickAvatarEdit() { Accept(bAvatarEdit, true); }
 void SInfoController::OnClickStudio() { Accept(bGoStudio, true); }
 
-void SInfoController::OnHide() {
-  HideButtons();
+void SInfoController::RunDeferred() {
   const int warning = std::exchange(iWarning_, -1);
   if (warning == 1 && actions_.Exit) actions_.Exit();
   if (warning == 0 && actions_.Init) actions_.Init();

@@ -1,10 +1,10 @@
 #pragma once
 // The scene screen's message dialog: warnings, questions and notices, each with its own buttons
-// and a text in the current language. Accepting a question only notes what is to be done; the
-// action runs in the hide step, once the dialog has finished shrinking, so a screen change never
-// cuts the dialog off. While the dialog shrinks it takes no further answer (a late back press
-// cannot cancel an accepted question), and a message asked for meanwhile waits and is shown
-// when the dialog has closed.
+// and a text in the current language, on the shared dialog behaviour (InfoDialogController):
+// accepting a question only notes what is to be done, the action runs in the hide step once the
+// dialog has finished shrinking, and the first answer counts (a late back press cannot cancel an
+// accepted question). Beyond that, a message asked for while the dialog shrinks waits and is
+// shown when it has closed, and one asked for while it is open replaces what it shows.
 //
 // Layout fields: GO_Panel, Txt_Info, GO_ButtonOkay, GO_ButtonAccept, GO_ButtonCancel,
 // GO_ButtonDeleteAllItems, GO_ButtonDeleteSave, GO_ButtonOverwrite, GO_ButtonAvatarAdd,
@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-#include "app/WindowController.h"
+#include "app/InfoDialogController.h"
 #include "scene/AvatarQuestions.h"
 #include "scene/SceneController.h"
 
@@ -37,7 +37,7 @@ struct SInfoActions {
   std::function<void()> StopMusic;
 };
 
-class SInfoController : public WindowController, public StageNotices, public AvatarQuestions {
+class SInfoController : public InfoDialogController, public StageNotices, public AvatarQuestions {
  public:
   // The ten button nodes, in layout order.
   enum Button {
@@ -86,8 +86,7 @@ class SInfoController : public WindowController, public StageNotices, public Ava
   // A picture, movie or share whose file could not be written or handed over.
   void FailSave();
 
-  // The answers.
-  void OnClickClose() override;
+  // The answers (cancel and OK are the shared dialog's OnClickClose).
   void OnClickWarning();
   void OnClickDeleteAllItems();
   void OnClickDeleteSaveData();
@@ -99,7 +98,6 @@ class SInfoController : public WindowController, public StageNotices, public Ava
 
   int iWarning() const { return iWarning_; }
   int iClickedIndex() const { return iClickedIndex_; }
-  const std::string& text() const { return text_; }
   // The button shown for a message (tests and the journeys' checks).
   bool ButtonShown(Button b) const;
   std::size_t waiting() const { return waiting_.size(); }
@@ -108,9 +106,8 @@ class SInfoController : public WindowController, public StageNotices, public Ava
   static std::string LocationLine(int iMarket, int iAndroidSDK, bool movie);
 
  protected:
-  bool GetFlag() const override;
-  void SetFlag(bool up) override;
-  void OnHide() override;
+  void ClearDeferred() override { iWarning_ = -1; }
+  void RunDeferred() override;
 
  private:
   struct Message {
@@ -123,17 +120,11 @@ class SInfoController : public WindowController, public StageNotices, public Ava
   };
   void Ask(Message message);
   void Show(const Message& message);
-  // A question's accept: ignored once the dialog is closing or closed.
-  bool Answerable() const { return shown() && !closing(); }
   void Accept(bool& flag, bool stop_music);
-  void HideButtons();
-  std::string Text(const std::string& key) const;
 
   SInfoActions actions_;
-  pw::NodeRef Txt_Info;
   std::array<pw::NodeRef, kButtonCount> buttons_;
   std::deque<Message> waiting_;
-  std::string text_;
 
   int iWarning_ = -1;
   int iClickedIndex_ = -1;

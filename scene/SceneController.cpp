@@ -125,8 +125,6 @@ void SceneController::PublishCallbacks(pw::CallbackTable& table) {
   table.AddInt("OnClickBackground", [this](int i) { OnClickBackground(i); });
   table.AddInt("OnClickPreset", [this](int i) { OnClickPreset(i); });
   table.Add("OnClickSetting", [this] { OnClickSetting(); });
-  table.Add("OnClickSettings", [this] { OnClickSetting(); });
-  table.AddInt("Go", [this](int state) { Go(state); });
   table.Add("OnClickMoreApps", [this] { OnClickMoreApps(); });
   table.Add("OnClickAvatarSlot", [this] { OnClickAvatarSlot(); });
   table.Add("OnClickAvatarAdd", [this] { OnClickAvatarAdd(); });

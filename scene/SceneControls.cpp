@@ -11,6 +11,8 @@
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
 #include "app/TextRef.h"
+#include "app/TutorialController.h"
+#include "app/WindowController.h"
 #include "platform/core/Image.h"
 #include "platform/core/Node.h"
 #include "platform/core/Services.h"
@@ -92,12 +94,6 @@ pw::Status SceneControls::Configure(pw::FieldReader& reader) {
     if (key == "type") continue;
     auto* f = std::find_if(std::begin(fields), std::end(fields),
                            [&](const FieldEntry& e) { return key == e.name; });
-    if (key.starts_with("GO_TopButton") && key.size() == 13 && key[12] >= '0' && key[12] <= '4') {
-      if (pw::Status st = reader.NodeReference(key.c_str(), GO_TopButton[key[12] - '0']); !st) {
-        return st;
-      }
-      continue;
-    }
     if (f == std::end(fields)) {
       return pw::MakeError(reader.where() + ": SceneControls has no field '" + key + "'");
     }
@@ -115,7 +111,6 @@ void SceneControls::PublishCallbacks(pw::CallbackTable& table) {
   table.Add("OnClickInit", [this] { OnClickInit(); });
   table.Add("OnClickSaveLoad", [this] { OnClickSaveLoad(); });
   table.Add("OnClickSetting", [this] { OnClickSetting(); });
-  table.Add("OnClickSettings", [this] { OnClickSetting(); });
   table.Add("OnClickTutorial", [this] { OnClickTutorial(); });
   table.Add("OnClickMoreApps", [this] { OnClickMoreApps(); });
   table.Add("OnClickExit", [this] { OnClickExit(); });
@@ -161,7 +156,11 @@ void SceneControls::Start() {
         &GO_WindowMoreApps, &GO_WindowInfo, &GO_SaveLoad, &GO_MenuPanel, &GO_SubMenu, &GO_BannerAds,
         &GO_ButtonPicture, &GO_ButtonShare, &GO_ButtonMovie, &GO_Flash, &GO_RecordingBackground,
         &GO_Recording}) {
-    if (*n) (*n)->SetActive(false);
+    pw::Node* node = n->get();
+    // A window opened before the screen's first frame stays open: hiding its node behind its
+    // controller's back would leave its flag up with nothing to lower it.
+    auto* window = node ? node->GetComponent<WindowController>() : nullptr;
+    if (node && !(window && window->shown())) node->SetActive(false);
   }
   if (SInfoController* info = SIC_Controller()) {
     SInfoActions& a = info->actions();
@@ -200,6 +199,17 @@ void SceneControls::Start() {
        (device->platform() == pw::Platform::kAndroid && s && s->GetAndroidSDK() <= 32))) {
     media_package_->RequestPermission();
   }
+  ShowFirstVisitTutorial();
+}
+
+void SceneControls::ShowFirstVisitTutorial() {
+  if (auto* tutorial =
+          GO_WindowTutorial ? GO_WindowTutorial->GetComponent<TutorialController>() : nullptr) {
+    tutorial->OpenOnFirstVisit();
+    return;
+  }
+  // A layout without the window still records the first visit.
+  if (Singleton* s = Singleton::Get(); s && s->GetSTutorial()) s->SetSTutorial(false);
 }
 
 void SceneControls::SetupMedia() {
@@ -239,6 +249,8 @@ void SceneControls::SetupMedia() {
       if (!pixels) return pixels.error();
       return pw::PngCodec::Encode(*pixels);
     });
+    // Movie frames come from the frames the engine draws anyway.
+    engine->SetFrameGrab(capture.get());
     frames_ = std::move(capture);
   }
   sv.recorder = recorder_.get();
@@ -250,6 +262,11 @@ void SceneControls::SetupMedia() {
 void SceneControls::OnDestroy() {
   media_.reset();
   if (recorder_) recorder_->Clear();
+  Singleton* s = Singleton::Get();
+  pw::Engine* engine = s ? s->services_of_app().engine : nullptr;
+  if (engine && frames_ && engine->frame_grab() == frames_.get()) {
+    engine->SetFrameGrab(nullptr);
+  }
   PC_Android_.Stop();
 }
 
@@ -329,10 +346,11 @@ void SceneControls::OnClickSetting() {
 
 void SceneControls::OnClickTutorial() {
   CloseMenu();
-  PlayClick();
-  if (!GO_WindowTutorial) return;
-  if (Singleton* s = Singleton::Get()) s->SetShowTutorialPopup(true);
-  GO_WindowTutorial->SetActive(true);
+  // The window plays the click as it opens.
+  if (auto* tutorial =
+          GO_WindowTutorial ? GO_WindowTutorial->GetComponent<TutorialController>() : nullptr) {
+    tutorial->OpenFromMenu();
+  }
 }
 
 void SceneControls::OnClickMoreApps() {
@@ -406,7 +424,6 @@ void SceneControls::OnClickFullScreen() {
   CloseMenu();
   ShowMediaButtons(true);
   if (SceneController* sc = SC_Controller()) sc->ShowButton(false);
-  ShowTopButtons(false);
   if (GO_MenuCategory) GO_MenuCategory->SetActive(false);
   if (GO_Category_Items) GO_Category_Items->SetActive(false);
   if (GO_ButtonFullScreenCancel) GO_ButtonFullScreenCancel->SetActive(true);
@@ -419,7 +436,6 @@ void SceneControls::OnClickFullScreenCancel() {
   bFullScreen_ = false;
   if (GO_ButtonFullScreenCancel) GO_ButtonFullScreenCancel->SetActive(false);
   if (SceneController* sc = SC_Controller()) sc->ShowButton(true);
-  ShowTopButtons(true);
   if (GO_MenuCategory) GO_MenuCategory->SetActive(true);
   if (GO_Category_Items) GO_Category_Items->SetActive(true);
 }
@@ -439,12 +455,6 @@ void SceneControls::OnClickShare() {
   (void)ParentalGateController::Guard([self = pw::Ref<SceneControls>(this)] {
     if (self && self->bFullScreen_ && self->media_) self->media_->OnClickShare();
   });
-}
-
-void SceneControls::ShowTopButtons(bool shown) {
-  for (const auto& b : GO_TopButton) {
-    if (b) b->SetActive(shown);
-  }
 }
 
 // --- questions -------------------------------------------------------------------------------

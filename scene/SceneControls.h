@@ -10,7 +10,6 @@
 // full-screen view at once. Then the side menu closes, else the full-screen view is left (not
 // while a picture or movie is being made), else the screen is left.
 
-#include <array>
 #include <memory>
 #include <string>
 
@@ -34,6 +33,7 @@ class MediaPackage;
 class SceneController;
 class SInfoController;
 class SoundsController;
+class StageCapture;
 
 class SceneControls : public pw::Behaviour, public SceneMediaHost {
  public:
@@ -129,6 +129,7 @@ class SceneControls : public pw::Behaviour, public SceneMediaHost {
   void SetSprite(const pw::NodeRef& node, const char* name);
   std::string Text(const char* key) const;
   void SetupMedia();
+  void ShowFirstVisitTutorial();
 
   pw::NodeRef GO_MenuPanel, GO_SubMenu, Txt_Init, Txt_SaveLoad, Txt_Settings, Txt_Tutorial,
       Txt_MoreApps, Txt_Exit, GO_ButtonFullScreenCancel, GO_ButtonPicture, GO_ButtonShare,
@@ -136,10 +137,6 @@ class SceneControls : public pw::Behaviour, public SceneMediaHost {
       GO_WindowSetting, GO_WindowTutorial, GO_WindowMoreApps, GO_WindowInfo, GO_SaveLoad,
       GO_BannerAds, GO_ButtonMenu, GO_ButtonFullScreen, GO_ButtonMirror, GO_ButtonToggle,
       GO_ButtonDelete, GO_ButtonStudio, GO_TrashArea, GO_MenuCategory, GO_Category_Items;
-  // The screen's other controls above the stage (GO_TopButton0..4): hidden in the full-screen
-  // view with the side buttons.
-  std::array<pw::NodeRef, 5> GO_TopButton;
-  void ShowTopButtons(bool shown);
 
   int iMenuClothes_ = kShown;
   bool bMenu_ = false;
@@ -148,7 +145,7 @@ class SceneControls : public pw::Behaviour, public SceneMediaHost {
   PermissionCheck PC_Android_;
   std::unique_ptr<MediaPackage> media_package_;
   std::unique_ptr<pw::GifRecorder> recorder_;
-  std::unique_ptr<pw::GifFrameSource> frames_;
+  std::unique_ptr<StageCapture> frames_;
   std::unique_ptr<pw::Share> share_;
   std::unique_ptr<SceneMedia> media_;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/core/Node.h"
 #include "platform/render/DisplayRenderer.h"
+#include "platform/render/Renderer.h"
 
 namespace pennywhim {
 
@@ -39,6 +40,31 @@ pw::Result<pw::GifFrame> StageCapture::CaptureFrame() {
   frame.stride = static_cast<std::size_t>(last_.stride());
   frame.bottom_up = last_.rows() == pw::RowOrder::BottomFirst;
   return frame;
+}
+
+void StageCapture::RequestFrame(std::vector<std::uint8_t> buffer, pw::GifFrameDelivery deliver) {
+  buffer_ = std::move(buffer);
+  deliver_ = std::move(deliver);
+}
+
+void StageCapture::CancelRequest() { deliver_ = nullptr; }
+
+void StageCapture::Grab(pw::Renderer& renderer) {
+  if (!deliver_) return;
+  // Taken out first: the delivery may ask for the next frame at once.
+  pw::GifFrameDelivery deliver = std::move(deliver_);
+  deliver_ = nullptr;
+  pw::GifOwnedFrame frame;
+  frame.width = renderer.target_width();
+  frame.height = renderer.target_height();
+  frame.rgba = std::move(buffer_);
+  buffer_.clear();
+  // Same size as the buffer's last frame: no new memory, nothing cleared.
+  frame.rgba.resize(static_cast<std::size_t>(frame.width) * frame.height * 4);
+  if (pw::Status st = renderer.ReadPixelsInto(frame.rgba.data(), frame.width * 4); !st) {
+    return deliver(st.error());
+  }
+  deliver(std::move(frame));
 }
 
 }  // namespace pennywhim

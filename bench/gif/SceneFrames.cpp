@@ -1,5 +1,6 @@
 // gif-bench-scene: writes the benchmark's frame sequence as PNG files.
-//   gif-bench-scene WIDTH HEIGHT FRAMES OUTPUT_DIR   -> OUTPUT_DIR/frame_000.png ...
+//   gif-bench-scene WIDTH HEIGHT FRAMES OUTPUT_DIR [calm|busy]  -> OUTPUT_DIR/frame_000.png ...
+// (busy: every sticker moves, all over the picture).
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,13 +23,17 @@ bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, in
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: gif-bench-scene WIDTH HEIGHT FRAMES OUTPUT_DIR\n");
+  const std::string kind = argc == 6 ? argv[5] : "calm";
+  if ((argc != 5 && argc != 6) || (kind != "calm" && kind != "busy")) {
+    std::fprintf(stderr, "usage: gif-bench-scene WIDTH HEIGHT FRAMES OUTPUT_DIR [calm|busy]\n");
     return 2;
   }
   const int width = std::atoi(argv[1]), height = std::atoi(argv[2]), frames = std::atoi(argv[3]);
   const std::string dir = argv[4];
-  const pw::testing::SyntheticScene scene(width, height, frames);
+  const pw::testing::SyntheticScene scene(width, height, frames, 7,
+                                          kind == "busy"
+                                              ? pw::testing::SyntheticScene::Motion::kBusy
+                                              : pw::testing::SyntheticScene::Motion::kCalm);
   std::vector<std::thread> workers;
   bool ok = true;
   const int threads = 6;

@@ -5,12 +5,16 @@
 # and mean PSNR of each file (decoded with giflib and compared with the source frames). Exits 1
 # when a target is missed.
 #
-#   bench/gif/compare_ffmpeg.sh [build-dir]      (default: build)
+#   bench/gif/compare_ffmpeg.sh [build-dir] [calm|busy]   (default: build calm)
+#
+# calm: a stage where a few things move; busy: every one of 120 stickers moves over the gradient,
+# so most of the screen changes every frame.
 #
 # Installs Debian's ffmpeg when it is missing (benchmark only; the app does not need it).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
+scene=${2:-calm}
 bin=$build/bin
 for tool in pennywhim-gifenc gif-bench-scene gif-bench-psnr gif-bench-measure; do
   [ -x "$bin/$tool" ] || { echo "missing $bin/$tool: build first" >&2; exit 1; }
@@ -27,7 +31,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 out=${GIF_BENCH_KEEP:-$work}
 mkdir -p "$work/frames" "$out"
-"$bin/gif-bench-scene" 1080 1920 40 "$work/frames"
+"$bin/gif-bench-scene" 1080 1920 40 "$work/frames" "$scene"
 frames=("$work"/frames/frame_*.png)
 
 measure() {  # label, then the command; appends "label wall cpu peak" to $work/times
@@ -68,7 +72,7 @@ if [ -n "${GIF_BENCH_KEEP:-}" ]; then
 fi
 
 # Prints the table and the targets; exits 1 when a target is missed.
-awk -v c1="$(cat "$work/check-ours1")" -v c2="$(cat "$work/check-ff")" '
+awk -v scene="$scene" -v c1="$(cat "$work/check-ours1")" -v c2="$(cat "$work/check-ff")" '
   FILENAME ~ /times$/ { wall[$1] = $3; cpu[$1] = $5; peak[$1] = $7; next }
   { size[$1] = $2; psnr[$1] = $3 }
   function row(name, k) {
@@ -80,7 +84,7 @@ awk -v c1="$(cat "$work/check-ours1")" -v c2="$(cat "$work/check-ff")" '
     if (!ok) missed++
   }
   END {
-    printf "40 frames, 1080 x 1920, 10 fps\n"
+    printf "40 frames, 1080 x 1920, 10 fps, %s scene\n", scene
     printf "%-34s %8s %8s %9s %10s %9s\n", "encoder", "wall s", "cpu s", "peak MB", "bytes", "PSNR dB"
     row("pennywhim-gifenc 1 thread", "ours1")
     row("pennywhim-gifenc 4 threads", "ours4")

@@ -1,8 +1,10 @@
 // A 4-second GIF of the busiest stage, as the full-screen view makes it: the scene screen at
 // 1080 x 1920 holding 20 avatars and 100 things of each other kind, recorded at 10 frames per
 // second from the screen's own capture (the view's controls left out) and saved on the recorder's
-// threads. Prints the main-thread cost of a recorded frame against a frame that records nothing,
-// the save time after the recording, the GIF's size and its PSNR against the captured frames.
+// threads. Prints the main-thread cost of a recorded frame (the recorder's step plus the
+// read-back of the drawn frame) against a frame that records nothing, and the same for a capture
+// that renders the stage once more (a few frames, for comparison); then the save time after the
+// recording, the GIF's size and its PSNR against the captured frames.
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +22,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/gif/GifRecorder.h"
 #include "platform/harness/Harness.h"
+#include "platform/render/FrameGrab.h"
 #include "scene/SceneComponents.h"
 #include "scene/SceneController.h"
 #include "scene/StageCapture.h"
@@ -38,29 +41,67 @@ constexpr int kWidth = 1080, kHeight = 1920;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // The screen's capture, keeping an upright copy of each frame for the PSNR (its time is taken
-// out of the figures).
+// out of the figures). `read_back` picks the frames the engine draws; else each capture renders
+// the stage again.
 class KeepingSource : public pw::GifFrameSource {
  public:
-  explicit KeepingSource(pennywhim::StageCapture& capture) : capture_(capture) {}
+  KeepingSource(pennywhim::StageCapture& capture, bool read_back)
+      : capture_(capture), read_back_(read_back) {}
   pw::Result<pw::GifFrame> CaptureFrame() override {
     auto frame = capture_.CaptureFrame();
-    if (!frame) return frame;
-    const auto t0 = Clock::now();
-    std::vector<std::uint8_t> upright(static_cast<std::size_t>(frame->width) * frame->height * 4);
-    for (int y = 0; y < frame->height; ++y) {
-      const int from = frame->bottom_up ? frame->height - 1 - y : y;
-      std::copy_n(frame->rgba + frame->stride * from, frame->width * 4,
-                  upright.data() + static_cast<std::size_t>(y) * frame->width * 4);
-    }
-    kept.push_back(std::move(upright));
-    copy_ms += Ms(Clock::now() - t0);
+    if (frame) Keep(frame->rgba, frame->width, frame->height, frame->stride, frame->bottom_up);
     return frame;
   }
+  bool DeliversLater() const override { return read_back_; }
+  void RequestFrame(std::vector<std::uint8_t> buffer, pw::GifFrameDelivery deliver) override {
+    capture_.RequestFrame(std::move(buffer), [this, deliver](pw::Result<pw::GifOwnedFrame> frame) {
+      if (frame) {
+        Keep(frame->rgba.data(), frame->width, frame->height,
+             static_cast<std::size_t>(frame->width) * 4, frame->bottom_up);
+      }
+      deliver(std::move(frame));
+    });
+  }
+  void CancelRequest() override { capture_.CancelRequest(); }
+
   std::vector<std::vector<std::uint8_t>> kept;
   double copy_ms = 0;
 
  private:
+  void Keep(const std::uint8_t* rgba, int width, int height, std::size_t stride, bool bottom_up) {
+    const auto t0 = Clock::now();
+    std::vector<std::uint8_t> upright(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+      const int from = bottom_up ? height - 1 - y : y;
+      std::copy_n(rgba + stride * from, width * 4,
+                  upright.data() + static_cast<std::size_t>(y) * width * 4);
+    }
+    kept.push_back(std::move(upright));
+    copy_ms += Ms(Clock::now() - t0);
+  }
+
   pennywhim::StageCapture& capture_;
+  bool read_back_;
+};
+
+// The engine's frame grab, timed: the read-back and the hand-over to the recorder.
+class TimedGrab : public pw::FrameGrab {
+ public:
+  TimedGrab(pennywhim::StageCapture& capture, KeepingSource& source)
+      : capture_(capture), source_(source) {}
+  bool Armed() const override { return capture_.Armed(); }
+  const std::vector<pw::NodeRef>& DrawnAfter() const override { return capture_.DrawnAfter(); }
+  void Grab(pw::Renderer& renderer) override {
+    const double copy_before = source_.copy_ms;
+    const auto t0 = Clock::now();
+    capture_.Grab(renderer);
+    last_ms = Ms(Clock::now() - t0) - (source_.copy_ms - copy_before);
+  }
+  double last_ms = -1;
+
+ private:
+  pennywhim::StageCapture& capture_;
+  KeepingSource& source_;
 };
 
 double Median(std::vector<double> v) {
@@ -82,7 +123,6 @@ int main() {
 
   pw::Engine& e = h.engine();
   StageCapture capture(e.display(), e.world(), kWidth, kHeight, {});
-  KeepingSource source(capture);
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("pw_movie_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
@@ -92,31 +132,59 @@ int main() {
   settings.height = kHeight;
   settings.folder = folder;
   if (auto st = recorder.Setup(settings); !st) Fail(st.error().message);
-
-  bool full = false, saved = false;
-  std::string path;
-  if (auto st = recorder.Record(source, {.on_progress = {},
-                                         .on_max_duration = [&] { full = true; },
-                                         .on_failure = [](const std::string& why) { Fail(why); }});
-      !st) {
-    Fail(st.error().message);
-  }
-  // A frame at 60 per second: the recorder's step, then the rest of the frame (input, updates,
-  // drawing) as the engine runs it.
-  std::vector<double> with_capture, without_capture, frame_ms;
   const double dt = 1.0 / 60;
   h.engine().SetFixedStep(dt);
-  while (!full) {
-    const int before = recorder.recorded_frames();
-    const double copy_before = source.copy_ms;
-    const auto t0 = Clock::now();
-    recorder.Update(dt);
-    const double step = Ms(Clock::now() - t0) - (source.copy_ms - copy_before);
-    (recorder.recorded_frames() > before ? with_capture : without_capture).push_back(step);
-    const auto f0 = Clock::now();
-    h.RunFrames(1);
-    frame_ms.push_back(Ms(Clock::now() - f0));
+
+  // A frame at 60 per second: the recorder's step, then the rest of the frame (input, updates,
+  // drawing, and the read-back when one is asked for) as the engine runs it.
+  struct Figures {
+    std::vector<double> with_capture, without_capture, frame_with, frame_without;
+  };
+  auto record = [&](KeepingSource& source, TimedGrab* grab, int frames_wanted) {
+    Figures out;
+    bool full = false;
+    if (auto st =
+            recorder.Record(source, {.on_progress = {},
+                                     .on_max_duration = [&] { full = true; },
+                                     .on_failure = [](const std::string& why) { Fail(why); }});
+        !st) {
+      Fail(st.error().message);
+    }
+    while (!full && recorder.recorded_frames() < frames_wanted) {
+      const int before = recorder.recorded_frames();
+      const double copy_before = source.copy_ms;
+      const auto t0 = Clock::now();
+      recorder.Update(dt);
+      double step = Ms(Clock::now() - t0) - (source.copy_ms - copy_before);
+      if (grab) grab->last_ms = -1;
+      const auto f0 = Clock::now();
+      h.RunFrames(1);
+      double frame = Ms(Clock::now() - f0);
+      if (grab && grab->last_ms >= 0) {
+        step += grab->last_ms;
+        frame -= grab->last_ms;
+      }
+      const bool captured = recorder.recorded_frames() > before;
+      (captured ? out.with_capture : out.without_capture).push_back(step);
+      (captured ? out.frame_with : out.frame_without).push_back(frame);
+    }
+    return out;
+  };
+
+  // For comparison: a few frames captured by rendering the stage again.
+  Figures again;
+  {
+    KeepingSource source(capture, false);
+    again = record(source, nullptr, 5);
+    recorder.Clear();
   }
+  KeepingSource source(capture, true);
+  TimedGrab grab(capture, source);
+  e.SetFrameGrab(&grab);
+  const Figures read_back = record(source, &grab, 1 << 30);
+  e.SetFrameGrab(nullptr);
+  std::string path;
+  bool saved = false;
   const auto save_start = Clock::now();
   double save_ms = 0;
   auto job = recorder.Save({.on_pre_processing_done = {},
@@ -150,11 +218,22 @@ int main() {
   std::printf("busiest stage, %d x %d, %zu frames recorded (%d x %d GIF, %zu frames, %s)\n", kWidth,
               kHeight, source.kept.size(), gif.width, gif.height, gif.frames.size(),
               gif.loops ? "loops" : "plays once");
+  auto max = [](const std::vector<double>& v) {
+    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+  };
   std::printf(
-      "  recorder step, frame with a capture   median %7.2f ms  max %7.2f ms  (target < 2)\n",
-      Median(with_capture), *std::max_element(with_capture.begin(), with_capture.end()));
-  std::printf("  recorder step, frame without capture  median %7.3f ms\n", Median(without_capture));
-  std::printf("  the engine's own frame (draws the stage)  median %7.2f ms\n", Median(frame_ms));
+      "  frame with a capture (step + read-back)  median %7.2f ms  max %7.2f ms  (target < 2)\n",
+      Median(read_back.with_capture), max(read_back.with_capture));
+  std::printf("  recorder step, frame without capture     median %7.3f ms\n",
+              Median(read_back.without_capture));
+  std::printf(
+      "  the engine's own frame, without the read-back: with a capture %7.2f ms, "
+      "without %7.2f ms (medians)\n",
+      Median(read_back.frame_with), Median(read_back.frame_without));
+  std::printf(
+      "  for comparison, a capture that renders the stage again (%zu frames): "
+      "median %7.2f ms  max %7.2f ms\n",
+      again.with_capture.size(), Median(again.with_capture), max(again.with_capture));
   std::printf("  save after recording (%d threads)     %7.1f ms  (target < 1500)\n",
               pw::EncoderThreads(settings.threads), save_ms);
   std::printf("  GIF size                              %7.1f KiB\n", bytes / 1024.0);

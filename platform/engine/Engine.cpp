@@ -210,9 +210,11 @@ void Engine::RunFrame() {
   if (trigger_step_) trigger_step_();
   // Text fields ask for typed text (and the on-screen keyboard) through Input.
   if (input_.text_input_wanted() != text_input_on_) SetTextInput(input_.text_input_wanted());
-  const bool draw = FrameChanged();
+  // A wanted read-back needs a drawn frame, even one that looks like the last.
+  const bool grab = frame_grab_ != nullptr && frame_grab_->Armed();
+  const bool draw = FrameChanged() || grab;
   if (draw) {
-    display_->RenderFrame(*world_);
+    display_->RenderFrame(*world_, frame_grab_);
     renderer_->Present();
     ++frames_drawn_;
   } else {

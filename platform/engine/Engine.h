@@ -27,6 +27,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/PointerDispatcher.h"
 #include "platform/render/DisplayRenderer.h"
+#include "platform/render/FrameGrab.h"
 #include "platform/render/Renderer.h"
 #include "platform/resources/Resources.h"
 #include "platform/screen/ComponentFactory.h"
@@ -97,6 +98,11 @@ class Engine {
 
   int output_width() const { return renderer_->output_width(); }
   int output_height() const { return renderer_->output_height(); }
+  // A read-back taken from the frames as they are drawn (one at a time; null ends it). The grab
+  // must outlive its registration.
+  void SetFrameGrab(FrameGrab* grab) { frame_grab_ = grab; }
+  FrameGrab* frame_grab() const { return frame_grab_; }
+
   // Draws the current world and reads the window's pixels (no present).
   Result<Bitmap> RenderAndRead(PixelFormat format = PixelFormat::Rgba8,
                                RowOrder rows = RowOrder::TopFirst);
@@ -131,6 +137,7 @@ class Engine {
   FrameClock clock_;
   std::vector<InputEvent> injected_;
   std::function<void()> trigger_step_;
+  FrameGrab* frame_grab_ = nullptr;
   std::function<void()> collider_step_;  // BoxCollider trigger enter/exit, always on
   bool quit_ = false;
   bool text_input_on_ = false;

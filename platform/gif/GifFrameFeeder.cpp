@@ -40,6 +40,24 @@ void GifFrameFeeder::Push(const GifFrame& frame) {
   changed_.notify_all();
 }
 
+void GifFrameFeeder::Push(GifOwnedFrame frame) {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return pending_.size() < kMaxPending || stopping_; });
+    if (stopping_ || closing_) return;
+    pending_.push_back(Pending{std::move(frame.rgba), frame.width, frame.height, frame.bottom_up});
+  }
+  changed_.notify_all();
+}
+
+std::vector<std::uint8_t> GifFrameFeeder::TakeSpare() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (spare_.empty()) return {};
+  std::vector<std::uint8_t> buffer = std::move(spare_.back());
+  spare_.pop_back();
+  return buffer;
+}
+
 void GifFrameFeeder::Run() {
   for (;;) {
     Pending next;

@@ -1,7 +1,8 @@
 #pragma once
 // Feeds captured frames to a GifFrameStore on a thread of its own, so the main thread only pays
 // for one copy per captured frame while the comparison with the previous frame and the histogram
-// run beside it. At most two frames wait; a third capture waits for room.
+// run beside it (or nothing, for frames handed over in their own buffer). At most two frames
+// wait; a third capture waits for room.
 
 #include <condition_variable>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/gif/GifFrameSource.h"
 #include "platform/gif/GifFrameStore.h"
 
 namespace pw {
@@ -25,6 +27,10 @@ class GifFrameFeeder {
 
   // Copies the frame; returns once it is queued.
   void Push(const GifFrame& frame);
+  // Takes the frame's own buffer (rows of width * 4 bytes), no copy; returns once it is queued.
+  void Push(GifOwnedFrame frame);
+  // A buffer of a frame already taken in, for the next one (empty when none is free).
+  std::vector<std::uint8_t> TakeSpare();
 
   // Waits until every pushed frame is in the store, stops the thread and hands the store over.
   std::unique_ptr<GifFrameStore> Finish();

@@ -97,7 +97,7 @@ void GifRecorder::Update(double seconds) {
   if (state_ != State::kRecording && state_ != State::kFull) return;
   if (captured_ > 0) elapsed_ += std::max(0.0, seconds);
   const double rate = settings_.frames_per_second;
-  if (state_ == State::kRecording && elapsed_ + 1e-6 >= captured_ / rate) {
+  if (state_ == State::kRecording && !awaiting_ && elapsed_ + 1e-6 >= captured_ / rate) {
     CaptureFrame();
     return;
   }
@@ -114,41 +114,41 @@ void GifRecorder::Update(double seconds) {
   }
 }
 
-void GifRecorder::CaptureFrame() {
+void GifRecorder::Fail(std::string reason) {
   auto alive = recording_alive_;
-  auto fail = [&](std::string reason) {
-    auto callback = record_callbacks_.on_failure;
-    source_ = nullptr;
-    feeder_.reset();
-    captured_ = 0;
-    state_ = State::kIdle;
-    if (callback)
-      post_([alive, callback, reason] {
-        if (*alive) callback(reason);
-      });
-  };
-  Result<GifFrame> frame = source_->CaptureFrame();
-  if (!frame) return fail("the camera gave no frame: " + frame.error().message);
-  const GifFrame& f = *frame;
-  if (f.rgba == nullptr || f.width <= 0 || f.height <= 0 || f.stride < std::size_t(f.width) * 4)
-    return fail("the camera gave an empty frame");
-  if (!feeder_) {
-    // The first frame fixes the GIF's size; later frames of another size are scaled to it.
-    int width = settings_.width > 0 ? settings_.width : f.width;
-    int height = settings_.height > 0 ? settings_.height : f.height;
-    if (settings_.auto_aspect)
-      height = static_cast<int>(std::lround(static_cast<double>(width) * f.height / f.width));
-    width = std::clamp(width, 1, 65535);
-    height = std::clamp(height, 1, 65535);
-    if (static_cast<std::int64_t>(width) * height > kMaxPixels)
-      return fail("the GIF would be too large: " + std::to_string(width) + " x " +
-                  std::to_string(height));
-    feeder_ = std::make_unique<GifFrameFeeder>(std::make_unique<GifFrameStore>(width, height));
+  auto callback = record_callbacks_.on_failure;
+  source_ = nullptr;
+  feeder_.reset();
+  captured_ = 0;
+  awaiting_ = false;
+  state_ = State::kIdle;
+  if (callback)
+    post_([alive, callback, reason] {
+      if (*alive) callback(reason);
+    });
+}
+
+bool GifRecorder::StartFeeder(int frame_width, int frame_height) {
+  if (feeder_) return true;
+  int width = settings_.width > 0 ? settings_.width : frame_width;
+  int height = settings_.height > 0 ? settings_.height : frame_height;
+  if (settings_.auto_aspect)
+    height = static_cast<int>(std::lround(static_cast<double>(width) * frame_height / frame_width));
+  width = std::clamp(width, 1, 65535);
+  height = std::clamp(height, 1, 65535);
+  if (static_cast<std::int64_t>(width) * height > kMaxPixels) {
+    Fail("the GIF would be too large: " + std::to_string(width) + " x " + std::to_string(height));
+    return false;
   }
-  feeder_->Push(f);
+  feeder_ = std::make_unique<GifFrameFeeder>(std::make_unique<GifFrameStore>(width, height));
+  return true;
+}
+
+void GifRecorder::Counted() {
   ++captured_;
   const float fraction = static_cast<float>(captured_) / TargetFrames();
   if (record_callbacks_.on_progress) {
+    auto alive = recording_alive_;
     auto callback = record_callbacks_.on_progress;
     post_([alive, callback, fraction] {
       if (*alive) callback(fraction);
@@ -157,9 +157,48 @@ void GifRecorder::CaptureFrame() {
   if (captured_ >= TargetFrames()) state_ = State::kFull;
 }
 
+void GifRecorder::CaptureFrame() {
+  if (source_->DeliversLater()) {
+    awaiting_ = true;
+    auto alive = recording_alive_;
+    source_->RequestFrame(feeder_ ? feeder_->TakeSpare() : std::vector<std::uint8_t>{},
+                          [this, alive](Result<GifOwnedFrame> frame) {
+                            if (*alive) Receive(std::move(frame));
+                          });
+    return;
+  }
+  Result<GifFrame> frame = source_->CaptureFrame();
+  if (!frame) return Fail("the camera gave no frame: " + frame.error().message);
+  const GifFrame& f = *frame;
+  if (f.rgba == nullptr || f.width <= 0 || f.height <= 0 || f.stride < std::size_t(f.width) * 4)
+    return Fail("the camera gave an empty frame");
+  if (!StartFeeder(f.width, f.height)) return;
+  feeder_->Push(f);
+  Counted();
+}
+
+void GifRecorder::Receive(Result<GifOwnedFrame> frame) {
+  if (!awaiting_ || state_ != State::kRecording) return;
+  awaiting_ = false;
+  if (!frame) return Fail("the camera gave no frame: " + frame.error().message);
+  GifOwnedFrame& f = *frame;
+  if (f.width <= 0 || f.height <= 0 ||
+      f.rgba.size() < static_cast<std::size_t>(f.width) * f.height * 4)
+    return Fail("the camera gave an empty frame");
+  if (!StartFeeder(f.width, f.height)) return;
+  feeder_->Push(std::move(f));
+  Counted();
+}
+
+void GifRecorder::CancelRequest() {
+  if (awaiting_ && source_) source_->CancelRequest();
+  awaiting_ = false;
+}
+
 Result<int> GifRecorder::Save(SaveCallbacks callbacks, std::string file_name) {
   if (state_ == State::kSaving) return MakeError("a GIF is already being saved");
   if (!feeder_ || captured_ == 0) return MakeError("nothing has been recorded");
+  CancelRequest();
   auto job = std::make_shared<Job>();
   job->id = next_job_id_++;
   job->callbacks = std::move(callbacks);
@@ -259,6 +298,7 @@ void GifRecorder::Finish(const std::shared_ptr<Job>& job) {
 }
 
 void GifRecorder::Clear() {
+  CancelRequest();
   if (recording_alive_) *recording_alive_ = false;
   recording_alive_.reset();
   if (job_) job_->cancelled = true;

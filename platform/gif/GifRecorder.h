@@ -1,8 +1,9 @@
 #pragma once
 // Records the stage as a looping GIF: frames are taken from a camera on the main thread at the
-// recording rate (one copy each; the comparison with the previous frame runs on a thread of its
-// own), Save encodes them on a worker, and every callback reaches the main thread
-// through the queue the recorder was given, in the order the events happened.
+// recording rate (one copy each, or none from a source that reads back the drawn frame itself;
+// the comparison with the previous frame runs on a thread of its own), Save encodes them on a
+// worker, and every callback reaches the main thread through the queue the recorder was given, in
+// the order the events happened.
 //
 // Typical use (the scene screen):
 //   recorder.Setup(settings);
@@ -84,6 +85,12 @@ class GifRecorder {
 
   int TargetFrames() const;
   void CaptureFrame();
+  // The first frame fixes the GIF's size; false (and the recording failed) when it cannot.
+  bool StartFeeder(int frame_width, int frame_height);
+  void Fail(std::string reason);
+  void Counted();
+  void Receive(Result<GifOwnedFrame> frame);
+  void CancelRequest();
   void Finish(const std::shared_ptr<Job>& job);
   static void RunJob(std::shared_ptr<Job> job);
 
@@ -96,6 +103,7 @@ class GifRecorder {
   std::unique_ptr<GifFrameFeeder> feeder_;
   double elapsed_ = 0;
   int captured_ = 0;
+  bool awaiting_ = false;  // a frame asked of a source that delivers later
   std::shared_ptr<Job> job_;
   std::thread worker_;
   int next_job_id_ = 1;

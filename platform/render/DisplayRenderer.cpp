@@ -5,10 +5,12 @@
 
 #include "platform/core/Camera.h"
 #include "platform/core/Image.h"
+#include "platform/core/Node.h"
 #include "platform/core/SpriteRenderer.h"
 #include "platform/core/Text.h"
 #include "platform/core/World.h"
 #include "platform/image/BitmapCut.h"
+#include "platform/render/FrameGrab.h"
 
 namespace pw {
 namespace {
@@ -34,7 +36,7 @@ CameraView DisplayRenderer::WindowView(const Camera* camera) const {
   return CameraView::For(camera, renderer_.output_width(), renderer_.output_height(), true);
 }
 
-void DisplayRenderer::RenderFrame(const World& world) {
+void DisplayRenderer::RenderFrame(const World& world, FrameGrab* grab) {
   std::vector<Camera*> cameras = DrawList::Cameras(world);
   bool window_camera =
       std::any_of(cameras.begin(), cameras.end(), [](const Camera* c) { return !c->target; });
@@ -47,13 +49,38 @@ void DisplayRenderer::RenderFrame(const World& world) {
   renderer_.Fill({0, v.y + v.h, w, h - v.y - v.h}, Color::Black());
   renderer_.Fill({0, v.y, v.x, v.h}, Color::Black());
   renderer_.Fill({v.x + v.w, v.y, w - v.x - v.w, v.h}, Color::Black());
-  if (!window_camera) (void)RenderCamera(world, nullptr, nullptr);
-  for (Camera* camera : cameras) (void)RenderCamera(world, camera, camera->target);
+  std::vector<Node*> hold_back;
+  const bool grabbing = grab != nullptr && grab->Armed();
+  if (grabbing) {
+    for (const NodeRef& ref : grab->DrawnAfter())
+      if (Node* n = ref.get()) hold_back.push_back(n);
+  }
+  held_.clear();
+  const std::vector<Node*>* held = grabbing ? &hold_back : nullptr;
+  if (!window_camera) (void)DrawCamera(world, nullptr, nullptr, held);
+  for (Camera* camera : cameras) {
+    (void)DrawCamera(world, camera, camera->target, camera->target ? nullptr : held);
+  }
   (void)renderer_.SetTarget(nullptr);
+  if (!grabbing) return;
+  grab->Grab(renderer_);
+  (void)renderer_.SetTarget(nullptr);
+  for (const HeldBack& h : held_) {
+    renderer_.SetClip(&h.view.viewport);
+    DrawItems(h.items, h.view);
+  }
+  renderer_.SetClip(nullptr);
+  held_.clear();
 }
 
 Status DisplayRenderer::RenderCamera(const World& world, const Camera* camera,
                                      const std::shared_ptr<RenderTexture>& target) {
+  return DrawCamera(world, camera, target, nullptr);
+}
+
+Status DisplayRenderer::DrawCamera(const World& world, const Camera* camera,
+                                   const std::shared_ptr<RenderTexture>& target,
+                                   const std::vector<Node*>* hold_back) {
   if (auto st = renderer_.SetTarget(target); !st) return st;
   const bool is_window = !target;
   CameraView view =
@@ -62,7 +89,22 @@ Status DisplayRenderer::RenderCamera(const World& world, const Camera* camera,
   std::optional<Color> clear = camera ? camera->clear_color : std::optional<Color>(Color::Black());
   if (clear) renderer_.Clear(*clear);
   list_.Build(world, camera ? camera->layer_mask : 0xffffffffu);
-  DrawItems(list_, view);
+  if (hold_back == nullptr || hold_back->empty()) {
+    DrawItems(list_.items(), view);
+  } else {
+    auto held = [hold_back](const Node* n) {
+      for (; n != nullptr; n = n->parent())
+        if (std::find(hold_back->begin(), hold_back->end(), n) != hold_back->end()) return true;
+      return false;
+    };
+    std::vector<DrawItem> now;
+    now.reserve(list_.items().size());
+    HeldBack later{view, {}};
+    for (const DrawItem& item : list_.items())
+      (held(item.node) ? later.items : now).push_back(item);
+    DrawItems(now, view);
+    if (!later.items.empty()) held_.push_back(std::move(later));
+  }
   renderer_.SetClip(nullptr);
   return Status::Ok();
 }
@@ -84,7 +126,7 @@ Status DisplayRenderer::RenderCameraPart(const World& world, const Camera* camer
   std::optional<Color> clear = camera ? camera->clear_color : std::optional<Color>(Color::Black());
   if (clear) renderer_.Clear(*clear);
   list_.Build(world, camera ? camera->layer_mask : 0xffffffffu);
-  DrawItems(list_, view);
+  DrawItems(list_.items(), view);
   renderer_.SetClip(nullptr);
   return Status::Ok();
 }
@@ -99,10 +141,10 @@ Result<Bitmap> DisplayRenderer::Capture(const World& world, const Camera* camera
   return pixels;
 }
 
-void DisplayRenderer::DrawItems(const DrawList& list, const CameraView& view) {
+void DisplayRenderer::DrawItems(const std::vector<DrawItem>& items, const CameraView& view) {
   bool clipping = false;
   RectF current;
-  for (const DrawItem& item : list.items()) {
+  for (const DrawItem& item : items) {
     if (item.clipped != clipping || (item.clipped && !(item.clip == current))) {
       clipping = item.clipped;
       current = item.clip;

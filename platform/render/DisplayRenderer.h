@@ -4,6 +4,7 @@
 // texts are rasterised when their request changes.
 
 #include <memory>
+#include <vector>
 
 #include "platform/base/Result.h"
 #include "platform/core/CameraView.h"
@@ -19,13 +20,15 @@ class Camera;
 class Image;
 class SpriteRenderer;
 class Text;
+class FrameGrab;
 
 class DisplayRenderer {
  public:
   DisplayRenderer(Renderer& renderer, TextRasterizer* text);
 
-  // One frame into the window (or the headless surface); does not present.
-  void RenderFrame(const World& world);
+  // One frame into the window (or the headless surface); does not present. With an armed
+  // `grab`, the window is read back before its held-back subtrees are drawn (FrameGrab.h).
+  void RenderFrame(const World& world, FrameGrab* grab = nullptr);
   // One camera into `target` (nullptr: the window) right now, as a capture does; with no camera,
   // the default view (all layers, cleared to `clear`).
   Status RenderCamera(const World& world, const Camera* camera,
@@ -49,7 +52,15 @@ class DisplayRenderer {
   CameraView WindowView(const Camera* camera) const;
 
  private:
-  void DrawItems(const DrawList& list, const CameraView& view);
+  // Held back from a window camera's draw until after a frame grab.
+  struct HeldBack {
+    CameraView view;
+    std::vector<DrawItem> items;
+  };
+  Status DrawCamera(const World& world, const Camera* camera,
+                    const std::shared_ptr<RenderTexture>& target,
+                    const std::vector<Node*>* hold_back);
+  void DrawItems(const std::vector<DrawItem>& items, const CameraView& view);
   void DrawImage(const DrawItem& item, const Image& image, const Affine2& to_px);
   void DrawSprite(const DrawItem& item, const SpriteRenderer& sprite, const Affine2& to_px);
   void DrawText(const DrawItem& item, const Text& text, const Affine2& to_px);
@@ -61,6 +72,7 @@ class DisplayRenderer {
   TextRasterizer* text_;
   int text_language_ = 0;
   DrawList list_;
+  std::vector<HeldBack> held_;
   Sprite plain_;  // one white pixel: an Image without a sprite is a plain rectangle of its colour
 };
 

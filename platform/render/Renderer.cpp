@@ -219,6 +219,15 @@ Result<Bitmap> Renderer::ReadPixels(PixelFormat format, RowOrder rows) {
   return out.WithRowOrder(rows);
 }
 
+Status Renderer::ReadPixelsInto(std::uint8_t* rgba, int stride) {
+  if (rgba == nullptr || stride < target_width() * 4) return MakeError("no room for the pixels");
+  SDL_RenderFlush(renderer_);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba, stride) != 0) {
+    return SdlError("cannot read pixels back");
+  }
+  return Status::Ok();
+}
+
 void Renderer::Present() {
   if (!surface_) SDL_RenderPresent(renderer_);
 }

@@ -61,6 +61,9 @@ class Renderer {
 
   // The current target's pixels.
   Result<Bitmap> ReadPixels(PixelFormat format, RowOrder rows);
+  // The same as RGBA, top row first, into storage the caller keeps (`stride` bytes a row, at
+  // least target_width() * 4): a recorder reuses its buffers instead of a new bitmap a frame.
+  Status ReadPixelsInto(std::uint8_t* rgba, int stride);
   void Present();
   // Frees device textures whose owners are gone (once a frame).
   void Collect();

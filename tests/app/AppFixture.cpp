@@ -107,6 +107,11 @@ pw::Node* AppRun::Node(const std::string& path) {
   return Tap(node);
 }
 
+::testing::AssertionResult AppRun::TapSceneMenu(const std::string& entry) {
+  if (auto opened = Tap("GO_ButtonMenu"); !opened) return opened;
+  return Tap("GO_SubMenu/" + entry);
+}
+
 namespace {
 
 // Where a finger on the node's centre lands, when the node (or a child of it) would take it.

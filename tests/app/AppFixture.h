@@ -34,6 +34,8 @@ struct AppRun {
   ::testing::AssertionResult Drag(pw::Node* node, pw::Vec2 canvas_delta, int steps,
                                   const std::function<void(int)>& after_step = {});
   pw::Node* Node(const std::string& path);
+  // The scene screen's side menu: opens it and taps the entry ("Button_Setting").
+  ::testing::AssertionResult TapSceneMenu(const std::string& entry);
   // The grown-up check on the current screen: waits for it to grow in, taps the digits it asks
   // for (a wrong one first when `wrong_first`), and runs frames until it has shrunk away.
   ::testing::AssertionResult SolveGate(int wrong_first = 0);

@@ -1,5 +1,6 @@
 // The chain of screens as a user walks it: intro, menu, loading, work screens and back.
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,12 @@
 #include "platform/core/Image.h"
 #include "platform/core/Text.h"
 #include "platform/engine/Engine.h"
+#include "platform/image/PngCodec.h"
 #include "platform/resources/Resources.h"
 #include "platform/screen/ScreenManager.h"
+#include "platform/storage/Storage.h"
+#include "records/Base64.h"
+#include "records/RecordStore.h"
 #include "tests/app/AppFixture.h"
 
 namespace pennywhim::testing {
@@ -75,6 +80,7 @@ TEST(FlowTest, IntroMenuPlayLoadingSceneAndBackToTheMenu) {
   // The intro's layout carries its own copy of the global state, which gives way to the living one.
   EXPECT_EQ(app->Node("Singleton"), nullptr);
   ASSERT_NE(Singleton::Get(), nullptr);
+  app->state().SetSTutorial(false);  // the scene's tutorial was seen before
   EXPECT_EQ(Singleton::Get()->node()->parent(), nullptr) << "the state lives on its own root";
   EXPECT_FALSE(app->Node("GO_LoadingText")->active_self());
   EXPECT_EQ(MusicClip(*app), "Music/Main");
@@ -104,9 +110,12 @@ TEST(FlowTest, IntroMenuPlayLoadingSceneAndBackToTheMenu) {
   app->h().RunFrames(1);
   EXPECT_EQ(MusicClip(*app), "Music/Scene");
 
-  // Back to the menu: through the loading screen, and the menu's music starts again.
-  ASSERT_TRUE(app->Tap("Button_Back"));
-  ASSERT_TRUE(app->RunUntilScreen("03.Loading", 5));
+  // Back to the menu from the side menu's leave entry, once the dialog's yes: through the
+  // loading screen, and the menu's music starts again.
+  ASSERT_TRUE(app->TapSceneMenu("Button_Exit"));
+  app->h().RunFrames(20);  // grown in
+  ASSERT_TRUE(app->Tap("Info/GO_Window/GO_ButtonAccept"));
+  ASSERT_TRUE(app->RunUntilScreen("03.Loading", 40));
   ExpectLoadingShows(*app, "UI/Loading_BM", "GO_BM_Icon");
   LoadingWatch to_menu = WatchLoading(*app, "02.Main");
   ASSERT_EQ(app->screen(), "02.Main");
@@ -119,9 +128,10 @@ TEST(FlowTest, IntroMenuPlayLoadingSceneAndBackToTheMenu) {
 
 TEST(FlowTest, WorkScreensReachEachOtherThroughTheLoadingScreen) {
   auto app = StartApp("04.Scene");
+  if (app) app->state().SetSTutorial(false);  // the tutorial was seen before
   ASSERT_TRUE(app);
   struct Step {
-    const char* button;
+    std::function<bool(AppRun&)> tap;
     const char* background;
     const char* icon;
     const char* target;
@@ -129,24 +139,56 @@ TEST(FlowTest, WorkScreensReachEachOtherThroughTheLoadingScreen) {
     std::vector<const char*> answers;  // the screen's dialog asks first
   };
   const char* const kAvatarInfo = "Info/GO_Window/";
+  auto tap = [](const char* path) { return [path](AppRun& a) { return bool(a.Tap(path)); }; };
+  // The avatar strip's add button (made in code, found by its name).
+  auto add_avatar = [](AppRun& a) {
+    pw::Node* root = a.h().engine().screens().current_root();
+    return root && bool(a.Tap(root->FindInSubtree("Button_Add")));
+  };
   const Step walk[] = {
-      {"Button_GoAvatar", "UI/Loading_BA", "GO_BA_Icon", "05.Avatar", "Music/Avatar", {}},
-      {"GO_Interface/GO_TopBar/Button_GoScene",
+      {add_avatar,
+       "UI/Loading_BA",
+       "GO_BA_Icon",
+       "05.Avatar",
+       "Music/Avatar",
+       {"GO_ButtonAvatarAdd"}},
+      {tap("GO_Interface/GO_TopBar/Button_GoScene"),
        "UI/Loading_BS",
        "GO_BS_Icon",
        "04.Scene",
        "Music/Scene",
        {"GO_ButtonDeleteAvatar/Button_DiscardAvatar", "GO_ButtonOkay"}},
-      {"Button_GoStudio", "UI/Loading_BT", "GO_BT_Icon", "06.Studio", "Music/Studio", {}},
+      // With two saved scenes the studio button asks first.
+      {tap("GO_ButtonStudio"),
+       "UI/Loading_BT",
+       "GO_BT_Icon",
+       "06.Studio",
+       "Music/Studio",
+       {"GO_ButtonStudio"}},
       // The studio asks before it goes back to the scene screen.
-      {"GO_UI_Top/Button_Scene",
+      {tap("GO_UI_Top/Button_Scene"),
        "UI/Loading_BS",
        "GO_BS_Icon",
        "04.Scene",
        "Music/Scene",
        {"GO_ButtonScene/Button_Scene"}},
-      {"Button_Back", "UI/Loading_BM", "GO_BM_Icon", "02.Main", "Music/Main", {}},
+      {[](AppRun& a) { return bool(a.TapSceneMenu("Button_Exit")); },
+       "UI/Loading_BM",
+       "GO_BM_Icon",
+       "02.Main",
+       "Music/Main",
+       {"GO_ButtonAccept"}},
   };
+  // Two saved scenes open the studio.
+  {
+    pw::Storage storage(pw::Storage::DefaultRoot());
+    SceneStore store(storage);
+    pw::Bitmap picture(8, 8);
+    picture.Fill({10, 20, 30, 255});
+    SSaveData scene;
+    scene.SSceneImage = Base64Encode(pw::PngCodec::Encode(picture).value());
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(store.Write(i, scene).ok());
+  }
   // Tutorials seen on an earlier run: no first-visit window stands in the way.
   app->state().SetATutorial(false);
   app->state().SetSTutorial(false);
@@ -154,7 +196,7 @@ TEST(FlowTest, WorkScreensReachEachOtherThroughTheLoadingScreen) {
   app->h().RunFrames(2);
   for (const Step& step : walk) {
     SCOPED_TRACE(step.target);
-    ASSERT_TRUE(app->Tap(step.button));
+    ASSERT_TRUE(step.tap(*app));
     for (const char* answer : step.answers) {
       app->h().RunFrames(20);  // grown in
       ASSERT_TRUE(app->Tap(std::string(kAvatarInfo) + answer));
@@ -171,9 +213,10 @@ TEST(FlowTest, WorkScreensReachEachOtherThroughTheLoadingScreen) {
 // On a work screen the back key first closes an open window, then leads to the menu.
 TEST(FlowTest, BackKeyOnAWorkScreenClosesTheWindowThenGoesToTheMenu) {
   auto app = StartApp("04.Scene");
+  if (app) app->state().SetSTutorial(false);  // the tutorial was seen before
   ASSERT_TRUE(app);
   app->h().RunFrames(2);
-  ASSERT_TRUE(app->Tap("Button_Settings"));
+  ASSERT_TRUE(app->TapSceneMenu("Button_Setting"));
   app->h().RunFrames(20);
   ASSERT_TRUE(app->state().GetShowSettingPopup());
   app->h().PressBack();

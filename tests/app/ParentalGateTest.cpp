@@ -97,6 +97,7 @@ TEST_F(ParentalGateTest, EveryLeavingActionWaitsForASolvedCheck) {
     SCOPED_TRACE(std::string(action.name) + " on " + action.screen);
     auto app = StartApp(action.screen);
     ASSERT_TRUE(app);
+    app->state().SetSTutorial(false);  // the tutorial was seen before
     app->h().RunFrames(3);
     const std::string address = action.address(*app->shell->services().product);
     ASSERT_FALSE(address.empty());
@@ -188,9 +189,10 @@ TEST_F(ParentalGateTest, EveryOpeningAsksANewQuestion) {
 
 TEST_F(ParentalGateTest, TheBackKeyClosesTheCheckBeforeTheWindowUnderIt) {
   auto app = StartApp("04.Scene");
+  if (app) app->state().SetSTutorial(false);  // the tutorial was seen before
   ASSERT_TRUE(app);
   app->h().RunFrames(3);
-  ASSERT_TRUE(app->Tap("Button_MoreApps"));
+  ASSERT_TRUE(app->TapSceneMenu("Button_MoreApps2"));
   app->h().RunFrames(20);
   ASSERT_TRUE(app->Tap("MoreApps/GO_Window/Row1/Button_Play1"));
   ASSERT_TRUE(GateOpen());
@@ -222,6 +224,7 @@ TEST_F(ParentalGateTest, TheBackKeyClosesTheCheckBeforeTheWindowUnderIt) {
 
 TEST_F(ParentalGateTest, TheCheckGoesWithItsScreenAndDropsItsAction) {
   auto app = StartApp("04.Scene");
+  if (app) app->state().SetSTutorial(false);  // the tutorial was seen before
   ASSERT_TRUE(app);
   app->h().RunFrames(3);
   ASSERT_TRUE(ParentalGateController::Guard([&] { app->opened.push_back("ran"); }));

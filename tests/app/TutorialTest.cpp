@@ -34,13 +34,15 @@ struct Tutorial {
   const char* prefab;
   const char* key;  // its first-visit preference
   int pages;
-  const char* go2;  // per page: S shown, H hidden, U unchanged
+  const char* go2;   // per page: S shown, H hidden, U unchanged
+  const char* menu;  // the screen's side-menu button, under the window's panel
 };
 
 const Tutorial kTutorials[] = {
-    {"05.Avatar", "Prefab/Window_ATutorial", "ATutorial", 7, "SHHSSHU"},
-    {"04.Scene", "Prefab/Window_STutorial", "STutorial", 11, "USHHSUSHSSH"},
-    {"06.Studio", "Prefab/Window_MTutorial", "MTutorial", 7, "HSUSHHS"},
+    {"05.Avatar", "Prefab/Window_ATutorial", "ATutorial", 7, "SHHSSHU",
+     "GO_Interface/GO_TopBar/GO_ButtonMenu"},
+    {"04.Scene", "Prefab/Window_STutorial", "STutorial", 11, "USHHSUSHSSH", "GO_ButtonMenu"},
+    {"06.Studio", "Prefab/Window_MTutorial", "MTutorial", 7, "HSUSHHS", "GO_UI_Menu/Button_Menu"},
 };
 
 // Mounts the window on the current screen, as a work screen's layout does; a screen whose layout
@@ -95,7 +97,8 @@ TEST(TutorialTest, OpensByItselfOnTheFirstVisitOnlyAlsoAfterARestart) {
     EXPECT_TRUE(app->Node("Tutorial/GO_Panel")->active_self());
     app->h().RunFrames(20);
     EXPECT_EQ(Shown(*app, "Txt_Page"), "1 / " + std::to_string(t.pages));
-    EXPECT_FALSE(app->Tap("Button_Settings")) << "the panel takes the touches behind it";
+    ASSERT_TRUE(app->Node(t.menu));
+    EXPECT_FALSE(app->Tap(t.menu)) << "the panel takes the touches behind it";
 
     ASSERT_TRUE(app->Tap("Tutorial/GO_Window/Button_Close"));
     app->h().RunFrames(30);

@@ -102,9 +102,10 @@ TEST(WindowTest, CloseAnimationSwellsThenShrinksOnUnscaledTime) {
 
 std::unique_ptr<AppRun> SceneWithSettingsOpen() {
   auto app = StartApp("04.Scene");
+  if (app) app->state().SetSTutorial(false);  // the tutorial was seen before
   if (!app) return nullptr;
   app->h().RunFrames(2);
-  EXPECT_TRUE(app->Tap("Button_Settings"));
+  EXPECT_TRUE(app->TapSceneMenu("Button_Setting"));
   app->h().RunFrames(20);
   EXPECT_TRUE(app->state().GetShowSettingPopup());
   return app;
@@ -191,14 +192,14 @@ TEST(WindowTest, ALanguageChangeShowsAtTheNextOpening) {
   ASSERT_TRUE(app->Tap("Settings/GO_Window/Button_Close"));
   app->h().RunFrames(30);
 
-  ASSERT_TRUE(app->Tap("Button_MoreApps"));
+  ASSERT_TRUE(app->TapSceneMenu("Button_MoreApps2"));
   app->h().RunFrames(20);
   EXPECT_EQ(TextAt(*app, "MoreApps/GO_Window/Row1/Button_Play1/Txt_Button1"), "지금 플레이 하기");
   EXPECT_EQ(TextAt(*app, "MoreApps/GO_Window/Header/Txt_Header"), "다른 앱");
   ASSERT_TRUE(app->Tap("MoreApps/GO_Window/Button_Close"));
   app->h().RunFrames(30);
 
-  ASSERT_TRUE(app->Tap("Button_Settings"));
+  ASSERT_TRUE(app->TapSceneMenu("Button_Setting"));
   app->h().RunFrames(20);
   EXPECT_EQ(TextAt(*app, "Settings/GO_Window/Header/Txt_Title"), "설정");
   EXPECT_EQ(TextAt(*app, "Settings/GO_Window/D_Language/Caption"), "한국어");
@@ -222,9 +223,10 @@ TEST(WindowTest, TheBackgroundFlushKeepsALanguageChoice) {
 
 TEST(WindowTest, SettingsOpenOnTheSystemLanguageAndBackWaitsForAMessage) {
   auto app = StartApp("04.Scene", "th_TH");
+  if (app) app->state().SetSTutorial(false);  // the tutorial was seen before
   ASSERT_TRUE(app);
   app->h().RunFrames(2);
-  ASSERT_TRUE(app->Tap("Button_Settings"));
+  ASSERT_TRUE(app->TapSceneMenu("Button_Setting"));
   app->h().RunFrames(20);
   pw::Dropdown* dropdown = LanguageList(*app);
   ASSERT_TRUE(dropdown);
@@ -277,9 +279,10 @@ TEST(WindowTest, TheSettingsControlsFitTheWindowAndTheScreen) {
   for (const char* locale : {"en_US", "ja_JP", "id_ID"}) {
     SCOPED_TRACE(locale);
     auto app = StartApp("04.Scene", locale);
+    if (app) app->state().SetSTutorial(false);  // the tutorial was seen before
     ASSERT_TRUE(app);
     app->h().RunFrames(2);
-    ASSERT_TRUE(app->Tap("Button_Settings"));
+    ASSERT_TRUE(app->TapSceneMenu("Button_Setting"));
     app->h().RunFrames(30);
     pw::Node* window = app->Node("Settings/GO_Window");
     auto* settings = window->GetComponent<SettingController>();
@@ -342,7 +345,7 @@ TEST(WindowTest, BackWithTheLanguageListOpenClosesTheListOnly) {
   app->h().RunFrames(30);
   EXPECT_FALSE(app->Node("Settings/GO_Window")->active_self());
   EXPECT_EQ(app->state().GetLanguage(), 0);
-  ASSERT_TRUE(app->Tap("Button_Settings")) << "nothing is left over the screen";
+  ASSERT_TRUE(app->TapSceneMenu("Button_Setting")) << "nothing is left over the screen";
 }
 
 TEST(WindowTest, MoreAppsPlayButtonsOpenStorePagesAndTheWindowStays) {
@@ -377,6 +380,7 @@ TEST(WindowTest, MoreAppsPlayButtonsOpenStorePagesAndTheWindowStays) {
 
 TEST(WindowTest, TheFiveEffectsFollowTheSoundVolumeAndTheMusicDoesNot) {
   auto app = StartApp("04.Scene");
+  if (app) app->state().SetSTutorial(false);  // the tutorial was seen before
   ASSERT_TRUE(app);
   app->h().RunFrames(2);
   auto* sounds = app->Node("Sounds")->GetComponent<SoundsController>();

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/gif/GifRecorder.h"
 #include "platform/core/MainThreadQueue.h"
+#include "platform/gif/GifRecorder.h"
 #include "tests/gif/support/GifComposite.h"
 #include "tests/gif/support/SyntheticScene.h"
 
@@ -58,6 +58,59 @@ class SceneSource : public GifFrameSource {
   bool bottom_up_;
   int captures_ = 0;
   std::vector<std::uint8_t> upright_, pixels_;
+};
+
+// A source that reads back frames as they are drawn: asked first, it answers once Draw runs
+// (the frame is drawn), in the buffer it was given.
+class ReadBackSource : public GifFrameSource {
+ public:
+  ReadBackSource(int width, int height) : scene_(width, height, 40) {}
+
+  Result<GifFrame> CaptureFrame() override {
+    ADD_FAILURE() << "a source that delivers later is never captured at once";
+    return MakeError("not this way");
+  }
+  bool DeliversLater() const override { return true; }
+  void RequestFrame(std::vector<std::uint8_t> buffer, GifFrameDelivery deliver) override {
+    ++requests;
+    buffer_ = std::move(buffer);
+    deliver_ = deliver;
+    stale_ = std::move(deliver);
+  }
+  void CancelRequest() override {
+    ++cancels;
+    deliver_ = nullptr;
+  }
+
+  // The asked-for frame is drawn: false when none was asked for.
+  bool Draw(bool fail = false) {
+    if (!deliver_) return false;
+    GifFrameDelivery deliver = std::move(deliver_);
+    deliver_ = nullptr;
+    if (fail) {
+      deliver(MakeError("read-back failed"));
+      return true;
+    }
+    scene_.Render(drawn_++, buffer_);
+    rendered.push_back(buffer_);
+    deliver(GifOwnedFrame{std::move(buffer_), scene_.width(), scene_.height(), false});
+    return true;
+  }
+  // A delivery that comes after all, late: the recorder must ignore it.
+  void DeliverStale() {
+    if (!stale_) return;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(scene_.width()) * scene_.height() * 4);
+    stale_(GifOwnedFrame{std::move(rgba), scene_.width(), scene_.height(), false});
+  }
+
+  int requests = 0, cancels = 0;
+  std::vector<std::vector<std::uint8_t>> rendered;
+
+ private:
+  testing::SyntheticScene scene_;
+  int drawn_ = 0;
+  std::vector<std::uint8_t> buffer_;
+  GifFrameDelivery deliver_, stale_;
 };
 
 class GifRecorderTest : public ::testing::Test {
@@ -296,6 +349,71 @@ TEST_F(GifRecorderTest, ClearDuringRecordingDropsEverything) {
   const testing::DecodedGif gif = testing::DecodeGif(path);
   ASSERT_TRUE(gif.error.empty()) << gif.error;
   EXPECT_EQ(gif.frames.size(), 3u);
+}
+
+// Frames asked of a source that answers once the frame is drawn: one request at a time, counted
+// when they arrive, recorded whole; a late answer after a clear or a save is ignored, a failed
+// read-back ends the recording.
+TEST_F(GifRecorderTest, RecordsFramesHandedOverOnceDrawn) {
+  GifRecorder recorder(queue_.Poster());
+  ASSERT_TRUE(recorder.Setup(settings_).ok());
+  ReadBackSource source(96, 160);
+  bool full = false;
+  ASSERT_TRUE(
+      recorder
+          .Record(source,
+                  {.on_progress = {}, .on_max_duration = [&] { full = true; }, .on_failure = {}})
+          .ok());
+  recorder.Update(1.0 / 60);
+  recorder.Update(1.0 / 60);
+  EXPECT_EQ(source.requests, 1) << "no second request while one is waiting";
+  EXPECT_EQ(recorder.recorded_frames(), 0) << "counted when it arrives";
+  ASSERT_TRUE(source.Draw());
+  EXPECT_EQ(recorder.recorded_frames(), 1);
+  for (int i = 0; i < 600 && !full; ++i) {
+    recorder.Update(1.0 / 60);
+    source.Draw();
+    queue_.Drain();
+  }
+  ASSERT_TRUE(full);
+  EXPECT_EQ(recorder.recorded_frames(), 40);
+  EXPECT_EQ(source.requests, 40);
+  std::string path;
+  GifRecorder::SaveCallbacks save;
+  save.on_file_saved = [&](int, const std::string& p) { path = p; };
+  ASSERT_TRUE(recorder.Save(save).ok());
+  source.DeliverStale();
+  RunFrames(recorder, [&] { return !path.empty(); });
+  const testing::DecodedGif gif = testing::DecodeGif(path);
+  ASSERT_TRUE(gif.error.empty()) << gif.error;
+  ASSERT_EQ(gif.frames.size(), 40u);
+  for (int f : {0, 17, 39}) EXPECT_GT(testing::Psnr(gif.frames[f], source.rendered[f]), 30) << f;
+  recorder.Clear();
+
+  // Cleared while a frame is asked for: the request is withdrawn, a late answer changes nothing.
+  ASSERT_TRUE(recorder.Record(source, {}).ok());
+  recorder.Update(1.0 / 60);
+  const int cancels = source.cancels;
+  recorder.Clear();
+  EXPECT_EQ(source.cancels, cancels + 1);
+  EXPECT_FALSE(source.Draw());
+  source.DeliverStale();
+  EXPECT_EQ(recorder.recorded_frames(), 0);
+  EXPECT_EQ(recorder.state(), GifRecorder::State::kIdle);
+
+  // A failed read-back is the camera failing.
+  std::string failure;
+  ASSERT_TRUE(recorder
+                  .Record(source, {.on_progress = {},
+                                   .on_max_duration = {},
+                                   .on_failure = [&](const std::string& why) { failure = why; }})
+                  .ok());
+  recorder.Update(1.0 / 60);
+  ASSERT_TRUE(source.Draw(/*fail=*/true));
+  queue_.Drain();
+  EXPECT_NE(failure.find("read-back failed"), std::string::npos) << failure;
+  EXPECT_EQ(recorder.state(), GifRecorder::State::kIdle);
+  EXPECT_FALSE(recorder.Save({}).ok());
 }
 
 TEST_F(GifRecorderTest, FailedWriteReportsAndLeavesNothing) {

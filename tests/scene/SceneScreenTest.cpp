@@ -13,6 +13,7 @@
 #include "records/RecordStore.h"
 #include "scene/SInfoController.h"
 #include "scene/SceneControls.h"
+#include "tests/gif/support/GifComposite.h"
 #include "tests/scene/StageFixture.h"
 
 namespace pennywhim::testing {
@@ -305,7 +306,7 @@ TEST_F(SceneScreenTest, BackKeyActsOnlyWhenNoWindowIsInTheWay) {
   EXPECT_TRUE(Shown("GO_ButtonFullScreenCancel"));
   EXPECT_FALSE(Shown("GO_MenuCategory"));
   EXPECT_FALSE(Shown("GO_ButtonMenu"));
-  EXPECT_FALSE(Shown("Button_Back")) << "only the stage and the three buttons remain";
+  EXPECT_FALSE(Shown("GO_ButtonStudio")) << "only the stage and the three buttons remain";
   // A dialog on the full-screen view: one press closes the dialog only.
   info().FailStudio();
   h().RunFrames(20);
@@ -327,7 +328,7 @@ TEST_F(SceneScreenTest, BackKeyActsOnlyWhenNoWindowIsInTheWay) {
   EXPECT_FALSE(ctl().bFullScreen());
   EXPECT_TRUE(Shown("GO_MenuCategory"));
   EXPECT_TRUE(Shown("GO_ButtonMenu"));
-  EXPECT_TRUE(Shown("Button_Back"));
+  EXPECT_TRUE(Shown("GO_ButtonStudio"));
   EXPECT_FALSE(Shown("GO_ButtonPicture"));
   // The side menu closes on back, and the screen stays.
   ctl().OnClickMenu();
@@ -366,6 +367,60 @@ TEST_F(SceneScreenTest, PictureKeepsTheStageWithoutTheViewsControls) {
   auto seen = h().ReadPixels();
   ASSERT_TRUE(seen);
   EXPECT_EQ(picture->data(), seen->data());
+}
+
+// Pixels further apart than dithering ever moves them, in any channel.
+int FarPixels(const std::vector<std::uint8_t>& rgb, const std::vector<std::uint8_t>& rgba) {
+  int far = 0;
+  for (std::size_t i = 0, j = 0; i + 2 < rgb.size() && j + 3 < rgba.size(); i += 3, j += 4) {
+    for (int c = 0; c < 3; ++c) {
+      if (std::abs(int(rgb[i + c]) - int(rgba[j + c])) > 40) {
+        ++far;
+        break;
+      }
+    }
+  }
+  return far;
+}
+
+// The movie's frames are read back from the drawn frames; the recording notice is on the screen
+// meanwhile and in none of them.
+TEST_F(SceneScreenTest, MovieKeepsTheStageWithoutTheNoticeOrTheViewsControls) {
+  EnterScreen();
+  ASSERT_TRUE(Pick(3, 2));
+  ctl().OnClickFullScreen();
+  h().RunFrames(2);
+  ctl().OnClickMovie();
+  h().RunFrames(30);
+  ASSERT_TRUE(Shown("GO_Recording"));
+  auto during = h().ReadPixels();
+  ASSERT_TRUE(during);
+  ASSERT_TRUE(h().RunUntil([&] { return !ctl().bMovie(); }, 1200));
+  EXPECT_EQ(info().text(), "The video file is saved in the following folder.\n\nPennywhim/Movies");
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(gallery_ / "Pennywhim" / "Movies"))
+    files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u);
+  const pw::testing::DecodedGif gif = pw::testing::DecodeGif(files[0].string());
+  ASSERT_EQ(gif.error, "");
+  EXPECT_EQ(gif.frames.size(), 40u);
+  EXPECT_TRUE(gif.loops);
+  EXPECT_EQ(gif.width, h().engine().output_width());
+  EXPECT_EQ(gif.height, h().engine().output_height());
+
+  info().OnClickClose();
+  h().RunFrames(40);
+  for (const char* n :
+       {"GO_ButtonFullScreenCancel", "GO_ButtonPicture", "GO_ButtonShare", "GO_ButtonMovie"}) {
+    N(n)->SetActive(false);
+  }
+  auto stage = h().ReadPixels();
+  ASSERT_TRUE(stage);
+  ASSERT_GT(FarPixels(gif.frames[0], during->data()), 1000) << "the notice was on the screen";
+  for (std::size_t f = 0; f < gif.frames.size(); f += 13) {
+    EXPECT_EQ(FarPixels(gif.frames[f], stage->data()), 0) << "frame " << f;
+    EXPECT_GT(pw::testing::Psnr(gif.frames[f], stage->data()), 30) << "frame " << f;
+  }
 }
 
 class StudioGate : public SceneScreenTest, public ::testing::WithParamInterface<int> {};

@@ -1,9 +1,9 @@
 #include "tests/scene/StageFixture.h"
 
+#include "app/WorkScreens.h"
 #include "platform/core/CanvasScaler.h"
 #include "platform/image/PngCodec.h"
 #include "records/Base64.h"
-#include "app/WorkScreens.h"
 
 namespace pennywhim::testing {
 
@@ -14,6 +14,8 @@ void StageTest::Enter(const std::function<void(const std::filesystem::path&)>& b
   run_ = StartApp("02.Main", facts, InstallWorkScreens);
   ASSERT_TRUE(run_);
   if (before) before(run_->h().data_dir());
+  // Seen on an earlier run: the first-visit tutorial is the tutorial tests' own.
+  run_->state().SetSTutorial(false);
   ASSERT_TRUE(run_->h().engine().screens().LoadNow("04.Scene").ok());
   run_->h().RunFrames(2);
   pw::Node* root = run_->h().engine().screens().current_root();

@@ -33,7 +33,7 @@ float RoundedBox(float px, float py, float hx, float hy, float radius) {
 
 }  // namespace
 
-SyntheticScene::SyntheticScene(int width, int height, int frame_count, unsigned seed)
+SyntheticScene::SyntheticScene(int width, int height, int frame_count, unsigned seed, Motion motion)
     : width_(width), height_(height), frame_count_(std::max(frame_count, 1)) {
   background_.resize(static_cast<std::size_t>(width) * height * 4);
   const float s = width / 1080.f;
@@ -95,16 +95,17 @@ SyntheticScene::SyntheticScene(int width, int height, int frame_count, unsigned 
     h = Hash(h + 0x9e3779b9u);
     return lo + (hi - lo) * static_cast<float>(h & 0xFFFFFF) / 16777215.f;
   };
-  for (int i = 0; i < 28; ++i) {
+  const bool busy = motion == Motion::kBusy;
+  for (int i = 0; i < (busy ? 120 : 28); ++i) {
     Sticker st{};
     st.kind = i % 3;
     st.x = next(0.08f, 0.92f) * width;
-    st.y = next(0.3f, 0.95f) * height;
+    st.y = (busy ? next(0.03f, 0.97f) : next(0.3f, 0.95f)) * height;
     st.size = next(45, 120) * s;
     const auto& c = kColours[i % 8];
     std::copy(c, c + 3, st.colour);
-    // Most things stand still, as on a real stage; a few move.
-    st.motion = i % 4 == 0 ? 1 + (i / 4) % 3 : 0;
+    // Most things stand still, as on a real stage; a few move. On a busy one all of them do.
+    st.motion = busy ? 1 + i % 3 : i % 4 == 0 ? 1 + (i / 4) % 3 : 0;
     st.phase = next(0, 2 * kPi);
     st.amplitude = next(30, 90) * s;
     stickers_.push_back(st);

@@ -11,7 +11,13 @@ namespace pw::testing {
 
 class SyntheticScene {
  public:
-  SyntheticScene(int width, int height, int frame_count, unsigned seed = 7);
+  // Calm: 28 stickers over the lower part, a quarter of them moving, as on most stages. Busy:
+  // 120 stickers all over the picture, every one moving, so most of the screen changes every
+  // frame.
+  enum class Motion { kCalm, kBusy };
+
+  SyntheticScene(int width, int height, int frame_count, unsigned seed = 7,
+                 Motion motion = Motion::kCalm);
 
   // RGBA, top row first, opaque.
   void Render(int frame, std::vector<std::uint8_t>& rgba) const;
