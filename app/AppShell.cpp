@@ -3,12 +3,15 @@
 #include <SDL.h>
 
 #include "app/AudioSourceComponent.h"
+#include "app/Autosaver.h"
+#include "app/BackupController.h"
 #include "app/IntroController.h"
 #include "app/LoadingController.h"
 #include "app/MenuController.h"
 #include "app/MoreAppsController.h"
 #include "app/ParentalGateController.h"
 #include "app/PlaceholderScreenController.h"
+#include "app/RecoveryQuestion.h"
 #include "app/ReviewController.h"
 #include "app/SettingController.h"
 #include "app/Singleton.h"
@@ -16,6 +19,7 @@
 #include "app/TutorialController.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/Lifecycle.h"
+#include "records/WorksRestore.h"
 
 namespace pennywhim {
 
@@ -33,6 +37,8 @@ void RegisterAppComponents(pw::Engine& engine, const AppServices& services) {
   f.Register<SoundsController>("SoundsController");
   f.Register<ReviewController>("ReviewController");
   f.Register<SettingController>("SettingController");
+  f.Register<BackupController>("BackupController");
+  f.Register<RecoveryQuestion>("RecoveryQuestion");
   f.Register<MoreAppsController>("MoreAppsController");
   f.Register<ParentalGateController>("ParentalGateController");
   RegisterTutorialComponents(f);
@@ -56,6 +62,10 @@ pw::Result<std::unique_ptr<AppShell>> AppShell::Install(pw::Engine& engine,
   std::unique_ptr<AppShell> shell(new AppShell());
   shell->storage_ = std::make_unique<pw::Storage>(pw::Storage::DefaultRoot());
   shell->preferences_ = std::make_unique<pw::Preferences>(*shell->storage_);
+  // A restore killed half way is finished (or thrown away) before any screen lists a store.
+  if (pw::Status restored = FinishInterruptedRestore(*shell->storage_); !restored) {
+    SDL_Log("restore left unfinished: %s", restored.error().message.c_str());
+  }
   pw::Audio::Options audio_options;
   audio_options.open_device = options.open_audio_device;
   shell->audio_ = std::make_unique<pw::Audio>(audio_options);
@@ -124,6 +134,8 @@ int AppShell::OnSdlEvent(void* self, SDL_Event* event) {
   } else if (*life == pw::LifecycleEvent::kWillEnterForeground) {
     shell->audio_->ResumeAll();
   }
+  // The work in progress too: the next start offers it back.
+  if (pw::ShouldPersistOn(*life)) Autosaver::FlushAll();
   (void)shell->preferences_->OnLifecycle(*life);
   return 0;
 }

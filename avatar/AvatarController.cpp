@@ -229,6 +229,7 @@ void AvatarController::Enter() {
   entered_ = true;
   SelectedItem();
   StartHistory();
+  autosave_ = AvatarAutosave::Begin(*this);
 }
 
 bool AvatarController::LoadTables() {
@@ -267,8 +268,14 @@ void AvatarController::ShowFirstVisitTutorial() {
   if (Singleton* s = S_Singleton(); s && s->GetATutorial()) s->SetATutorial(false);
 }
 
+void AvatarController::OnDestroy() {
+  // The rig is still whole here: a quit keeps the avatar for the next visit.
+  if (autosave_) autosave_->Final();
+}
+
 void AvatarController::Update() {
   if (!entered_ || !services() || !services()->input) return;
+  if (autosave_ && services()->time) autosave_->Tick(services()->time->unscaled_time());
   StepsEachFrame();
   if (bMenu && services()->input->KeyDown(pw::Key::Back)) OnClickMenu();
 }
@@ -600,11 +607,13 @@ void AvatarController::OnClickScene() {
 }
 
 void AvatarController::GoScene() {
+  if (autosave_) autosave_->Forget();
   if (Singleton* s = S_Singleton()) s->SetLoadState(1);
   if (services() && services()->screens) services()->screens->Load("03.Loading");
 }
 
 void AvatarController::Exit() {
+  if (autosave_) autosave_->Forget();
   if (Singleton* s = S_Singleton()) s->SetLoadState(0);
   if (services() && services()->screens) services()->screens->Load("03.Loading");
 }

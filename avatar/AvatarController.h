@@ -13,11 +13,13 @@
 #include <string>
 #include <string_view>
 
+#include "avatar/AvatarAutosave.h"
 #include "app/StepButtons.h"
 #include "avatar/AvatarDialogHost.h"
 #include "avatar/AvatarDresser.h"
 #include "avatar/AvatarLook.h"
 #include "avatar/AvatarPainter.h"
+#include "avatar/AvatarRecord.h"
 #include "avatar/AvatarRig.h"
 #include "catalog/CatalogLoader.h"
 #include "catalog/PickerHost.h"
@@ -168,6 +170,7 @@ class AvatarController : public pw::Behaviour, public PickerHost, public AvatarD
  protected:
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   void Enter();
@@ -191,6 +194,7 @@ class AvatarController : public pw::Behaviour, public PickerHost, public AvatarD
   std::unique_ptr<AvatarPainter> painter_;
   std::unique_ptr<AvatarDresser> dresser_;
   std::unique_ptr<AvatarSaver> saver_;
+  std::unique_ptr<AvatarAutosave> autosave_;
   std::unique_ptr<AvatarHistory> history_;
   StepButtons step_buttons_;
   void StartHistory();

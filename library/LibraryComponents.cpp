@@ -2,6 +2,7 @@
 
 #include "library/SSaveLoadController.h"
 #include "library/SaveLoadWindow.h"
+#include "library/SceneAutosave.h"
 #include "platform/screen/ComponentFactory.h"
 
 namespace pennywhim {
@@ -9,6 +10,7 @@ namespace pennywhim {
 void RegisterLibraryComponents(pw::ComponentFactory& factory) {
   factory.Register<SSaveLoadController>("SSaveLoadController");
   factory.Register<SaveLoadWindow>("SaveLoadWindow");
+  factory.Register<SceneAutosave>("SceneAutosave");
 }
 
 }  // namespace pennywhim

@@ -39,8 +39,11 @@ SlotLayout SceneListLayout() {
 }
 
 SlotLayout MovieListLayout() {
-  return TitledList("Prefab/Scroll_Movie",
-                    {"OnClickPlay", "OnClickEdit", "OnClickCopy", "OnClickDelete"});
+  SlotLayout l = TitledList("Prefab/Scroll_Movie",
+                            {"OnClickPlay", "OnClickEdit", "OnClickCopy", "OnClickDelete"});
+  // The GIF button came after the four; it is the slot's last child.
+  l.controls.push_back({"OnClickExportGif", {7}, kButton});
+  return l;
 }
 
 SlotLayout SceneStripLayout() {

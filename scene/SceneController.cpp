@@ -408,6 +408,7 @@ void SceneController::OnClickMoreApps() {
 void SceneController::Exit() { Go(0); }
 
 void SceneController::Go(int load_state) {
+  if (before_leave) before_leave();
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
   if (Singleton* s = Singleton::Get()) s->SetLoadState(load_state);
   if (services() && services()->screens) services()->screens->Load("03.Loading");

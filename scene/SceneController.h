@@ -79,6 +79,8 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
   pw::ScrollView* PanelScroll(int category) const;
   // The background and preset pickers' selection marks follow the tab (set by their owner).
   std::function<void(int category)> selected_item;
+  // Runs as the screen is left for another (the work in progress is not to be offered back).
+  std::function<void()> before_leave;
   void OnClickMirror();
   // The backdrop behind the stage: background pickers (category 6) and preset pickers (7).
   void OnClickBackground(int iClickedIndex) override;

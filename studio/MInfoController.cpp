@@ -12,16 +12,17 @@
 namespace pennywhim {
 
 namespace {
-constexpr const char* kGroupNames[] = {
-    "GO_ButtonOkay",        "GO_ButtonCancel",          "GO_ButtonScene",      "GO_ButtonMain",
-    "GO_ButtonDeleteMovie", "GO_ButtonDeleteMovieFile", "GO_ButtonDeleteFrame"};
+constexpr const char* kGroupNames[] = {"GO_ButtonOkay",        "GO_ButtonCancel",
+                                       "GO_ButtonScene",       "GO_ButtonMain",
+                                       "GO_ButtonDeleteMovie", "GO_ButtonDeleteMovieFile",
+                                       "GO_ButtonDeleteFrame", "GO_ButtonShareGif"};
 }  // namespace
 
 pw::Status MInfoController::Configure(pw::FieldReader& reader) {
-  if (pw::Status st = reader.OnlyKnown({"GO_Panel", "Txt_Info", "SC_Controller", "E_Controller",
-                                        "GO_ButtonOkay", "GO_ButtonCancel", "GO_ButtonScene",
-                                        "GO_ButtonMain", "GO_ButtonDeleteMovie",
-                                        "GO_ButtonDeleteMovieFile", "GO_ButtonDeleteFrame"});
+  if (pw::Status st = reader.OnlyKnown(
+          {"GO_Panel", "Txt_Info", "SC_Controller", "E_Controller", "GO_ButtonOkay",
+           "GO_ButtonCancel", "GO_ButtonScene", "GO_ButtonMain", "GO_ButtonDeleteMovie",
+           "GO_ButtonDeleteMovieFile", "GO_ButtonDeleteFrame", "GO_ButtonShareGif"});
       !st) {
     return st;
   }
@@ -42,6 +43,7 @@ void MInfoController::PublishCallbacks(pw::CallbackTable& table) {
   table.Add("OnClickMain", [this] { OnClickMain(); });
   table.Add("OnClickDeleteMovie", [this] { OnClickDeleteMovie(); });
   table.Add("OnClickDeleteFrame", [this] { OnClickDeleteFrame(); });
+  table.Add("OnClickShareGif", [this] { OnClickShareGif(); });
 }
 
 StudioController* MInfoController::SC_Controller() const {
@@ -176,6 +178,28 @@ void MInfoController::MovieReadBackFailed() {
   Show("studio_read_back_failed", {kOkay});
 }
 
+void MInfoController::GifSaved() { Show("studio_gif_saved", {kShareGif}); }
+
+void MInfoController::GifFailed() {
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayWarning();
+  Show("studio_gif_failed", {kOkay});
+}
+
+void MInfoController::GifNoPermission() {
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayWarning();
+  Show("studio_gif_permission", {kOkay});
+}
+
+void MInfoController::GifShareFailed() {
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayWarning();
+  Show("studio_gif_share_failed", {kOkay});
+}
+
+void MInfoController::OnClickShareGif() {
+  bShareGif = true;
+  OnClickClose();
+}
+
 void MInfoController::OnClickScene() {
   if (S_Singleton() && S_Singleton()->IsPlayMusic()) S_Singleton()->StopMusic();
   bGoScene = true;
@@ -207,8 +231,8 @@ void MInfoController::OnHide() {
   if (GO_Panel()) GO_Panel()->SetActive(false);
   for (int g = 0; g < kGroupCount; ++g) ShowGroup(static_cast<Group>(g), false);
   const bool go_main = bGoMain, go_scene = bGoScene, go_studio = bGoStudio,
-             delete_frame = bDeleteFrame, delete_movie = bDeleteMovie;
-  bGoMain = bGoScene = bGoStudio = bDeleteFrame = bDeleteMovie = false;
+             delete_frame = bDeleteFrame, delete_movie = bDeleteMovie, share_gif = bShareGif;
+  bGoMain = bGoScene = bGoStudio = bDeleteFrame = bDeleteMovie = bShareGif = false;
   StudioController* studio = SC_Controller();
   EditController* editor = E_Controller();
   if (go_main && studio) studio->Exit();
@@ -216,6 +240,7 @@ void MInfoController::OnHide() {
   if (go_studio && editor) editor->OnClickClose();
   if (delete_frame && editor) editor->FrameDelete(iClickedIndex_);
   if (delete_movie && studio) studio->MovieDelete(iClickedIndex_);
+  if (share_gif && studio) studio->ShareGif();
 }
 
 }  // namespace pennywhim

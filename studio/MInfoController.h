@@ -4,10 +4,10 @@
 // only records what is to happen and closes the window; the recorded actions run once the window
 // has shrunk away, so a screen change or a delete never happens under an open dialog.
 //
-// Layout fields: GO_Panel, Txt_Info, the seven button groups GO_ButtonOkay, GO_ButtonCancel,
+// Layout fields: GO_Panel, Txt_Info, the button groups GO_ButtonOkay, GO_ButtonCancel,
 // GO_ButtonScene, GO_ButtonMain, GO_ButtonDeleteMovie, GO_ButtonDeleteMovieFile,
-// GO_ButtonDeleteFrame; SC_Controller (the node of the StudioController) and E_Controller (the
-// editor window's node).
+// GO_ButtonDeleteFrame, GO_ButtonShareGif; SC_Controller (the node of the StudioController) and
+// E_Controller (the editor window's node).
 
 #include <string>
 
@@ -42,12 +42,19 @@ class MInfoController : public WindowController {
   void MovieSaveFailed();
   // A movie saved a moment ago does not read back; its file is kept.
   void MovieReadBackFailed();
+  // A movie's GIF: in the gallery (with the offer to share it), not made or not saved, not
+  // allowed into the gallery, or not handed to the share sheet.
+  void GifSaved();
+  void GifFailed();
+  void GifNoPermission();
+  void GifShareFailed();
 
   // Button handlers.
   void OnClickScene();
   void OnClickMain();
   void OnClickDeleteMovie();
   void OnClickDeleteFrame();
+  void OnClickShareGif();
 
   const std::string& info_text() const { return text_; }
   int iClickedIndex() const { return iClickedIndex_; }
@@ -71,6 +78,7 @@ class MInfoController : public WindowController {
     kDeleteMovie,
     kDeleteMovieFile,
     kDeleteFrame,
+    kShareGif,
     kGroupCount
   };
   // Sets the text of `key` (plus `suffix`), shows `groups` and opens the window.
@@ -83,7 +91,7 @@ class MInfoController : public WindowController {
   pw::NodeRef groups_[kGroupCount];
   std::string text_;
   bool bGoMain = false, bGoScene = false, bGoStudio = false, bDeleteFrame = false,
-       bDeleteMovie = false;
+       bDeleteMovie = false, bShareGif = false;
   int iClickedIndex_ = 0;
   bool asked_this_frame_ = false;
 };

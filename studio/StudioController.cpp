@@ -1,10 +1,19 @@
 #include "studio/StudioController.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+#include <tuple>
 
 #include "app/Localization.h"
+#include "app/Market.h"
 #include "app/MoreAppsController.h"
+#include "app/ParentalGateController.h"
+#include "app/ProductConfig.h"
 #include "app/SettingController.h"
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
@@ -13,6 +22,7 @@
 #include "catalog/ArtPaths.h"
 #include "catalog/CatalogLoader.h"
 #include "platform/animation/Animator.h"
+#include "platform/base/FreeName.h"
 #include "platform/core/CanvasScaler.h"
 #include "platform/core/Image.h"
 #include "platform/core/Services.h"
@@ -20,13 +30,19 @@
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/render/DisplayRenderer.h"
 #include "platform/resources/Resources.h"
 #include "platform/screen/FieldReader.h"
 #include "platform/screen/ScreenManager.h"
 #include "platform/screen/TemplateInstantiator.h"
+#include "platform/share/Share.h"
 #include "platform/storage/Storage.h"
 #include "platform/widgets/ScrollView.h"
 #include "records/SlotLayout.h"
+#include "records/SlotPicture.h"
+#include "scene/MediaPackage.h"
+#include "scene/SceneControls.h"
+#include "scene/SceneMedia.h"
 #include "scene/StageRebuild.h"
 #include "studio/EditController.h"
 #include "studio/MInfoController.h"
@@ -55,7 +71,25 @@ pw::Color ParseColorCode(const std::string& code) {
   return {parts[0], parts[1], parts[2], parts[3]};
 }
 
+// The first frame's thumbnail as the movie list shows it; none when it does not decode.
+std::shared_ptr<const pw::Sprite> FirstFramePicture(const MovieData& movie) {
+  if (movie.L_FrameData.empty()) return nullptr;
+  auto picture = DecodePicture(movie.L_FrameData.front().SSceneImage);
+  if (!picture) return nullptr;
+  return std::make_shared<pw::Sprite>(std::make_shared<pw::Texture>(std::move(picture).value()));
+}
+
+std::function<std::unique_ptr<MediaPackage>()>& GifMediaFactory() {
+  static std::function<std::unique_ptr<MediaPackage>()> factory;
+  return factory;
+}
+
 }  // namespace
+
+void StudioController::SetMediaPackageFactory(
+    std::function<std::unique_ptr<MediaPackage>()> factory) {
+  GifMediaFactory() = std::move(factory);
+}
 
 StudioController::StudioController() {
   fields_ = {{"GO_MenuPanel", &GO_MenuPanel},
@@ -82,6 +116,8 @@ StudioController::StudioController() {
              {"GO_UI_ScrollView", &GO_UI_ScrollView},
              {"GO_UI_Menu", &GO_UI_Menu},
              {"GO_UI_Interval", &GO_UI_Interval},
+             {"GO_GifProgress", &GO_GifProgress},
+             {"Txt_GifProgress", &Txt_GifProgress},
              {"GO_Shadow", &layers_.GO_Shadow},
              {"GO_Avatar", &layers_.GO_Avatar},
              {"GO_Emoticon", &layers_.GO_Emoticon},
@@ -120,6 +156,7 @@ void StudioController::PublishCallbacks(pw::CallbackTable& table) {
   table.Add("OnClickAddMovie", [this] { OnClickAddMovie(); });
   table.Add("OnClickNextFrame", [this] { OnClickNextFrame(); });
   table.Add("OnClickScrollReset", [this] { OnClickScrollReset(); });
+  table.Add("OnClickExportPlaying", [this] { OnClickExportPlaying(); });
 }
 
 SoundsController* StudioController::SC_Sounds() const { return SoundsController::OfScreen(node()); }
@@ -150,12 +187,15 @@ void StudioController::Start() {
   }
   // The windows start hidden by the layout; one opened before this first frame stays open.
   for (pw::NodeRef* w : {&GO_MenuPanel, &GO_SubMenu, &GO_Page, &GO_NextFrame, &GO_Canvas_Background,
-                         &GO_UI_Interval}) {
+                         &GO_UI_Interval, &GO_GifProgress}) {
     if (*w) (*w)->SetActive(false);
   }
   ShowSettings();
   storage_ = std::make_unique<pw::Storage>(pw::Storage::DefaultRoot());
   store_ = std::make_unique<MovieStore>(*storage_);
+  media_ = GifMediaFactory() ? GifMediaFactory()() : std::make_unique<DesktopMediaPackage>();
+  PC_Android_.Start(s, s ? s->services_of_app().device : nullptr);
+  share_ = std::make_unique<pw::Share>();
   if (sv && sv->resources && sv->templates) {
     if (auto tables = LoadSceneCatalogues(ResourceTableSource(*sv->resources))) {
       SD_Data = std::move(tables).value();
@@ -178,6 +218,7 @@ void StudioController::Start() {
     handlers.clicks["OnClickEdit"] = [this](int n) { OnClickEdit(n); };
     handlers.clicks["OnClickCopy"] = [this](int n) { OnClickCopy(n); };
     handlers.clicks["OnClickDelete"] = [this](int n) { OnClickDelete(n); };
+    handlers.clicks["OnClickExportGif"] = [this](int n) { OnClickExportGif(n); };
     handlers.end_edit = [this](int n, const std::string& text) { CallbackEnterTitle(n, text); };
     SlotStripOptions options;
     options.fetch = [](const RecordStore& store, int index) { return ReadMovieHead(store, index); };
@@ -194,14 +235,17 @@ void StudioController::Start() {
   }
 }
 
+void StudioController::OnDestroy() { PC_Android_.Stop(); }
+
 void StudioController::Update() {
   pw::Services* sv = services();
   if (sv && sv->time) player_.Update(sv->time->unscaled_delta());
+  if (gif_) StepGif();
   if (bMenu && sv && sv->input && sv->input->KeyDown(pw::Key::Back)) OnClickMenu();
 }
 
 bool StudioController::ListTakesTaps() const {
-  if (list_blocked_ || player_.playing()) return false;
+  if (list_blocked_ || player_.playing() || gif_) return false;
   const Singleton* s = Singleton::Get();
   return !(s && s->GetShowInfoPopup());
 }
@@ -428,11 +472,12 @@ void StudioController::MovieListReset(int iFlag, int index) {
     return;
   }
   MD_Data_ = std::move(movie).value();
-  if (iFlag == 1) {
-    (void)strip_->AppendRecord();
-  } else {
-    (void)strip_->RefreshRecord(index);
-  }
+  // The slot shows the movie at once from the record just read, instead of waiting for the
+  // strip's workers to read the file again.
+  auto picture = FirstFramePicture(MD_Data_);
+  const pw::Status shown =
+      iFlag == 1 ? strip_->AppendRecord(picture) : strip_->RefreshRecord(index, picture);
+  if (shown) (void)strip_->SetTitle(index, MD_Data_.sMovieTitle);
 }
 
 // ---- Playback ----
@@ -568,6 +613,155 @@ void StudioController::SetCounter(const std::string& text) {
   // The number sits on a dark pill of its own, readable on any background.
   pw::Node* label = GO_Page->FindPath("Txt_Page");
   SetText(label ? pw::NodeRef(label) : GO_Page, text);
+}
+
+// ---- A movie as a GIF ----
+
+std::pair<int, int> StudioController::GifSize(int screen_width, int screen_height) {
+  constexpr int kMaxWidth = 720, kMaxHeight = 1280;
+  if (screen_width <= 0 || screen_height <= 0) return {kMaxWidth, kMaxHeight};
+  const double k = std::min({1.0, static_cast<double>(kMaxWidth) / screen_width,
+                             static_cast<double>(kMaxHeight) / screen_height});
+  return {std::max(1, static_cast<int>(std::lround(screen_width * k))),
+          std::max(1, static_cast<int>(std::lround(screen_height * k)))};
+}
+
+void StudioController::OnClickExportGif(int n) {
+  if (!ListTakesTaps()) return;
+  auto movie = ReadForUse(n);
+  if (!movie) return;
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
+  StartGif(std::move(movie).value());
+}
+
+void StudioController::OnClickExportPlaying() {
+  if (!player_.playing() || gif_) return;
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
+  StartGif(MD_Data_);
+}
+
+void StudioController::StartGif(MovieData movie) {
+  Singleton* s = Singleton::Get();
+  MInfoController* dialog = MIC();
+  pw::Engine* engine = s ? s->services_of_app().engine : nullptr;
+  if (!engine || !services() || !media_) {
+    if (dialog) dialog->GifFailed();
+    return;
+  }
+  // As the scene's GIFs: where the system asks for the gallery permission, nothing is made
+  // without it.
+  if (SceneMedia::NeedsPermission(s->GetMarket(), s->GetAndroidSDK()) && !media_->HasPermission()) {
+    media_->RequestPermission();
+    if (dialog) dialog->GifNoPermission();
+    return;
+  }
+  MovieGifInput input;
+  input.movie = std::make_shared<const MovieData>(std::move(movie));
+  input.settings = settings_;
+  std::tie(input.width, input.height) = GifSize(engine->output_width(), engine->output_height());
+  if (stage_) input.stage = stage_->options();
+  auto job = MovieGifExport::Start(*services(), engine->display(), SD_Data, std::move(input));
+  if (!job) {
+    if (dialog) dialog->GifFailed();
+    return;
+  }
+  gif_ = std::move(job).value();
+  last_gif_.clear();
+  gif_progress_text_.clear();
+  ShowGifProgress(true);
+}
+
+void StudioController::StepGif() {
+  gif_->Step();
+  const std::string text = SceneMedia::ProgressText(static_cast<float>(gif_->progress()));
+  if (text != gif_progress_text_) {
+    gif_progress_text_ = text;
+    SetText(Txt_GifProgress, text);
+  }
+  if (gif_->finished()) FinishGif();
+}
+
+void StudioController::FinishGif() {
+  std::unique_ptr<MovieGifExport> job = std::move(gif_);
+  ShowGifProgress(false);
+  MInfoController* dialog = MIC();
+  if (job->state() != MovieGifExport::State::kDone) {
+    if (dialog) dialog->GifFailed();
+    return;
+  }
+  Singleton* s = Singleton::Get();
+  pw::Device* device = s ? s->services_of_app().device : nullptr;
+  const std::string stamp =
+      pw::FormatTimestamp(device ? device->LocalTime() : pw::ToLocalDateTime(std::time(nullptr)));
+  auto saved = SaveGif(job->bytes(), stamp);
+  if (!saved) {
+    if (dialog) dialog->GifFailed();
+    return;
+  }
+  last_gif_path_ = *saved;
+  last_gif_ = job->bytes();
+  if (dialog) dialog->GifSaved();
+}
+
+pw::Result<std::string> StudioController::SaveGif(const std::vector<std::uint8_t>& bytes,
+                                                  const std::string& stamp) {
+  constexpr int kMaxNameAttempts = 10000;
+  const Singleton* s = Singleton::Get();
+  const pw::Device* device = s ? s->services_of_app().device : nullptr;
+  const pw::Platform platform = device ? device->platform() : pw::Platform::kDesktop;
+  if (platform == pw::Platform::kAndroid && s && s->GetAndroidSDK() >= 29) {
+    // The plug-in is never handed one name twice.
+    for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+      std::string name = pw::NumberedName(stamp, ".gif", attempt);
+      if (!handed_out_.insert(name).second) continue;
+      if (!PC_Android_.SaveImageAndroid(name, bytes)) {
+        return pw::MakeError("the picture collection cannot be reached");
+      }
+      return name;
+    }
+    return pw::MakeError("no free file name for '" + stamp + "'");
+  }
+  std::string album = "Movies";
+  if (platform == pw::Platform::kIos) {
+    album = "Pennywhim";
+  } else if (platform == pw::Platform::kAndroid) {
+    const std::filesystem::path folder =
+        SceneMedia::ExternalStorageRoot(pw::Storage::DefaultRoot()) / "Pennywhim" / "Movies";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    album = folder.string();
+  }
+  auto saved = media_->SaveToGallery(album, stamp, ".gif", bytes, true);
+  if (!saved) return saved.error();
+  return saved->string();
+}
+
+void StudioController::ShowGifProgress(bool on) {
+  if (GO_GifProgress) GO_GifProgress->SetActive(on);
+  if (on) SetText(Txt_GifProgress, SceneMedia::ProgressText(0));
+}
+
+std::string StudioController::ShareText() const {
+  const Singleton* s = Singleton::Get();
+  const Localization* texts = s ? s->services_of_app().texts : nullptr;
+  const ProductConfig* product = s ? s->services_of_app().product : nullptr;
+  const int language = s ? s->GetLanguage() : 0;
+  return SceneControls::ShareText(s ? s->GetMarket() : kMarket,
+                                  texts ? texts->Get(language, "scene_share_hashtag") : "",
+                                  SceneControls::AppStoreStorefront(language),
+                                  product ? product->ReviewUrl(kMarketGooglePlay) : std::string(),
+                                  product ? product->ReviewUrl(kMarketAppStore) : std::string());
+}
+
+void StudioController::ShareGif() {
+  if (last_gif_.empty()) return;
+  // The share sheet sends the movie out of the app: a grown-up lets it through.
+  (void)ParentalGateController::Guard([self = pw::Ref<StudioController>(this)] {
+    if (!self || self->last_gif_.empty() || !self->share_) return;
+    if (!self->share_->ShareFile(self->last_gif_, ".gif", self->ShareText())) {
+      if (MInfoController* dialog = self->MIC()) dialog->GifShareFailed();
+    }
+  });
 }
 
 }  // namespace pennywhim

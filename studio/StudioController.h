@@ -13,15 +13,24 @@
 // SR_Movie (the list's scroll view); Img_Fade, Img_Page, Img_Auto; GO_Page (a text), GO_NextFrame;
 // GO_Canvas_Background (the stage), GO_Background, GO_UI_Background, GO_UI_Top,
 // GO_UI_ScrollView, GO_UI_Menu, GO_UI_Interval (the curtain); the stage layers GO_Shadow,
-// GO_Avatar, GO_Emoticon, GO_Etc, GO_Pet, GO_SpeechBubble, GO_Font.
+// GO_Avatar, GO_Emoticon, GO_Etc, GO_Pet, GO_SpeechBubble, GO_Font; GO_GifProgress and
+// Txt_GifProgress (shown while a movie becomes a GIF).
+//
+// A movie becomes one looping GIF from its slot or from the player (MovieGifExport, drawn off
+// the screen); it goes to the gallery like the scene's GIFs, and the notice that follows offers
+// the share sheet behind the grown-up check.
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
+#include "app/PermissionCheck.h"
 #include "catalog/CatalogTables.h"
 #include "platform/base/Result.h"
 #include "platform/core/Behaviour.h"
@@ -32,10 +41,12 @@
 #include "records/SlotStrip.h"
 #include "scene/SceneStage.h"
 #include "scene/StageRebuild.h"
+#include "studio/MovieGifExport.h"
 #include "studio/MoviePlayer.h"
 
 namespace pw {
 class FieldReader;
+class Share;
 class Storage;
 }  // namespace pw
 
@@ -43,6 +54,7 @@ namespace pennywhim {
 
 class MInfoController;
 class EditController;
+class MediaPackage;
 class SoundsController;
 
 class StudioController : public pw::Behaviour, public PlaybackView {
@@ -66,12 +78,15 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   void OnClickAddMovie();
   void OnClickNextFrame();
   void OnClickScrollReset();
+  // The player's GIF button: the movie playing.
+  void OnClickExportPlaying();
   // Movie slot controls.
   void OnClickPlay(int n);
   void OnClickEdit(int n);
   void OnClickCopy(int n);
   void OnClickDelete(int n);
   void CallbackEnterTitle(int n, const std::string& sText);
+  void OnClickExportGif(int n);
 
   // Called by the editor when it has closed: 0 nothing saved, 1 a new movie saved as `index`,
   // 2 movie `index` saved over.
@@ -81,6 +96,14 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   void MovieDelete(int n);
   void GoScene();
   void Exit();
+  // The GIF saved last, to the share sheet once a grown-up has let it through.
+  void ShareGif();
+
+  // Where GIFs are saved: the platform's media package; tests put in their own.
+  static void SetMediaPackageFactory(std::function<std::unique_ptr<MediaPackage>()> factory);
+  // The GIF's size for a screen: the screen's, at most 720 x 1280 (aspect kept), which keeps a
+  // long movie with fades in memory on a phone and its file small enough to send.
+  static std::pair<int, int> GifSize(int screen_width, int screen_height);
 
   // PlaybackView.
   void ShowStage(bool on) override;
@@ -102,10 +125,15 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   int iMovieAuto() const { return settings_.auto_step; }
   // How long the last frame took to build, in seconds.
   double last_build_seconds() const { return last_build_seconds_; }
+  const MovieGifExport* gif_export() const { return gif_.get(); }
+  // Where the last GIF went in the gallery.
+  const std::string& last_gif_path() const { return last_gif_path_; }
+  pw::Share* share() const { return share_.get(); }
 
  protected:
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   SoundsController* SC_Sounds() const;
@@ -123,13 +151,21 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   void CloseMenu();
   void ShowListParts(bool on);
   void ApplyBackground(const SSaveData& frame);
+  void StartGif(MovieData movie);
+  void StepGif();
+  void FinishGif();
+  // Where the scene's GIFs go on this system: the plug-in on Android 10 and later, a public
+  // folder on older Android, the app's album on iOS, else the gallery's movies. Returns where.
+  pw::Result<std::string> SaveGif(const std::vector<std::uint8_t>& bytes, const std::string& stamp);
+  void ShowGifProgress(bool on);
+  std::string ShareText() const;
 
   std::map<std::string, pw::NodeRef*, std::less<>> fields_;
   pw::NodeRef GO_MenuPanel, GO_SubMenu, Txt_Settings, Txt_Tutorial, Txt_MoreApps, Txt_Exit;
   pw::NodeRef GO_WindowSetting, GO_WindowTutorial, GO_WindowMoreApps, GO_WindowEdit, GO_WindowInfo;
   pw::NodeRef SR_Movie, Img_Fade, Img_Page, Img_Auto, GO_Page, GO_NextFrame;
   pw::NodeRef GO_Canvas_Background, GO_Background, GO_UI_Background, GO_UI_Top, GO_UI_ScrollView,
-      GO_UI_Menu, GO_UI_Interval, GO_Preset;
+      GO_UI_Menu, GO_UI_Interval, GO_Preset, GO_GifProgress, Txt_GifProgress;
   StageLayers layers_;
 
   std::unique_ptr<pw::Storage> storage_;
@@ -147,6 +183,15 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   // The avatar pictures of the frame shown next, decoding while the current one shows.
   std::future<DecodedAvatars> next_pictures_;
   int next_index_ = -1;
+
+  std::unique_ptr<MediaPackage> media_;
+  PermissionCheck PC_Android_;
+  std::set<std::string> handed_out_;  // names given to the plug-in in this visit
+  std::unique_ptr<pw::Share> share_;
+  std::unique_ptr<MovieGifExport> gif_;
+  std::string gif_progress_text_;
+  std::vector<std::uint8_t> last_gif_;
+  std::string last_gif_path_;
 };
 
 }  // namespace pennywhim

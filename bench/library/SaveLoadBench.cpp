@@ -17,6 +17,7 @@
 #include "bench/scene/BusyStage.h"
 #include "bench/scene/SceneScreenRun.h"
 #include "library/SSaveLoadController.h"
+#include "library/SceneAutosave.h"
 #include "library/SceneThumbnail.h"
 #include "library/StripSceneSlots.h"
 #include "platform/harness/Harness.h"
@@ -140,6 +141,20 @@ int main() {
     Fail("the loaded stage is not the saved one");
   }
 
+  // What autosave does on the frame: the stage's fingerprint every half second, and once a
+  // change is due the stage as a record (pictures known since the first one) and its bytes.
+  auto* autosave = root->GetComponent<SceneAutosave>();
+  if (!autosave) Fail("no autosave on the scene screen");
+  std::uint64_t print = 0;
+  const auto fingerprint = Time([&] { print = autosave->StageFingerprint().value_or(0); });
+  if (print == 0) Fail("the loaded stage has no fingerprint");
+  std::vector<std::uint8_t> snapshot_bytes;
+  const auto snapshot = Time([&] {
+    auto r = autosave->StageRecord();
+    if (!r) Fail(r.error().message);
+    snapshot_bytes = EncodeRecord(*r);
+  });
+
   // Floors: the avatar pictures' PNG decodes one after the other, and a copy of the bytes.
   std::vector<std::vector<std::uint8_t>> pngs;
   for (int i = 0; i < 20; ++i) {
@@ -172,6 +187,8 @@ int main() {
   Print("whole save as new, saves in a row", save_in_a_row);
   Print("record read and decode", read);
   Print("whole load incl. rebuild", whole_load, "   target < 150");
+  Print("autosave fingerprint (every 0.5 s)", fingerprint);
+  Print("autosave record + bytes (once per change)", snapshot);
   Print("floor: 20 avatar PNG decodes in a row", decode_floor);
   Print("floor: memcpy of the record", memcpy_floor);
   std::printf("%-44s %8zu bytes (%zu of them thumbnail text)\n", "record size", bytes.size(),

@@ -3,9 +3,11 @@
 //     against reading every file's bytes once, and against decoding every movie whole.
 //  2. Playback of 20-avatar scenes with fading off: time from the next-frame tap to the new
 //     frame drawn, and how long the rebuild itself takes.
+//  3. A 10-frame movie (6 avatars a frame) made into one GIF at the app's 720 x 1280 and at
+//     1080 x 1920, fade off and on: drawing, encoding, the file's size and peak RSS so far.
 // Prints its figures; asserts nothing about them.
 //
-//   build/bin/bench_studio [movies]
+//   build/bin/bench_studio [movies | gif]
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -14,8 +16,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "catalog/CatalogLoader.h"
+#include "platform/engine/Engine.h"
 #include "platform/harness/Harness.h"
 #include "platform/harness/TempDirectory.h"
 #include "platform/image/PngCodec.h"
@@ -24,6 +29,7 @@
 #include "records/Base64.h"
 #include "records/RecordStore.h"
 #include "records/SlotRecord.h"
+#include "studio/MovieGifExport.h"
 #include "studio/MovieHead.h"
 #include "studio/StudioController.h"
 #include "tests/app/AppFixture.h"
@@ -77,7 +83,8 @@ void ListingFigures(int movies) {
   MovieStore store(storage);
   std::vector<std::string> dolls, thumbs;
   for (int i = 0; i < 6; ++i) dolls.push_back(Png(pennywhim::testing::DrawDoll(300, 600, i)));
-  for (int i = 0; i < 6; ++i) thumbs.push_back(Png(pennywhim::testing::DrawSceneThumbnail(296, 296, i)));
+  for (int i = 0; i < 6; ++i)
+    thumbs.push_back(Png(pennywhim::testing::DrawSceneThumbnail(296, 296, i)));
   std::uint64_t total = 0;
   for (int m = 0; m < movies; ++m) {
     MovieData movie;
@@ -123,7 +130,8 @@ void Playback() {
   pw::Storage storage(run->h().data_dir());
   std::vector<std::string> dolls, thumbs;
   for (int i = 0; i < 8; ++i) dolls.push_back(Png(pennywhim::testing::DrawDoll(540, 1080, i)));
-  for (int i = 0; i < 4; ++i) thumbs.push_back(Png(pennywhim::testing::DrawSceneThumbnail(296, 296, i)));
+  for (int i = 0; i < 4; ++i)
+    thumbs.push_back(Png(pennywhim::testing::DrawSceneThumbnail(296, 296, i)));
   constexpr int kFrames = 8;
   MovieData movie;
   movie.sMovieTitle = "Crowd";
@@ -159,11 +167,62 @@ void Playback() {
   std::printf("  peak RSS                 %6.1f MB\n", PeakRssMb());
 }
 
+void GifExport() {
+  auto run = pennywhim::testing::StartApp("02.Main");
+  if (!run) std::abort();
+  pw::Services& sv = run->h().engine().services();
+  auto tables = LoadSceneCatalogues(ResourceTableSource(*sv.resources));
+  if (!tables) std::abort();
+  const SceneStage::Catalogues catalogues = std::move(tables).value();
+  std::vector<std::string> dolls, thumbs;
+  for (int i = 0; i < 8; ++i) dolls.push_back(Png(pennywhim::testing::DrawDoll(540, 1080, i)));
+  for (int i = 0; i < 4; ++i)
+    thumbs.push_back(Png(pennywhim::testing::DrawSceneThumbnail(296, 296, i)));
+  auto movie = std::make_shared<MovieData>();
+  for (int f = 0; f < 10; ++f) movie->L_FrameData.push_back(Frame(f, 6, dolls, thumbs));
+  // The app's own size first (peak RSS only grows), then the full screen.
+  for (auto [width, height] : {std::pair{720, 1280}, std::pair{1080, 1920}})
+    for (bool fade : {false, true}) {
+      MovieGifInput input;
+      input.movie = movie;
+      input.settings = {fade, true, 2};
+      input.width = width;
+      input.height = height;
+      const auto t0 = Clock::now();
+      auto job = MovieGifExport::Start(sv, run->h().engine().display(), catalogues, input);
+      if (!job) std::abort();
+      // As on the screen: one step per displayed frame, whose end frees what the step let go.
+      while ((*job)->state() == MovieGifExport::State::kRendering) {
+        (*job)->Step();
+        run->h().RunFrames(1);
+      }
+      const auto t1 = Clock::now();
+      while (!(*job)->finished()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        (*job)->Step();
+      }
+      const auto t2 = Clock::now();
+      if ((*job)->state() != MovieGifExport::State::kDone) std::abort();
+      std::printf(
+          "GIF %4d x %4d, fade %-3s  %2zu GIF frames  drawn %7.1f ms  encoded %7.1f ms  "
+          "total %7.1f ms  file %5.2f MB  peak RSS so far %6.1f MB\n",
+          width, height, fade ? "on" : "off", (*job)->shots().size(), Seconds(t0, t1) * 1000,
+          Seconds(t1, t2) * 1000, Seconds(t0, t2) * 1000,
+          static_cast<double>((*job)->bytes().size()) / (1024.0 * 1024.0), PeakRssMb());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // "gif": the GIF figures alone, so peak RSS is theirs.
+  if (argc > 1 && std::string(argv[1]) == "gif") {
+    GifExport();
+    return 0;
+  }
   const int movies = argc > 1 ? std::atoi(argv[1]) : 200;
   ListingFigures(movies);
   Playback();
+  GifExport();
   return 0;
 }

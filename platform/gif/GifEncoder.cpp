@@ -233,7 +233,9 @@ Status GifEncoder::Write(const GifFrameStore& store, const GifPalette& palette,
     out.clear();
     // Graphic control: leave the frame in place, index 255 shows what was there.
     out.insert(out.end(), {0x21, 0xF9, 0x04, 0x05});
-    Put16(out, FrameDelay(f, options.frames_per_second));
+    Put16(out, f < static_cast<int>(options.delays.size())
+                   ? std::clamp(options.delays[static_cast<std::size_t>(f)], 0, 0xFFFF)
+                   : FrameDelay(f, options.frames_per_second));
     out.push_back(static_cast<std::uint8_t>(GifPalette::kTransparentIndex));
     out.push_back(0);
     out.push_back(0x2C);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "platform/base/Result.h"
 #include "platform/gif/GifFrameStore.h"
@@ -21,6 +22,9 @@ class GifFileWriter;
 
 struct GifEncodeOptions {
   double frames_per_second = 10;
+  // Hundredths of a second per frame, when frames last different times (a held picture is one
+  // frame with a long delay); frames past its end, or all when empty, follow the rate.
+  std::vector<int> delays;
   // 1 or more: loop forever; 0 or less: play once (no loop block).
   int repeat = 1;
   // 1 (best) .. 30 (fastest); picks the palette refinement effort, see PaletteRefinePasses.

@@ -59,6 +59,17 @@ Status Share::TakeScreenshot() {
 }
 
 Result<Share::Shared> Share::ShareImage(const Screenshot& png, std::string_view text) {
+  return ShareFile(png, ".png", text);
+}
+
+Result<Share::Shared> Share::ShareFile(const std::vector<std::uint8_t>& bytes,
+                                       std::string_view extension, std::string_view text) {
+  const std::string ext(extension);
+  if (ext.size() < 2 || ext.size() > 8 || ext[0] != '.' ||
+      !std::all_of(ext.begin() + 1, ext.end(),
+                   [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); })) {
+    return MakeError("not a file extension: '" + ext + "'");
+  }
   Storage storage(folder_);
   if (!storage.DirectoryExists("")) {
     return MakeError("cannot create the share folder '" + folder_.string() + "'");
@@ -66,10 +77,10 @@ Result<Share::Shared> Share::ShareImage(const Screenshot& png, std::string_view 
   const std::string stem = FormatTimestamp(ToLocalDateTime(std::time(nullptr)));
   const std::vector<std::uint8_t> text_bytes(text.begin(), text.end());
   auto claimed = ClaimFreeName(kMaxNameAttempts, [&](int attempt) -> Result<bool> {
-    const std::string image_name = NumberedName(stem, ".png", attempt);
+    const std::string image_name = NumberedName(stem, ext, attempt);
     const std::string text_name = NumberedName(stem, ".txt", attempt);
     if (storage.NameTaken(image_name) || storage.NameTaken(text_name)) return false;
-    if (Status written = storage.WriteNewFile(image_name, png); !written) {
+    if (Status written = storage.WriteNewFile(image_name, bytes); !written) {
       if (storage.NameTaken(image_name)) return false;
       return written.error();
     }
@@ -83,7 +94,7 @@ Result<Share::Shared> Share::ShareImage(const Screenshot& png, std::string_view 
   if (!claimed) {
     return MakeError("no free file name in the share folder: " + claimed.error().message);
   }
-  Shared shared{folder_ / NumberedName(stem, ".png", *claimed),
+  Shared shared{folder_ / NumberedName(stem, ext, *claimed),
                 folder_ / NumberedName(stem, ".txt", *claimed), false};
   if (!opener_.empty()) {
     std::vector<std::string> argv = opener_;

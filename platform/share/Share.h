@@ -50,6 +50,9 @@ class Share {
   // Writes <stamp>.png and <stamp>.txt (UTF-8) into the share folder, never replacing older
   // ones, then opens the folder.
   Result<Shared> ShareImage(const Screenshot& png, std::string_view text);
+  // The same for any picture file: <stamp><extension> (".gif") and <stamp>.txt.
+  Result<Shared> ShareFile(const std::vector<std::uint8_t>& bytes, std::string_view extension,
+                           std::string_view text);
 
   const std::filesystem::path& folder() const { return folder_; }
 

@@ -30,20 +30,17 @@ void Button::ApplyLook() {
   ApplyScale();
   Image* img = image();
   if (!img) return;
-  if (!captured_) {
-    normal_sprite_ = img->sprite;
-    normal_color_ = img->color;
-    captured_ = true;
-  } else if (img->sprite != shown_sprite_) {
-    // The owner changed the picture (a toggle's on and off state): that is the normal look now,
-    // which a press, a switch-off or a hide must not put back to the old one.
-    normal_sprite_ = img->sprite;
-  }
+  // A look set by others since the button last set one (a toggle showing on or off) is the
+  // normal look from now on, which a press, a switch-off or a hide must not put back.
+  if (!captured_ || img->sprite != shown_sprite_) normal_sprite_ = img->sprite;
+  if (!captured_ || img->color != applied_color_) normal_color_ = img->color;
+  captured_ = true;
   img->sprite = pressed_ && pressed_sprite ? pressed_sprite : normal_sprite_;
   shown_sprite_ = img->sprite;
   img->color = !interactable_ ? normal_color_ * disabled_color
                : pressed_     ? normal_color_ * pressed_color
                               : normal_color_;
+  applied_color_ = img->color;
 }
 
 void Button::ApplyScale() {

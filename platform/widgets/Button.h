@@ -58,6 +58,7 @@ class Button : public Behaviour, public PointerTarget {
   std::shared_ptr<const Sprite> normal_sprite_;
   std::shared_ptr<const Sprite> shown_sprite_;  // what ApplyLook put on the image last
   Color normal_color_;
+  Color applied_color_;  // the colour ApplyLook put on the image last
   Vec3 normal_scale_{1, 1, 1};
   bool scaled_ = false;  // the node wears the pressed scale now
 };

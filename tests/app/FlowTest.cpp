@@ -140,10 +140,10 @@ TEST(FlowTest, WorkScreensReachEachOtherThroughTheLoadingScreen) {
   };
   const char* const kAvatarInfo = "Info/GO_Window/";
   auto tap = [](const char* path) { return [path](AppRun& a) { return bool(a.Tap(path)); }; };
-  // The avatar strip's add button (made in code, found by its name).
+  // The avatar strip's add button, the first child of the strip.
   auto add_avatar = [](AppRun& a) {
     pw::Node* root = a.h().engine().screens().current_root();
-    return root && bool(a.Tap(root->FindInSubtree("Button_Add")));
+    return root && bool(a.Tap(root->FindInSubtree("Button_AvatarAdd")));
   };
   const Step walk[] = {
       {add_avatar,

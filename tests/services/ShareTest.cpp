@@ -58,6 +58,20 @@ TEST(ShareTest, WithoutAnOpenerTheFilesAreStillWritten) {
   EXPECT_TRUE(fs::exists(shared->text));
 }
 
+TEST(ShareTest, AMovieFileKeepsItsExtensionAndNamesThatLeaveTheFolderAreRefused) {
+  TempDirectory dir = TempDirectory::Create("pwtest").value();
+  Share share(dir.path() / "Share", {});
+  auto shared = share.ShareFile({'G', 'I', 'F'}, ".gif", "text");
+  ASSERT_TRUE(shared.ok()) << shared.error().message;
+  EXPECT_EQ(shared->image.extension(), ".gif");
+  EXPECT_EQ(Contents(shared->image), "GIF");
+  for (const char* bad : {"", "gif", ".", "/../../x", "./x", ".GIF/", ".g i"}) {
+    EXPECT_FALSE(share.ShareFile({1}, bad, "t").ok()) << bad;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "Share"), fs::directory_iterator()),
+            2);
+}
+
 TEST(ShareTest, ScreenshotReachesListenersThatMayUnsubscribeWhileNotified) {
   TempDirectory dir = TempDirectory::Create("pwtest").value();
   Share share(dir.path(), {});

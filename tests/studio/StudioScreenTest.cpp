@@ -1,24 +1,34 @@
 // The studio screen on the real app: the list, playback, the editor and the dialog, on a real
 // store in the run's own data directory.
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "app/AudioSourceComponent.h"
+#include "app/PermissionCheck.h"
+#include "app/SoundsController.h"
+#include "platform/core/Image.h"
 #include "platform/core/Text.h"
 #include "platform/image/Bitmap.h"
 #include "platform/image/PngCodec.h"
 #include "platform/screen/ScreenManager.h"
+#include "platform/share/AndroidPlugin.h"
 #include "platform/storage/Storage.h"
 #include "platform/widgets/InputField.h"
 #include "records/Base64.h"
 #include "records/RecordStore.h"
+#include "scene/MediaPackage.h"
 #include "studio/EditController.h"
 #include "studio/MInfoController.h"
+#include "studio/MovieGifExport.h"
 #include "studio/StudioController.h"
 #include "tests/app/AppFixture.h"
+#include "tests/gif/support/GifComposite.h"
 
 namespace pennywhim {
 namespace {
@@ -44,6 +54,22 @@ SSaveData Scene(int seed, const std::string& title) {
   return s;
 }
 
+// The gallery of a test: a folder of the run, or one that refuses every file.
+struct TestGallery : MediaPackage {
+  explicit TestGallery(fs::path folder, bool fails) : desktop(std::move(folder)), fails(fails) {}
+  bool HasPermission() const override { return true; }
+  void RequestPermission() override {}
+  pw::Result<fs::path> SaveToGallery(std::string_view album, std::string_view name,
+                                     std::string_view extension,
+                                     const std::vector<std::uint8_t>& bytes, bool image) override {
+    if (fails) return pw::MakeError("No space left on device");
+    return desktop.SaveToGallery(album, name, extension, bytes, image);
+  }
+  pw::Status ScanFile(std::string_view) override { return pw::Status::Ok(); }
+  DesktopMediaPackage desktop;
+  bool fails;
+};
+
 class StudioScreen : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -51,6 +77,23 @@ class StudioScreen : public ::testing::Test {
     ASSERT_TRUE(run_);
     run_->state().SetMTutorial(false);
     storage_ = std::make_unique<pw::Storage>(run_->h().data_dir());
+    gallery_ = run_->h().data_dir().parent_path() / "gallery";
+    StudioController::SetMediaPackageFactory([dir = gallery_, fails = &gallery_fails_] {
+      return std::make_unique<TestGallery>(dir, *fails);
+    });
+  }
+  void TearDown() override { StudioController::SetMediaPackageFactory({}); }
+  int GalleryFiles() {
+    if (!fs::exists(gallery_)) return 0;
+    int n = 0;
+    for (const auto& e : fs::recursive_directory_iterator(gallery_)) n += e.is_regular_file();
+    return n;
+  }
+  // Makes movie 0's GIF from its slot and waits for the outcome.
+  void ExportFromSlot() {
+    ASSERT_TRUE(TapAndSettle(SlotControl(studio_->strip(), 0, {7}), 1));
+    ASSERT_TRUE(run_->h().RunUntil([&] { return studio_->gif_export() == nullptr; }, 3000));
+    run_->h().RunFrames(30);
   }
   void SeedScenes(int n) {
     SceneStore scenes(*storage_);
@@ -125,15 +168,23 @@ class StudioScreen : public ::testing::Test {
   std::unique_ptr<testing::AppRun> run_;
   std::unique_ptr<pw::Storage> storage_;
   StudioController* studio_ = nullptr;
+  fs::path gallery_;
+  bool gallery_fails_ = false;
 };
 
 TEST_F(StudioScreen, PlaysATwoFrameMovieWithFadeAndPageCounterBackToTheList) {
   SeedMovie(0, 2, "Picnic");
   run_->state().SetMovieFade(true);
-  run_->state().SetMoviePage(true);
+  run_->state().SetMoviePage(false);
   run_->state().SetMovieAuto(0);
   Enter();
   ASSERT_EQ(studio_->GetMovieCount(), 1);
+  auto* page_icon = run_->Node("GO_UI_Top/Img_Page")->GetComponent<pw::Image>();
+  const auto page_off = page_icon->sprite;
+  ASSERT_TRUE(TapAndSettle(run_->Node("GO_UI_Top/Img_Page"), 2));
+  ASSERT_TRUE(studio_->bMoviePage());
+  const auto page_on = page_icon->sprite;
+  ASSERT_NE(page_on, page_off);
   Shot("list");
   ASSERT_TRUE(run_->Tap(SlotControl(studio_->strip(), 0, {3})));
   run_->h().RunFrames(7);  // the curtain is closing over the list
@@ -157,6 +208,8 @@ TEST_F(StudioScreen, PlaysATwoFrameMovieWithFadeAndPageCounterBackToTheList) {
   EXPECT_TRUE(run_->Node("GO_UI_ScrollView")->active_self());
   EXPECT_FALSE(run_->Node("GO_Canvas_Background")->active_self());
   EXPECT_FALSE(run_->Node("GO_Page")->active_self());
+  // The settings' icons still say what is set once the top bar is back.
+  EXPECT_EQ(page_icon->sprite, page_on);
 }
 
 TEST_F(StudioScreen, TheThreeSettingsAreStoredAndAutoCyclesBackToOff) {
@@ -275,6 +328,25 @@ TEST_F(StudioScreen, AMovieThatDoesNotReadBackAfterASaveIsKept) {
   EXPECT_TRUE(fs::exists(file));
 }
 
+TEST_F(StudioScreen, ASavedMovieShowsItsTitleAndThumbnailInTheSameFrame) {
+  Enter();
+  SeedMovie(0, 2, "Picnic");
+  studio_->MovieListReset(1, 0);
+  ASSERT_EQ(studio_->GetMovieCount(), 1);
+  EXPECT_EQ(studio_->strip()->Info(0).title, "Picnic");
+  EXPECT_TRUE(studio_->strip()->ShowsThumbnail(0));
+  const auto first = studio_->strip()->Sprite(0);
+  // Saved over: the new title and picture, again without waiting for the workers.
+  SeedMovie(0, 3, "Beach");
+  studio_->MovieListReset(2, 0);
+  EXPECT_EQ(studio_->strip()->Info(0).title, "Beach");
+  EXPECT_TRUE(studio_->strip()->ShowsThumbnail(0));
+  EXPECT_NE(studio_->strip()->Sprite(0), first);
+  ASSERT_TRUE(run_->h().RunUntil([&] { return studio_->strip()->Settled(); }));
+  EXPECT_EQ(studio_->strip()->Info(0).title, "Beach");
+  EXPECT_TRUE(studio_->strip()->ShowsThumbnail(0));
+}
+
 TEST_F(StudioScreen, FrameEditsKeepSlotsNamedAndNumberedInOrder) {
   SeedScenes(3);
   Enter();
@@ -384,6 +456,157 @@ TEST_F(StudioScreen, TheSideMenuSpeaksTheLanguageAndLeavingAsksFirst) {
   ASSERT_TRUE(run_->Tap("Info/GO_Window/GO_ButtonMain/Button_Main"));
   ASSERT_TRUE(run_->RunUntilScreen("03.Loading", 60));
   EXPECT_EQ(run_->state().GetLoadState(), 0);
+}
+
+// ---- A movie as a GIF ----
+
+// The pixel at canvas point (x, y) (y down from the top) of a decoded frame.
+std::array<int, 3> Pixel(const pw::testing::DecodedGif& gif, int frame, float x, float y) {
+  const int px = static_cast<int>(x / 1080 * static_cast<float>(gif.width));
+  const int py = static_cast<int>(y / 1920 * static_cast<float>(gif.height));
+  const auto& f = gif.frames.at(static_cast<std::size_t>(frame));
+  const std::size_t at = (static_cast<std::size_t>(py) * gif.width + px) * 3;
+  return {f[at], f[at + 1], f[at + 2]};
+}
+
+bool IsCurtain(const std::array<int, 3>& p) {
+  return std::abs(p[0] - 0x1b) < 8 && std::abs(p[1] - 0x12) < 8 && std::abs(p[2] - 0x26) < 8;
+}
+
+TEST_F(StudioScreen, AMovieBecomesOneLoopingGifWithTheSettingsDelaysFadesAndCounter) {
+  struct Case {
+    PlaybackSettings settings;
+    std::vector<int> delays;
+  };
+  const Case cases[] = {
+      {{false, false, 0}, {300, 300}},
+      {{true, true, 1}, {100, 13, 13, 13, 100, 13, 13, 13}},
+      {{false, true, 3}, {600, 600}},
+  };
+  SeedMovie(0, 2, "Picnic");
+  std::optional<std::array<int, 3>> pill_with, pill_without;
+  int saved = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "fade " << c.settings.fade << " page " << c.settings.page
+                                      << " auto " << c.settings.auto_step);
+    run_->state().SetMovieFade(c.settings.fade);
+    run_->state().SetMoviePage(c.settings.page);
+    run_->state().SetMovieAuto(c.settings.auto_step);
+    Enter();
+    ExportFromSlot();
+    EXPECT_TRUE(DialogShows("studio_gif_saved"));
+    EXPECT_FALSE(run_->Node("GO_GifProgress")->active_self());
+    EXPECT_EQ(GalleryFiles(), ++saved);
+    const pw::testing::DecodedGif gif = pw::testing::DecodeGif(studio_->last_gif_path());
+    ASSERT_TRUE(gif.error.empty()) << gif.error;
+    EXPECT_TRUE(gif.loops);
+    EXPECT_EQ(gif.loop_count, 0);
+    EXPECT_EQ(gif.delays, c.delays);
+    // The closed curtain is there exactly when the fade is on.
+    for (std::size_t i = 0; i < gif.frames.size(); ++i) {
+      const bool closed = c.settings.fade && (i == 2 || i == 6);
+      EXPECT_EQ(IsCurtain(Pixel(gif, static_cast<int>(i), 540, 960)), closed) << "frame " << i;
+    }
+    // The counter's pill, beside its text.
+    (c.settings.page ? pill_with : pill_without) = Pixel(gif, 0, 540 + 120, 90);
+    ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonShareGif/Button_GifOkay"), 40));
+  }
+  ASSERT_TRUE(pill_with && pill_without);
+  const int with = (*pill_with)[0] + (*pill_with)[1] + (*pill_with)[2];
+  const int without = (*pill_without)[0] + (*pill_without)[1] + (*pill_without)[2];
+  EXPECT_LT(with + 150, without) << "the counter's dark pill is drawn only when it is on";
+}
+
+TEST_F(StudioScreen, BothGifButtonsClickAndTheOneInThePlayerMakesTheMoviePlaying) {
+  SeedMovie(0, 2, "Picnic");
+  SeedMovie(1, 3, "Beach");
+  run_->state().SetMovieFade(false);
+  Enter();
+  auto* sounds = run_->Node("Sounds")->GetComponent<SoundsController>();
+  const int clicks = sounds->source(0)->source().starts();
+  ASSERT_TRUE(run_->Tap(SlotControl(studio_->strip(), 1, {3})));
+  run_->h().RunFrames(30);
+  ASSERT_TRUE(studio_->player().playing());
+  ASSERT_TRUE(run_->Tap(run_->Node("GO_NextFrame/Button_ExportGif")));
+  EXPECT_EQ(sounds->source(0)->source().starts(), clicks + 2);
+  EXPECT_TRUE(run_->Node("GO_GifProgress")->active_self());
+  ASSERT_TRUE(run_->h().RunUntil([&] { return studio_->gif_export() == nullptr; }, 3000));
+  run_->h().RunFrames(30);
+  EXPECT_TRUE(DialogShows("studio_gif_saved"));
+  const pw::testing::DecodedGif gif = pw::testing::DecodeGif(studio_->last_gif_path());
+  EXPECT_EQ(gif.delays.size(), 3u) << "movie 1, the one playing, has three frames";
+}
+
+TEST_F(StudioScreen, OnAndroid10TheGifGoesToThePlugInNeverTwiceUnderOneName) {
+  pw::RecordingAndroidPlugin* plugin = nullptr;
+  PermissionCheck::SetPluginFinder([&](std::string_view) {
+    auto p = std::make_unique<pw::RecordingAndroidPlugin>();
+    plugin = p.get();
+    return p;
+  });
+  pw::Device::Facts facts;
+  facts.platform = pw::Platform::kAndroid;
+  facts.development_run = false;
+  facts.android_api_level = 30;
+  run_.reset();  // one app at a time
+  run_ = testing::StartApp("02.Main", facts);
+  ASSERT_TRUE(run_);
+  run_->h().RunFrames(2);  // the menu takes the system's facts
+  ASSERT_EQ(run_->state().GetAndroidSDK(), 30);
+  run_->state().SetMTutorial(false);
+  run_->state().SetMovieFade(false);
+  storage_ = std::make_unique<pw::Storage>(run_->h().data_dir());
+  SeedMovie(0, 2, "Picnic");
+  Enter();
+  for (int n = 1; n <= 2; ++n) {
+    ExportFromSlot();
+    EXPECT_TRUE(DialogShows("studio_gif_saved")) << Dialog()->info_text();
+    ASSERT_TRUE(plugin);
+    ASSERT_EQ(plugin->calls().size(), static_cast<std::size_t>(n));
+    const auto& call = plugin->calls().back();
+    EXPECT_TRUE(call.file_name.ends_with(".gif"));
+    EXPECT_EQ(std::string(call.bytes.begin(), call.bytes.begin() + 6), "GIF89a");
+    ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonShareGif/Button_GifOkay"), 40));
+  }
+  EXPECT_NE(plugin->calls()[0].file_name, plugin->calls()[1].file_name);
+  EXPECT_EQ(GalleryFiles(), 0);
+  PermissionCheck::SetPluginFinder(nullptr);
+}
+
+TEST_F(StudioScreen, AGifThatCannotBeSavedShowsTheFailureAndLeavesNoFileBehind) {
+  SeedMovie(0, 2, "Picnic");
+  gallery_fails_ = true;
+  Enter();
+  ExportFromSlot();
+  EXPECT_TRUE(DialogShows("studio_gif_failed"));
+  EXPECT_EQ(GalleryFiles(), 0);
+  EXPECT_TRUE(studio_->last_gif_path().empty());
+  const std::string own = "pennywhim-movie-" + std::to_string(::getpid()) + "-";
+  for (const auto& e : fs::directory_iterator(fs::temp_directory_path())) {
+    EXPECT_FALSE(e.path().filename().string().starts_with(own)) << e.path();
+  }
+  // The list takes taps again.
+  ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonOkay/Button_Okay"), 40));
+  ASSERT_TRUE(run_->Tap(SlotControl(studio_->strip(), 0, {3})));
+  run_->h().RunFrames(2);
+  EXPECT_TRUE(studio_->player().playing());
+}
+
+TEST_F(StudioScreen, AMovieWithoutFramesIsNotMadeIntoAGif) {
+  // Listed while it had frames, emptied since: the slot's export reads it first.
+  SeedMovie(0, 2, "Picnic");
+  Enter();
+  ASSERT_EQ(studio_->GetMovieCount(), 1);
+  SeedMovie(0, 0, "Empty");
+  ExportFromSlot();
+  EXPECT_EQ(studio_->gif_export(), nullptr);
+  EXPECT_TRUE(DialogShows("studio_movie_error"));
+  EXPECT_EQ(GalleryFiles(), 0);
+  // Nor by the export itself, whoever asks.
+  pw::Services& sv = run_->h().engine().services();
+  auto job = MovieGifExport::Start(sv, run_->h().engine().display(), {},
+                                   {std::make_shared<MovieData>(), {}, 100, 100});
+  EXPECT_FALSE(job.ok());
 }
 
 }  // namespace

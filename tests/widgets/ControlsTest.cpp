@@ -53,6 +53,31 @@ TEST(Button, ClickCallsBackShowsThePressedLookAndNotInteractableBlocks) {
   EXPECT_EQ(Demo(*h)->clicks(), 1);
 }
 
+// A toggle changes its button's sprite and colour after a click: the button keeps that look
+// through later presses and when it is hidden and shown again, instead of the look it first saw.
+TEST(Button, ALookSetByOthersIsKeptThroughPressesAndHiding) {
+  auto h = StartDemo();
+  Node* node = h->Find("Button_Hello");
+  auto* image = h->Find<Image>("Button_Hello");
+  const Vec2 at = *h->WindowPositionOf("Button_Hello");
+  ASSERT_TRUE(h->TapAt(at).ok());
+  auto on = std::make_shared<Sprite>();
+  const Color tint{0.2f, 0.6f, 0.9f, 1};
+  image->sprite = on;
+  image->color = tint;
+  for (const char* step : {"pressed", "released", "hidden", "shown"}) {
+    SCOPED_TRACE(step);
+    const std::string s = step;
+    if (s == "pressed") Press(*h, at);
+    if (s == "released") Release(*h, at);
+    if (s == "hidden") node->SetActive(false);
+    if (s == "shown") node->SetActive(true);
+    h->RunFrames(1);
+    EXPECT_EQ(image->sprite, on);
+    if (s != "pressed") EXPECT_EQ(image->color, tint);
+  }
+}
+
 // A toggle's owner swaps the button's picture; hiding, switching off and pressing it keep the
 // owner's picture rather than the one the button first showed.
 TEST(Button, APictureTheOwnerSetSurvivesHidingSwitchingOffAndPresses) {

@@ -1,6 +1,8 @@
-# Writes the studio screen's layout and its two windows (the movie editor and the studio's message
-# dialog) as templates: assets/app/Screens/06.Studio.json, assets/app/Prefab/Window_Edit.json and
-# assets/app/Prefab/Window_MInfo.json. Run from the repository root; edit here, not in the JSON.
+# Writes the studio screen's layout, its two windows (the movie editor and the studio's message
+# dialog) and the off-screen stage movies are drawn on for GIFs, as templates:
+# assets/app/Screens/06.Studio.json, assets/app/Prefab/Window_Edit.json,
+# assets/app/Prefab/Window_MInfo.json and assets/app/Prefab/Studio_GifStage.json. Run from the
+# repository root; edit here, not in the JSON.
 import json
 
 def node(name, pos=None, size=None, comps=None, children=None, **kw):
@@ -52,6 +54,9 @@ groups = [
          children=[pill("Button_DeleteMovie", [-190, 0], "OnClickDeleteMovie", "", green=True)]),
     node("GO_ButtonDeleteFrame", active=False, size=[800, 140], pos=[0, -250],
          children=[pill("Button_DeleteFrame", [-190, 0], "OnClickDeleteFrame", "", green=True)]),
+    node("GO_ButtonShareGif", active=False, size=[800, 140], pos=[0, -250],
+         children=[node("Button_ShareGif", [-190, 0], [170, 170], [img("UI/UI#Button_Share"), button("OnClickShareGif")]),
+                   pill("Button_GifOkay", [190, 0], "OnClickClose", "", green=True)]),
 ]
 info = {"template": 1, "root": node("Window_MInfo", size=[0, 0], anchors="stretch", children=[
     node("GO_Panel", size=[0, 0], anchors="stretch", active=False,
@@ -113,6 +118,8 @@ controller = {"type": "StudioController",
               "GO_UI_Background": ref("GO_UI_Background"), "GO_UI_Top": ref("GO_UI_Top"),
               "GO_UI_ScrollView": ref("GO_UI_ScrollView"), "GO_UI_Menu": ref("GO_UI_Menu"),
               "GO_UI_Interval": ref("GO_UI_Interval"),
+              "GO_GifProgress": ref("GO_GifProgress"),
+              "Txt_GifProgress": ref("GO_GifProgress/GO_GifBox/Txt_GifProgress"),
               **{l: ref("GO_Canvas_Background/Stage/" + l) for l in stage_layers}}
 
 def entry(name, key, sprite, cb, y):
@@ -120,12 +127,28 @@ def entry(name, key, sprite, cb, y):
                 children=[node("Icon", [-190, 0], [90, 90], comps=[img("UI/UI#" + sprite, raycastTarget=False)]),
                           node(key, [50, 0], [360, 110], comps=[text("", 44, align="middle left", wrap=False)])])
 
-screen = {"template": 1, "root": node("Canvas", size=[0, 0], anchors="stretch", comps=[controller], children=[
-    {"prefab": "Prefab/Sounds"},
-    node("GO_Canvas_Background", size=[0, 0], anchors="stretch", children=[
+# What a frame of a movie shows, on the screen and on the GIF stage alike.
+def canvas_background():
+    return node("GO_Canvas_Background", size=[0, 0], anchors="stretch", children=[
         node("GO_Background", size=[0, 0], anchors="stretch",
              comps=[img("Images/Scene/G/G0000", mode="tiled", raycastTarget=False)]),
-        {"prefab": "Prefab/Scene_Stage", "name": "Stage"}]),
+        {"prefab": "Prefab/Scene_Stage", "name": "Stage"}])
+
+def page_counter():
+    return node("GO_Page", [0, -90], [300, 110], anchors=TOP, active=False,
+                comps=[img("UI/UI#Button_Pill", mode="sliced", color="#2a1f3ad0", raycastTarget=False)],
+                children=[node("Txt_Page", size=[-20, 0], anchors="stretch",
+                               comps=[text("", 56, "#ffffffff", wrap=False)])])
+
+def curtain(name):
+    return node(name, size=[0, 0], anchors="stretch", active=False, comps=[img("UI/UI#138", color="#1b1226ff")])
+
+gif_stage = {"template": 1, "root": node("Studio_GifStage", size=[0, 0], anchors="stretch", children=[
+    canvas_background(), page_counter(), curtain("GO_Curtain")])}
+
+screen = {"template": 1, "root": node("Canvas", size=[0, 0], anchors="stretch", comps=[controller], children=[
+    {"prefab": "Prefab/Sounds"},
+    canvas_background(),
     node("GO_UI_Background", size=[0, 0], anchors="stretch", comps=[img("UI/Loading_BT")]),
     node("GO_UI_Top", [0, -120], [1080, 240], anchors=TOP, comps=[img("UI/UI#Panel_Bar", mode="sliced")], children=[
         node("Button_Scene", [-440, 0], [150, 150], comps=[img("UI/UI#Button_BackScene"), button("OnClickScene")]),
@@ -148,13 +171,11 @@ screen = {"template": 1, "root": node("Canvas", size=[0, 0], anchors="stretch", 
     node("GO_NextFrame", size=[0, 0], anchors="stretch", active=False,
          comps=[img(None, color="#00000000"), button("OnClickNextFrame")],
          children=[node("Icon", [420, 120], [160, 160], anchors={"min": [0.5, 0], "max": [0.5, 0]},
-                        comps=[img("UI/UI#Button_NextFrame", raycastTarget=False)])]),
-    node("GO_Page", [0, -90], [300, 110], anchors=TOP, active=False,
-         comps=[img("UI/UI#Button_Pill", mode="sliced", color="#2a1f3ad0", raycastTarget=False)],
-         children=[node("Txt_Page", size=[-20, 0], anchors="stretch",
-                        comps=[text("", 56, "#ffffffff", wrap=False)])]),
-    node("GO_UI_Interval", size=[0, 0], anchors="stretch", active=False,
-         comps=[img("UI/UI#138", color="#1b1226ff")]),
+                        comps=[img("UI/UI#Button_NextFrame", raycastTarget=False)]),
+                   node("Button_ExportGif", [-420, 120], [170, 170], anchors={"min": [0.5, 0], "max": [0.5, 0]},
+                        comps=[img("UI/UI#Button_Movie"), button("OnClickExportPlaying")])]),
+    page_counter(),
+    curtain("GO_UI_Interval"),
     node("GO_MenuPanel", size=[0, 0], anchors="stretch", active=False,
          comps=[img("UI/UI#138", color="#00000040"), button("OnClickMenu")]),
     node("GO_SubMenu", [230, -560], [580, 620], anchors=TOP, active=False,
@@ -163,6 +184,12 @@ screen = {"template": 1, "root": node("Canvas", size=[0, 0], anchors="stretch", 
         entry("Entry_Tutorial", "Txt_Tutorial", "Menu_Tutorial", "OnClickTutorial", 70),
         entry("Entry_MoreApps", "Txt_MoreApps", "Menu_MoreApps", "OnClickMoreApps", -70),
         entry("Entry_Exit", "Txt_Exit", "Menu_Exit", "OnClickExit", -210)]),
+    # While a GIF is made: its progress, over everything but the dialog, taking the taps.
+    node("GO_GifProgress", size=[0, 0], anchors="stretch", active=False,
+         comps=[img("UI/UI#138", color="#2a1f3ab0")], children=[
+        node("GO_GifBox", [0, 0], [640, 300], comps=[img("UI/UI#Window", mode="sliced", raycastTarget=False)], children=[
+            node("Icon", [-170, 0], [170, 170], comps=[img("UI/UI#Button_Movie", raycastTarget=False)]),
+            node("Txt_GifProgress", [90, 0], [320, 160], comps=[text("0 %", 80, wrap=False)])])]),
     {"prefab": "Prefab/Window_Edit", "name": "Edit"},
     {"prefab": "Prefab/Window_Settings", "name": "Settings"},
     {"prefab": "Prefab/Window_MoreApps", "name": "MoreApps"},
@@ -171,7 +198,8 @@ screen = {"template": 1, "root": node("Canvas", size=[0, 0], anchors="stretch", 
 ])}
 
 for path, doc in [("assets/app/Screens/06.Studio.json", screen), ("assets/app/Prefab/Window_MInfo.json", info),
-                  ("assets/app/Prefab/Window_Edit.json", edit)]:
+                  ("assets/app/Prefab/Window_Edit.json", edit),
+                  ("assets/app/Prefab/Studio_GifStage.json", gif_stage)]:
     with open(path, "w") as f:
         json.dump(doc, f, indent=1, ensure_ascii=False)
         f.write("\n")

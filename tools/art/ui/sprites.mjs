@@ -166,7 +166,8 @@ export function uiSprites() {
   btn('Button_ScrollReset', 'toStart', 'sky', { size: 110, line: 5, rim: 5 });
   // Small slot buttons (saved works' rows and strips).
   for (const [n, g, th] of [['Load', 'loadBox', 'green'], ['Save', 'saveBox', 'orange'], ['Copy', 'copy', 'sky'], ['Edit', 'pencil', 'yellow'],
-    ['Delete', 'trash', 'red'], ['Up', 'chevronUp', 'purple'], ['Down', 'chevronDown', 'purple'], ['Play', 'play', 'green']]) {
+    ['Delete', 'trash', 'red'], ['Up', 'chevronUp', 'purple'], ['Down', 'chevronDown', 'purple'], ['Play', 'play', 'green'],
+    ['Gif', 'film', 'purple']]) {
     btn(`Slot_${n}`, g, th, { size: 96, line: 4.5, rim: 4, glyphScale: 0.64 });
     btn(`Slot_${n}_Off`, g, th, { size: 96, line: 4.5, rim: 4, glyphScale: 0.64, on: false });
   }
@@ -181,6 +182,9 @@ export function uiSprites() {
     ['MoreApps', 'grid', 'pink'], ['Exit', 'door', 'red']]) {
     btn(`Menu_${n}`, g, th, { size: 110, line: 5, rim: 5 });
   }
+  // The settings window's backup of every work and its way back in.
+  btn('Button_Backup', 'saveBox', 'orange', { size: 150 });
+  btn('Button_Restore', 'loadBox', 'green', { size: 150 });
   btn('Icon_Music', 'music', 'purple', { size: 100, line: 4.5, rim: 4 });
   btn('Icon_Sound', 'speaker', 'sky', { size: 100, line: 4.5, rim: 4 });
   btn('Icon_Language', 'globe', 'green', { size: 100, line: 4.5, rim: 4 });

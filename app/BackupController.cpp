@@ -1,0 +1,187 @@
+#include "app/BackupController.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include "app/Localization.h"
+#include "app/ParentalGateController.h"
+#include "app/Singleton.h"
+#include "app/SoundsController.h"
+#include "app/TextRef.h"
+#include "platform/core/Node.h"
+#include "platform/device/Device.h"
+#include "platform/screen/FieldReader.h"
+#include "platform/share/Gallery.h"
+#include "platform/storage/Storage.h"
+
+#ifndef PW_APP_VERSION
+#define PW_APP_VERSION "0"
+#endif
+
+namespace pennywhim {
+namespace {
+
+// "Pennywhim-backup-20261225093015.zip" -> "2026-12-25 09:30:15", the way a grown-up reads it.
+std::string CaptionOf(const std::filesystem::path& path) {
+  std::string stem = path.stem().string();
+  if (stem.rfind(kBackupFilePrefix, 0) == 0) stem = stem.substr(kBackupFilePrefix.size());
+  if (stem.size() < 14 || !std::all_of(stem.begin(), stem.begin() + 14, ::isdigit)) return stem;
+  return stem.substr(0, 4) + "-" + stem.substr(4, 2) + "-" + stem.substr(6, 2) + " " +
+         stem.substr(8, 2) + ":" + stem.substr(10, 2) + ":" + stem.substr(12, 2) + stem.substr(14);
+}
+
+std::string Replace(std::string text, std::string_view field, int number) {
+  const std::size_t at = text.find(field);
+  if (at != std::string::npos) text.replace(at, field.size(), std::to_string(number));
+  return text;
+}
+
+const char* MessageOf(RestoreProblem problem) {
+  switch (problem) {
+    case RestoreProblem::None:
+      return "restore_done";
+    case RestoreProblem::NotABackup:
+    case RestoreProblem::Unsafe:
+      return "restore_not_ours";
+    case RestoreProblem::TooLarge:
+    case RestoreProblem::Damaged:
+      return "restore_damaged";
+    case RestoreProblem::Full:
+      return "restore_full";
+    case RestoreProblem::WriteFailed:
+      break;
+  }
+  return "restore_failed";
+}
+
+}  // namespace
+
+std::filesystem::path BackupController::BackupFolder() { return pw::Gallery().AlbumFolder(""); }
+
+pw::Status BackupController::Configure(pw::FieldReader& reader) {
+  if (pw::Status st = reader.OnlyKnown({"Txt_Status", "GO_RestoreList"}); !st) return st;
+  if (pw::Status st = reader.NodeReference("Txt_Status", Txt_Status); !st) return st;
+  return reader.NodeReference("GO_RestoreList", GO_RestoreList);
+}
+
+void BackupController::PublishCallbacks(pw::CallbackTable& table) {
+  table.Add("OnClickBackup", [this] { OnClickBackup(); });
+  table.Add("OnClickRestore", [this] { OnClickRestore(); });
+  table.AddInt("OnClickRestoreEntry", [this](int i) { OnClickRestoreEntry(i); });
+  table.Add("OnClickRestoreBack", [this] { OnClickRestoreBack(); });
+}
+
+void BackupController::ShowStatus(const std::string& key, int number) {
+  status_key_ = key;
+  const Singleton* s = Singleton::Get();
+  if (!s || !s->services_of_app().texts) return;
+  std::string text = s->services_of_app().texts->Get(s->GetLanguage(), key);
+  text = Replace(Replace(std::move(text), "{percent}", number), "{count}", number);
+  SetText(Txt_Status, text);
+  if (Txt_Status) Txt_Status->SetActive(true);
+}
+
+void BackupController::OnClickBackup() {
+  Singleton* s = Singleton::Get();
+  if (job_.busy() || !s || !s->services_of_app().storage) return;
+  if (SoundsController* sounds = SoundsController::OfScreen(node())) sounds->PlayClick();
+  if (GO_RestoreList) GO_RestoreList->SetActive(false);
+  pw::Storage* storage = s->services_of_app().storage;
+  const std::string stamp = pw::FormatTimestamp(pw::ToLocalDateTime(std::time(nullptr)));
+  running_ = Running::Backup;
+  shown_percent_ = -1;
+  job_.Start([this, storage, stamp, folder = BackupFolder()](const WorksJob::Progress& progress) {
+    written_ = WriteWorksBackup(*storage, folder, stamp, PW_APP_VERSION, progress);
+  });
+}
+
+void BackupController::OnClickRestore() {
+  if (job_.busy()) return;
+  if (SoundsController* sounds = SoundsController::OfScreen(node())) sounds->PlayClick();
+  // Restoring changes every store at once: a grown-up decides.
+  (void)ParentalGateController::Guard([self = pw::Ref<BackupController>(this)] {
+    if (self) self->ShowRestoreList();
+  });
+}
+
+void BackupController::ShowRestoreList() {
+  listed_ = ListBackups(BackupFolder(), kListedBackups);
+  if (listed_.empty()) {
+    ShowStatus("restore_none", 0);
+    return;
+  }
+  if (!GO_RestoreList) return;
+  const Singleton* s = Singleton::Get();
+  if (s && s->services_of_app().texts) {
+    ShowTexts(*GO_RestoreList, *s->services_of_app().texts, s->GetLanguage());
+  }
+  for (int i = 0; i < kListedBackups; ++i) {
+    pw::Node* entry = GO_RestoreList->FindInSubtree("Entry_" + std::to_string(i));
+    if (!entry) continue;
+    const bool shown = i < static_cast<int>(listed_.size());
+    entry->SetActive(shown);
+    if (shown) {
+      if (pw::Text* caption = entry->FindChild<pw::Text>("Caption")) {
+        caption->text = CaptionOf(listed_[i]);
+      }
+    }
+  }
+  GO_RestoreList->SetActive(true);
+}
+
+void BackupController::OnClickRestoreBack() {
+  if (SoundsController* sounds = SoundsController::OfScreen(node())) sounds->PlayClick();
+  if (GO_RestoreList) GO_RestoreList->SetActive(false);
+}
+
+void BackupController::OnClickRestoreEntry(int index) {
+  Singleton* s = Singleton::Get();
+  if (job_.busy() || index < 0 || index >= static_cast<int>(listed_.size()) || !s ||
+      !s->services_of_app().storage) {
+    return;
+  }
+  if (SoundsController* sounds = SoundsController::OfScreen(node())) sounds->PlayClick();
+  if (GO_RestoreList) GO_RestoreList->SetActive(false);
+  pw::Storage* storage = s->services_of_app().storage;
+  const StoreLimits limits{s->GetAvatarSaveMax(), s->GetSceneSaveMax(), s->GetMovieSaveMax()};
+  running_ = Running::Restore;
+  shown_percent_ = -1;
+  job_.Start([this, storage, limits, path = listed_[index]](const WorksJob::Progress& progress) {
+    restored_ = RestoreWorksBackup(*storage, path, progress, limits);
+  });
+}
+
+void BackupController::Update() {
+  if (!job_.busy()) return;
+  if (job_.Collect()) {
+    Finish();
+    return;
+  }
+  const int percent = static_cast<int>(std::floor(job_.progress() * 100));
+  if (percent != shown_percent_) {
+    shown_percent_ = percent;
+    ShowStatus(running_ == Running::Backup ? "backup_working" : "restore_working", percent);
+  }
+}
+
+void BackupController::Finish() {
+  const Running finished = running_;
+  running_ = Running::None;
+  if (finished == Running::Backup) {
+    if (written_) {
+      const auto& counts = written_->manifest.counts;
+      ShowStatus("backup_done", counts[0] + counts[1] + counts[2]);
+    } else {
+      SDL_Log("backup failed: %s", written_.error().message.c_str());
+      ShowStatus("backup_failed", 0);
+    }
+  } else if (finished == Running::Restore) {
+    if (!restored_.ok()) SDL_Log("restore refused: %s", restored_.detail.c_str());
+    ShowStatus(MessageOf(restored_.problem), restored_.added_total());
+  }
+}
+
+}  // namespace pennywhim

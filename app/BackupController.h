@@ -1,0 +1,67 @@
+#pragma once
+// The settings window's backup of every work. "Back up" writes one archive of all avatars,
+// scenes and movies into the gallery; "Restore" (behind the grown-up check, as it changes the
+// stores) lists the backups found there, newest first, and merges the chosen one into the stores.
+// Both run off the frame; the window's status line shows the progress in per cent and then the
+// outcome. Sits on the window node beside SettingController.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/WorksJob.h"
+#include "platform/base/Result.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Trackable.h"
+#include "records/WorksBackup.h"
+#include "records/WorksRestore.h"
+
+namespace pw {
+class FieldReader;
+}
+
+namespace pennywhim {
+
+class BackupController : public pw::Behaviour {
+ public:
+  // Entries of the restore list ("Entry_0" ... under GO_RestoreList).
+  static constexpr int kListedBackups = 4;
+
+  const char* TypeName() const override { return "BackupController"; }
+  void PublishCallbacks(pw::CallbackTable& table) override;
+  pw::Status Configure(pw::FieldReader& reader);
+
+  void OnClickBackup();
+  // Asks the grown-up check, then shows the list of backups (or says there is none).
+  void OnClickRestore();
+  void OnClickRestoreEntry(int index);
+  void OnClickRestoreBack();
+
+  bool busy() const { return job_.busy(); }
+  // The status line's text key and number ("" while nothing was done yet).
+  const std::string& status_key() const { return status_key_; }
+  const std::vector<std::filesystem::path>& listed() const { return listed_; }
+
+  // Where backups are written and looked for (the gallery's own folder).
+  static std::filesystem::path BackupFolder();
+
+ protected:
+  void Update() override;
+
+ private:
+  void ShowRestoreList();
+  void ShowStatus(const std::string& key, int number);
+  void Finish();
+
+  pw::NodeRef Txt_Status, GO_RestoreList;
+  std::string status_key_;
+  std::vector<std::filesystem::path> listed_;
+  enum class Running { None, Backup, Restore } running_ = Running::None;
+  pw::Result<WrittenBackup> written_ = pw::MakeError("");
+  RestoreOutcome restored_;
+  int shown_percent_ = -1;
+  // Last, so it is destroyed first: its thread writes into the members above.
+  WorksJob job_;
+};
+
+}  // namespace pennywhim

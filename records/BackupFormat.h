@@ -1,0 +1,44 @@
+#pragma once
+// The one-file backup of every saved work: a zip archive (readable by any desktop's own file
+// manager) holding "manifest.json" and the record files as "Avatar/0", "Scene/3", "Movie/1", each
+// byte for byte as the store keeps it. What a restore accepts is exactly that and nothing else.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "records/RecordLimits.h"
+#include "records/RecordStore.h"
+
+namespace pennywhim {
+
+enum class WorkKind { Avatar = 0, Scene = 1, Movie = 2 };
+constexpr std::array<WorkKind, 3> kWorkKinds{WorkKind::Avatar, WorkKind::Scene, WorkKind::Movie};
+
+// The store folder of a kind as archives and the data directory name it ("Avatar").
+std::string_view StoreNameOf(WorkKind kind);
+
+constexpr std::string_view kBackupManifestName = "manifest.json";
+constexpr std::string_view kBackupFormatTag = "pennywhim-backup";
+constexpr int kBackupFormatVersion = 1;
+// File names the app gives its backups in the gallery: "<prefix><time>.zip".
+constexpr std::string_view kBackupFilePrefix = "Pennywhim-backup-";
+constexpr std::string_view kBackupFileExtension = ".zip";
+
+// A manifest is a few numbers; anything longer is not ours.
+constexpr std::size_t kMaxBackupManifestBytes = 4096;
+// Every record of all three stores plus the manifest.
+constexpr std::int64_t kMaxBackupEntries = 3 * static_cast<std::int64_t>(kMaxRecords) + 1;
+// What one restore may unpack in all: far above what three full stores of real works hold, far
+// below what would fill a device by surprise.
+constexpr std::uint64_t kMaxBackupUnpackedBytes = std::uint64_t{4} << 30;
+
+// A record entry's name: "<Store>/<index>" with the index written as the store writes it (no sign,
+// no leading zero) and below kMaxRecords. False for anything else, so a name with "..", a leading
+// '/', a backslash or any other folder never gets as far as a path.
+bool ParseBackupEntryName(std::string_view name, WorkKind& kind, int& index);
+std::string BackupEntryName(WorkKind kind, int index);
+
+}  // namespace pennywhim

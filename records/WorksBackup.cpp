@@ -1,0 +1,185 @@
+#include "records/WorksBackup.h"
+
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "records/RecordStore.h"
+
+namespace pennywhim {
+namespace {
+
+constexpr float kListingShare = 0.3f;
+
+pw::Result<int> ListReadable(pw::Storage& storage, WorkKind kind) {
+  auto listed = [&]() -> pw::Result<Listing> {
+    switch (kind) {
+      case WorkKind::Avatar:
+        return AvatarStore(storage).List(nullptr);
+      case WorkKind::Scene:
+        return SceneStore(storage).List(nullptr);
+      case WorkKind::Movie:
+        break;
+    }
+    return MovieStore(storage).List(nullptr);
+  }();
+  if (!listed) return listed.error();
+  return listed->count;
+}
+
+struct ZipCloser {
+  void operator()(zip_t* archive) const {
+    if (archive) zip_discard(archive);
+  }
+};
+
+void ReportZipProgress(zip_t*, double done, void* state) {
+  const auto* progress = static_cast<const BackupProgress*>(state);
+  if (*progress) (*progress)(kListingShare + (1 - kListingShare) * static_cast<float>(done));
+}
+
+std::string ZipMessage(zip_t* archive) { return zip_error_strerror(zip_get_error(archive)); }
+
+// Gives the finished archive its name without ever replacing a file: a hard link fails on a taken
+// name, so two backups in the same second both survive.
+pw::Result<std::filesystem::path> PublishUnderFreeName(const std::filesystem::path& temporary,
+                                                       const std::filesystem::path& folder,
+                                                       const std::string& base) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const std::string suffix = attempt == 0 ? "" : "-" + std::to_string(attempt);
+    const std::filesystem::path target =
+        folder / (base + suffix + std::string(kBackupFileExtension));
+    if (::link(temporary.c_str(), target.c_str()) == 0) {
+      ::unlink(temporary.c_str());
+      return target;
+    }
+    if (errno != EEXIST) {
+      const std::string reason = std::strerror(errno);
+      ::unlink(temporary.c_str());
+      return pw::MakeError("cannot name the backup: " + reason);
+    }
+  }
+  ::unlink(temporary.c_str());
+  return pw::MakeError("no free name for the backup");
+}
+
+}  // namespace
+
+pw::Result<WrittenBackup> WriteWorksBackup(pw::Storage& storage,
+                                           const std::filesystem::path& folder,
+                                           std::string_view stamp, std::string_view app_version,
+                                           const BackupProgress& progress) {
+  WrittenBackup written;
+  written.manifest.app_version = std::string(app_version);
+  for (WorkKind kind : kWorkKinds) {
+    auto count = ListReadable(storage, kind);
+    if (!count) {
+      return pw::MakeError("cannot list " + std::string(StoreNameOf(kind)) + ": " +
+                           count.error().message);
+    }
+    written.manifest.count(kind) = *count;
+    if (progress) progress(kListingShare * (static_cast<int>(kind) + 1) / 3);
+  }
+
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return pw::MakeError("cannot make the folder " + folder.string() + ": " + ec.message());
+  const std::string base = std::string(kBackupFilePrefix) + std::string(stamp);
+  const std::filesystem::path temporary = folder / ("." + base + ".part");
+
+  int code = 0;
+  std::unique_ptr<zip_t, ZipCloser> archive(
+      zip_open(temporary.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+  if (!archive) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const std::string reason = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return pw::MakeError("cannot start the backup: " + reason);
+  }
+  // Kept alive until the archive is closed, which is when libzip reads its sources.
+  const std::string manifest = written.manifest.ToJson();
+  auto add = [&](const std::string& name, zip_source_t* source) -> pw::Status {
+    if (!source) return pw::MakeError("cannot read " + name + ": " + ZipMessage(archive.get()));
+    const zip_int64_t index = zip_file_add(archive.get(), name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+      zip_source_free(source);
+      return pw::MakeError("cannot add " + name + ": " + ZipMessage(archive.get()));
+    }
+    // Plain files for every unpacker, whatever the umask of the machine that opens it.
+    zip_file_set_external_attributes(archive.get(), static_cast<zip_uint64_t>(index), 0,
+                                     ZIP_OPSYS_UNIX, 0100644u << 16);
+    return pw::Status::Ok();
+  };
+  if (pw::Status s = add(std::string(kBackupManifestName),
+                         zip_source_buffer(archive.get(), manifest.data(), manifest.size(), 0));
+      !s) {
+    return s.error();
+  }
+  for (WorkKind kind : kWorkKinds) {
+    const RecordStore store(storage, StoreNameOf(kind));
+    for (int i = 0; i < written.manifest.count(kind); ++i) {
+      // Resolving refuses links along the way, so the archive only ever reads the store's files.
+      auto path = storage.Resolve(store.PathOf(i));
+      if (!path) return path.error();
+      if (pw::Status s =
+              add(BackupEntryName(kind, i), zip_source_file(archive.get(), path->c_str(), 0, -1));
+          !s) {
+        return s.error();
+      }
+    }
+  }
+  zip_register_progress_callback_with_state(archive.get(), 0.01, ReportZipProgress, nullptr,
+                                            const_cast<BackupProgress*>(&progress));
+  if (zip_close(archive.get()) != 0) {
+    const std::string reason = ZipMessage(archive.get());
+    ::unlink(temporary.c_str());
+    return pw::MakeError("cannot write the backup: " + reason);
+  }
+  (void)archive.release();
+  auto published = PublishUnderFreeName(temporary, folder, base);
+  if (!published) return published.error();
+  written.path = *published;
+  if (progress) progress(1);
+  return written;
+}
+
+std::vector<std::filesystem::path> ListBackups(const std::filesystem::path& folder, int limit) {
+  struct Found {
+    std::filesystem::file_time_type time;
+    std::filesystem::path path;
+  };
+  std::vector<Found> found;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(kBackupFilePrefix, 0) != 0 || name.size() <= kBackupFileExtension.size() ||
+        name.compare(name.size() - kBackupFileExtension.size(), std::string::npos,
+                     kBackupFileExtension) != 0) {
+      continue;
+    }
+    std::error_code kind_error;
+    if (!std::filesystem::is_regular_file(it->symlink_status(kind_error)) || kind_error) continue;
+    std::error_code time_error;
+    const auto time = std::filesystem::last_write_time(it->path(), time_error);
+    if (!time_error) found.push_back({time, it->path()});
+  }
+  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    return a.time != b.time ? a.time > b.time : a.path.filename() > b.path.filename();
+  });
+  std::vector<std::filesystem::path> paths;
+  for (const Found& f : found) {
+    if (static_cast<int>(paths.size()) >= limit) break;
+    paths.push_back(f.path);
+  }
+  return paths;
+}
+
+}  // namespace pennywhim
