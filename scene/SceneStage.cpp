@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include "catalog/ArtPaths.h"
 #include "catalog/HtmlColor.h"
@@ -11,6 +13,7 @@
 #include "platform/core/Image.h"
 #include "platform/core/Text.h"
 #include "platform/resources/Resources.h"
+#include "platform/resources/SpriteCut.h"
 #include "platform/screen/TemplateInstantiator.h"
 #include "platform/widgets/InputField.h"
 #include "scene/PlacedItem.h"
@@ -140,8 +143,75 @@ pw::Result<std::shared_ptr<const pw::SpriteAtlas>> SceneStage::Atlas(char letter
   return atlases_[kind];
 }
 
+pw::Result<std::shared_ptr<const pw::Sprite>> SceneStage::StillCut(char letter, int row) {
+  const std::string name = SceneStillSpriteName(letter, row);
+  auto& cached = cuts_[name];
+  if (auto hit = cached.lock()) return hit;
+  auto atlas = Atlas(letter);
+  if (!atlas) return atlas.error();
+  const pw::Sprite* found = (*atlas)->Find(name);
+  if (!found) return pw::MakeError("no sprite " + name + " in the atlas of " + letter);
+  const pw::Bitmap* page = PagePixels(found->texture);
+  if (!page) return pw::MakeError("the page of sprite " + name + " does not decode");
+  std::shared_ptr<const pw::Sprite> cut = pw::CutSprite(*found, *page);
+  cached = cut;
+  return cut;
+}
+
+pw::Result<std::shared_ptr<const pw::Sprite>> SceneStage::BubbleCut(const std::string& path,
+                                                                    const std::string& code) {
+  auto& cached = cuts_[path];
+  if (auto hit = cached.lock()) return hit;
+  auto whole = resources_.LoadSprite(path);
+  if (!whole) return whole.error();
+  const pw::Bitmap* pixels = PagePixels((*whole)->texture);
+  if (!pixels) return pw::MakeError("picture " + path + " does not decode");
+  std::shared_ptr<pw::Sprite> cut = pw::CutSpriteToInk(**whole, *pixels);
+  cut->name = code;  // what every bubble showing it bears
+  // Its pixels were read for this cut only; the device never needs the whole picture.
+  bubble_pictures_.push_back((*whole)->texture);
+  cached = cut;
+  return std::shared_ptr<const pw::Sprite>(std::move(cut));
+}
+
+const pw::Bitmap* SceneStage::PagePixels(const std::shared_ptr<pw::Texture>& page) {
+  if (!page) return nullptr;
+  if (page->holds_pixels()) return &page->pixels();
+  auto it = pages_.find(page.get());
+  if (it == pages_.end()) {
+    auto again = page->CopyPixels();
+    if (!again || again->empty()) return nullptr;
+    it = pages_.emplace(page.get(), std::move(again).value()).first;
+  }
+  return &it->second;
+}
+
+void SceneStage::HoldStillCuts() {
+  for (auto& [name, cut] : cuts_)
+    if (auto alive = cut.lock()) held_cuts_.push_back(std::move(alive));
+}
+
+void SceneStage::LetAtlasPagesGo() {
+  held_cuts_.clear();
+  ReleaseSources();
+}
+
+void SceneStage::ReleaseSources() {
+  pages_.clear();
+  for (const auto& picture : bubble_pictures_) picture->ReleasePixels();
+  bubble_pictures_.clear();
+  for (auto it = cuts_.begin(); it != cuts_.end();)
+    it = it->second.expired() ? cuts_.erase(it) : ++it;
+  for (const auto& atlas : atlases_) {
+    if (!atlas) continue;
+    for (const auto& page : atlas->pages()) page->ReleasePixels();
+  }
+}
+
 void SceneStage::PreloadArt(std::span<const std::pair<int, int>> kind_rows) {
-  std::vector<pw::ResourceRef> wanted;
+  // Still pictures first, cut and let go; then the animations: the pages and the animations are
+  // never all held on the CPU together.
+  std::vector<pw::ResourceRef> wanted, animations;
   std::set<std::string> seen;
   for (auto [kind, row] : kind_rows) {
     if (kind < kKindEmoticon || kind > kKindFont || Table(kind).Llist.empty()) continue;
@@ -153,9 +223,55 @@ void SceneStage::PreloadArt(std::span<const std::pair<int, int>> kind_rows) {
     } else if (kind == kKindSpeechBubble) {
       ref = {pw::ResourceKind::Sprite, SceneStillImage(letter, r.sCode)};
     }
-    if (seen.insert(ref.path).second) wanted.push_back(std::move(ref));
+    if (seen.insert(ref.path).second)
+      (ref.kind == pw::ResourceKind::Animation ? animations : wanted).push_back(std::move(ref));
   }
   resources_.Preload(wanted);
+
+  // Pages that let their pixels go after an earlier cutting decode again side by side, for the
+  // cuts not held.
+  std::vector<std::shared_ptr<pw::Texture>> pages;
+  for (auto [kind, row] : kind_rows) {
+    if (kind < kKindEmoticon || kind > kKindFont || kind == kKindSpeechBubble) continue;
+    if (Table(kind).Llist.empty()) continue;
+    row = RowOrFallback(kind, row);
+    const char letter = KindInfo(kind).letter;
+    if (SceneCodeIsAnimated(Table(kind).Llist[row].sCode)) continue;
+    const std::string name = SceneStillSpriteName(letter, row);
+    if (auto it = cuts_.find(name); it != cuts_.end() && !it->second.expired()) continue;
+    auto atlas = Atlas(letter);
+    if (!atlas) continue;
+    const pw::Sprite* found = (*atlas)->Find(name);
+    if (!found || !found->texture || found->texture->holds_pixels() ||
+        pages_.count(found->texture.get()) ||
+        std::find(pages.begin(), pages.end(), found->texture) != pages.end()) {
+      continue;
+    }
+    pages.push_back(found->texture);
+  }
+  std::vector<std::optional<pw::Result<pw::Bitmap>>> decoded(pages.size());
+  std::vector<std::thread> workers;
+  for (std::size_t i = 0; i < pages.size(); ++i)
+    workers.emplace_back([&, i] { decoded[i] = pages[i]->CopyPixels(); });
+  for (std::thread& t : workers) t.join();
+  for (std::size_t i = 0; i < pages.size(); ++i)
+    if (*decoded[i] && !(*decoded[i])->empty())
+      pages_.emplace(pages[i].get(), std::move(*decoded[i]).value());
+
+  // The cuts are made now and the pages' pixels let go, before the things are built: the pages
+  // and the pictures the rebuild decodes are never all held together.
+  for (auto [kind, row] : kind_rows) {
+    if (kind < kKindEmoticon || kind > kKindFont || Table(kind).Llist.empty()) continue;
+    row = RowOrFallback(kind, row);
+    const std::string& code = Table(kind).Llist[row].sCode;
+    if (SceneCodeIsAnimated(code)) continue;
+    auto cut = kind == kKindSpeechBubble
+                   ? BubbleCut(SceneStillImage(KindInfo(kind).letter, code), code)
+                   : StillCut(KindInfo(kind).letter, row);
+    if (cut) held_cuts_.push_back(std::move(cut).value());
+  }
+  ReleaseSources();
+  resources_.Preload(animations);
 }
 
 int SceneStage::RowOrFallback(int kind, int row) const {
@@ -235,17 +351,8 @@ pw::Status SceneStage::Draw(pw::Node& node, int kind, int row) {
       animator->SetEnabled(false);
     }
     pw::Result<std::shared_ptr<const pw::Sprite>> sprite =
-        kind == kKindSpeechBubble
-            ? resources_.LoadSprite(SceneStillImage(letter, r.sCode))
-            : pw::Result<std::shared_ptr<const pw::Sprite>>(pw::MakeError("pending"));
-    if (kind != kKindSpeechBubble) {
-      auto atlas = Atlas(letter);
-      if (!atlas) return atlas.error();
-      const std::string name = SceneStillSpriteName(letter, row);
-      const pw::Sprite* found = (*atlas)->Find(name);
-      if (!found) return pw::MakeError("no sprite " + name + " in the atlas of " + letter);
-      sprite = std::shared_ptr<const pw::Sprite>(*atlas, found);
-    }
+        kind == kKindSpeechBubble ? BubbleCut(SceneStillImage(letter, r.sCode), r.sCode)
+                                  : StillCut(letter, row);
     if (!sprite) return sprite.error();
     if (image) {
       // The picture bears exactly the item code as its name.
@@ -286,9 +393,11 @@ pw::Result<pw::Node*> SceneStage::PlacePicked(int kind, int position, bool mirro
   Size(*node, r);
   node->SetLocalPosition({static_cast<float>(r.iXPosition), static_cast<float>(r.iYPosition), 0});
   if (kind == kKindSpeechBubble) SetUpBubbleText(*node, row, mirrored, "");
-  if (pw::Status st = Draw(*node, kind, row); !st) {
+  const pw::Status drawn = Draw(*node, kind, row);
+  LetAtlasPagesGo();
+  if (!drawn) {
     node->Destroy();
-    return st.error();
+    return drawn.error();
   }
   mirrors_[kind].push_back(mirrored);
   nodes_[kind].emplace_back(node);
@@ -411,8 +520,23 @@ void SceneStage::Clear(int kind) {
     for (const auto& child : (*layer)->children())
       if (child->tag() == tag) doomed.emplace_back(child.get());
   }
-  for (pw::NodeRef& n : doomed)
-    if (n) n->Destroy();
+  for (pw::NodeRef& n : doomed) {
+    if (!n) continue;
+    // The node itself goes at the end of the frame; it stops showing now and its pictures go now,
+    // so that a stage built right after never holds the old things' pictures and the new ones
+    // together.
+    n->SetActive(false);
+    DropPictures(*n);
+    n->Destroy();
+  }
+  if (options_.release_unused) options_.release_unused();
+}
+
+void SceneStage::DropPictures(pw::Node& node) {
+  if (auto* animator = node.GetComponent<pw::Animator>()) animator->Clear();
+  if (auto* image = node.GetComponent<pw::Image>()) image->sprite.reset();
+  if (auto* text = node.GetComponent<pw::Text>()) text->cache().texture.reset();
+  for (const auto& child : node.children()) DropPictures(*child);
 }
 
 void SceneStage::InitMultiItems() {

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -45,6 +46,9 @@ struct StageOptions {
   // Sizes touch boxes from the catalogue (a stage for the finger); a playback stage keeps the
   // templates' boxes.
   bool size_colliders = true;
+  // Frees the drawing device's copies of pictures nothing shows any more; called once cleared
+  // things have let theirs go (the screen's renderer collects; may be empty).
+  std::function<void()> release_unused;
 };
 
 // Typing into a bubble stops at this many letters (grapheme clusters) for a text box of w x h
@@ -129,6 +133,14 @@ class SceneStage {
   // their pictures decoded side by side, so that placing them finds it loaded.
   void PreloadArt(std::span<const std::pair<int, int>> kind_rows);
 
+  // A still thing shows its own cut of its atlas sprite (a bubble: of its picture, trimmed to its
+  // ink), shared by every thing showing the same one, so the device holds the pictures in use,
+  // not the atlases' pages; the pages' pixels are read only while cutting. A rebuild holds the cuts
+  // shown so far (the next scene may show them again) and, once built, lets go of those unused and
+  // of the pages' pixels.
+  void HoldStillCuts();
+  void LetAtlasPagesGo();
+
   // The still-item atlas of a letter (B, C, D, F), loaded on first use.
   pw::Result<std::shared_ptr<const pw::SpriteAtlas>> Atlas(char letter);
 
@@ -142,6 +154,15 @@ class SceneStage {
   pw::Status Draw(pw::Node& node, int kind, int row);
   void Finish(pw::Node& node);
   void Clear(int kind);
+  static void DropPictures(pw::Node& node);
+  // The shared cut of the still sprite of catalogue row `row` of `letter`'s atlas.
+  pw::Result<std::shared_ptr<const pw::Sprite>> StillCut(char letter, int row);
+  const pw::Bitmap* PagePixels(const std::shared_ptr<pw::Texture>& page);
+  // Lets the pixels read for cutting go (pages, bubble pictures); the cuts stay.
+  void ReleaseSources();
+  // The shared cut of a bubble picture (file `path`, item code `code`) to its ink.
+  pw::Result<std::shared_ptr<const pw::Sprite>> BubbleCut(const std::string& path,
+                                                          const std::string& code);
 
   pw::Resources& resources_;
   pw::TemplateInstantiator& templates_;
@@ -152,6 +173,11 @@ class SceneStage {
   std::array<std::vector<bool>, kKindCount> mirrors_;
   std::vector<bool> avatar_new_;
   std::array<std::shared_ptr<const pw::SpriteAtlas>, kKindCount> atlases_;
+  std::map<std::string, std::weak_ptr<const pw::Sprite>, std::less<>> cuts_;
+  std::vector<std::shared_ptr<const pw::Sprite>> held_cuts_;
+  // Pages decoded again for cutting (their textures let their pixels go), until LetAtlasPagesGo.
+  std::map<const pw::Texture*, pw::Bitmap> pages_;
+  std::vector<std::shared_ptr<pw::Texture>> bubble_pictures_;  // read for cutting
 };
 
 }  // namespace pennywhim

@@ -136,6 +136,7 @@ RebuildReport RebuildStage(SceneStage& stage, const SSaveData& record) {
 RebuildReport RebuildStage(SceneStage& stage, const SSaveData& record, DecodedAvatars ready) {
   RebuildReport report;
   const StageOptions& o = stage.options();
+  stage.HoldStillCuts();
   stage.InitMultiItems();
   // Avatars: the nodes are made here, in record order.
   const int avatars = ReadableCount(record, kKindAvatar, o.max_avatars, o.max_items);
@@ -181,6 +182,7 @@ RebuildReport RebuildStage(SceneStage& stage, const SSaveData& record, DecodedAv
     }
     if (report.built[kind] > 0) stage.Rename(kind);
   }
+  stage.LetAtlasPagesGo();
   return report;
 }
 

@@ -19,6 +19,7 @@ std::unique_ptr<SceneScreenRun> StartSceneScreen(const char* program, int width,
   options.resource_root = PW_RESOURCE_DIR;
   options.width = width;
   options.height = height;
+  options.draw_frames = true;  // what is measured includes drawing every frame
   options.setup = [&run, &fail](pw::Engine& engine) {
     AppShellOptions o;
     o.open_audio_device = false;

@@ -3,6 +3,7 @@
 // every still atlas is in use). Prints: the rebuild of that scene from its record; frame times
 // on the software renderer at 1080 x 1920, idle and while a finger drags a thing, against a bare
 // SDL loop that draws the same textures at the same places; and the process's peak memory.
+// With a file name, also saves the full stage as drawn there (PNG).
 
 #include <sys/resource.h>
 
@@ -14,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,7 @@
 #include "catalog/ItemCodes.h"
 #include "platform/core/CanvasScaler.h"
 #include "platform/core/Image.h"
+#include "platform/core/Text.h"
 #include "platform/core/Texture.h"
 #include "platform/core/World.h"
 #include "platform/harness/Harness.h"
@@ -32,6 +36,7 @@
 #include "records/Base64.h"
 #include "scene/SceneComponents.h"
 #include "scene/SceneController.h"
+#include "scene/StageKind.h"
 #include "scene/StageRebuild.h"
 
 namespace {
@@ -95,6 +100,40 @@ std::vector<Draw> DrawList(pw::World& world) {
   return out;
 }
 
+// Pixel bytes (RGBA) of the distinct textures the world shows, by what shows them: each kind of
+// placed thing (its catalogue art or picture, its texts apart), and the rest of the screen.
+void PrintTextureBytes(pw::World& world) {
+  std::map<std::string, std::pair<double, int>> by_what;
+  std::set<std::uint64_t> seen;
+  auto count = [&](const std::string& what, const pw::Texture* t) {
+    if (!t || !seen.insert(t->id()).second) return;
+    auto& [bytes, n] = by_what[what];
+    bytes += 4.0 * t->width() * t->height();
+    ++n;
+  };
+  world.Walk([&](pw::Node& n) {
+    if (!n.active_in_hierarchy()) return;
+    std::string owner = "screen";
+    for (const pw::Node* p = &n; p; p = p->parent()) {
+      if (auto kind = pennywhim::KindOfTag(p->tag())) {
+        owner = std::string(pennywhim::KindInfo(*kind).tag);
+        break;
+      }
+    }
+    if (auto* image = n.GetComponent<pw::Image>(); image && image->sprite)
+      count(owner + " art", image->sprite->texture.get());
+    if (auto* text = n.GetComponent<pw::Text>())
+      count(owner + " text", text->cache().texture.get());
+  });
+  double total = 0;
+  for (const auto& [what, v] : by_what) {
+    std::printf("  textures of %-16s %7.1f MB in %d\n", what.c_str(), v.first / 1048576.0,
+                v.second);
+    total += v.first;
+  }
+  std::printf("  textures shown, all          %7.1f MB\n", total / 1048576.0);
+}
+
 // The same textures drawn by SDL alone, frame by frame, into the same kind of surface.
 double BareSdlFrameMs(const std::vector<Draw>& draws) {
   SDL_Surface* surface =
@@ -153,7 +192,7 @@ double BareSdlFrameMs(const std::vector<Draw>& draws) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace pennywhim;
   auto run = bench::StartSceneScreen("bench_scene_stage", kWidth, kHeight);
   pw::Harness& h = *run->harness;
@@ -209,6 +248,11 @@ int main() {
   const long rss_full = PeakRssKb();
   const long rss_now = CurrentRssKb();
 
+  // The full stage as drawn, for comparing pictures before and after a change.
+  if (argc > 1) {
+    h.RunFrames(1);
+    if (auto st = h.SaveScreenshot(argv[1]); !st) Fail(st.error().message);
+  }
   const std::vector<Draw> draws = DrawList(h.world());
   const double bare = BareSdlFrameMs(draws);
 
@@ -229,5 +273,6 @@ int main() {
       "peak RSS: %.1f MB with the empty screen, %.1f MB with the full stage (now %.1f MB; target "
       "< 300)\n",
       rss_screen / 1024.0, rss_full / 1024.0, rss_now / 1024.0);
+  PrintTextureBytes(h.world());
   return 0;
 }

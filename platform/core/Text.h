@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Geometry.h"
 #include "platform/core/Graphic.h"
 #include "platform/core/TextRasterizer.h"
 #include "platform/core/Texture.h"
@@ -42,7 +43,11 @@ class Text : public Graphic {
   // Renderer cache: the bitmap of the last request.
   struct Cache {
     TextRequest request;
+    // The rasterized text's ink only; `ink` is where that sits in the whole `full` box (pixels,
+    // top-left origin), so the draw puts the same pixels where the whole box would.
     std::shared_ptr<Texture> texture;
+    Vec2 ink;
+    Vec2 full;
     bool failed = false;
   };
   Cache& cache() const { return cache_; }

@@ -9,6 +9,7 @@
 #include "platform/core/SpriteRenderer.h"
 #include "platform/core/Text.h"
 #include "platform/core/World.h"
+#include "platform/image/BitmapCut.h"
 #include "platform/render/FrameGrab.h"
 
 namespace pw {
@@ -311,13 +312,21 @@ void DisplayRenderer::DrawText(const DrawItem& item, const Text& text, const Aff
     auto bitmap = text_->Rasterize(request);
     cache.failed = !bitmap.ok();
     if (bitmap.ok()) {
-      // The same request rasterizes the same pixels again, so the renderer's copy is the only
-      // one kept. The rasterizer serves this renderer's draws, the only uploads of the text.
-      Texture::Source again = [text = text_, request] { return text->Rasterize(request); };
+      // Most of a text box is empty: only the ink is kept. The same request rasterizes the same
+      // pixels again, so the renderer's copy is the only one kept. The rasterizer serves this
+      // renderer's draws, the only uploads of the text.
+      InkCut cut = CutToInk(std::move(bitmap).value());
+      cache.ink = {static_cast<float>(cut.x), static_cast<float>(cut.y)};
+      cache.full = {static_cast<float>(cut.full_width), static_cast<float>(cut.full_height)};
+      Texture::Source again = [text = text_, request]() -> Result<Bitmap> {
+        auto whole = text->Rasterize(request);
+        if (!whole) return whole.error();
+        return CutToInk(std::move(whole).value()).pixels;
+      };
       if (cache.texture) {
-        cache.texture->Replace(std::move(bitmap).value(), std::move(again));
+        cache.texture->Replace(std::move(cut.pixels), std::move(again));
       } else {
-        cache.texture = std::make_shared<Texture>(std::move(bitmap).value(), std::move(again));
+        cache.texture = std::make_shared<Texture>(std::move(cut.pixels), std::move(again));
       }
     } else {
       cache.texture.reset();
@@ -325,6 +334,8 @@ void DisplayRenderer::DrawText(const DrawItem& item, const Text& text, const Aff
   }
   if (!cache.texture) return;
   Sprite sprite(cache.texture);
+  sprite.full_size = cache.full;
+  sprite.offset = cache.ink;
   Color tint{1, 1, 1, text.color.a * item.opacity};
   DrawPart(sprite, 0, 0, 1, 1, item.local_rect, to_px, tint);
 }

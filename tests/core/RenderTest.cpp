@@ -5,9 +5,11 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Image.h"
 #include "platform/core/SpriteRenderer.h"
+#include "platform/core/Text.h"
 #include "platform/core/World.h"
 #include "platform/render/BasicTextRasterizer.h"
 #include "platform/render/DisplayRenderer.h"
+#include "platform/resources/SpriteCut.h"
 
 namespace pw {
 namespace {
@@ -300,6 +302,107 @@ TEST_F(RenderTest, ATextureThatCanRemakeItsPixelsKeepsOnlyTheRenderersCopy) {
   ASSERT_TRUE(renderer_->ResizeHeadless(540, 960).ok());
   EXPECT_EQ(At(-100, 0), kBlack);
   EXPECT_EQ(At(100, 0), kRed);
+}
+
+TEST_F(RenderTest, ATextKeepsOnlyItsInkAndDrawsItWhereTheWholeBoxWould) {
+  BasicTextRasterizer text;
+  display_->set_text_rasterizer(&text);
+  // The same box drawn twice: as a text, and as an image of the whole rasterized box; plain
+  // and mirrored, at a fractional place.
+  for (float mirror : {1.0f, -1.0f}) {
+    SCOPED_TRACE(mirror);
+    World with_text, with_image;
+    auto place = [&](World& w) {
+      Node* n = w.AddRoot(std::make_unique<Node>("Box"));
+      n->set_position({31.5f, -17.25f, 0});
+      n->set_scale({mirror, 1, 1});
+      n->set_size({400, 120});
+      return n;
+    };
+    Text& t = place(with_text)->AddComponent<Text>("Hi!");
+    t.font_size = 60;
+    t.color = {0.2f, 0.4f, 0.9f, 0.8f};
+    TextRequest r;  // what the draw asks for at half size
+    r.utf8 = "Hi!";
+    r.font_size = 30;
+    r.color = {0.2f, 0.4f, 0.9f, 1};
+    r.box_width = 200;
+    r.box_height = 60;
+    r.best_fit = t.best_fit;
+    r.min_font_size = t.FloorSize() / 2;
+    auto whole = text.Rasterize(r);
+    ASSERT_TRUE(whole.ok()) << whole.error().message;
+    place(with_image)
+        ->AddComponent<Image>(
+            std::make_shared<Sprite>(std::make_shared<Texture>(std::move(whole).value())))
+        .color = {1, 1, 1, 0.8f};
+
+    display_->RenderFrame(with_image);
+    auto want = renderer_->ReadPixels(PixelFormat::Rgba8, RowOrder::TopFirst);
+    display_->RenderFrame(with_text);
+    auto got = renderer_->ReadPixels(PixelFormat::Rgba8, RowOrder::TopFirst);
+    ASSERT_TRUE(want.ok() && got.ok());
+    EXPECT_EQ(got->data(), want->data());
+    const auto& kept = t.cache().texture;
+    ASSERT_TRUE(kept);
+    EXPECT_LT(kept->width() * kept->height(), 200 * 60 / 4);
+    // Made again after the renderer took the pixels: the same ink.
+    auto again = kept->CopyPixels();
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again->width(), kept->width());
+    EXPECT_EQ(again->height(), kept->height());
+  }
+}
+
+TEST_F(RenderTest, ASpriteCutFromItsPageDrawsWhatThePageShows) {
+  // A page of distinct pixels and a trimmed sprite in its middle.
+  Bitmap page(64, 48);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x)
+      page.SetPixel(x, y,
+                    {static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 5),
+                     static_cast<std::uint8_t>((x * y) % 256), static_cast<std::uint8_t>(255 - x)});
+  Sprite on_page(std::make_shared<Texture>(page, [page]() -> Result<Bitmap> { return page; }));
+  on_page.rect = {10, 7, 21, 30};
+  on_page.full_size = {25, 33};
+  on_page.offset = {3, 2};
+  auto shared = std::make_shared<const Sprite>(on_page);
+  auto cut = CutSprite(on_page, page);
+  EXPECT_EQ(cut->texture->width(), 21);
+  EXPECT_EQ(cut->texture->height(), 30);
+  struct Case {
+    Vec2 pos, size;
+    float mirror;
+  } cases[] = {{{0, 0}, {50, 66}, 1},  // one texture pixel per screen pixel
+               {{10.3f, -7.7f}, {50, 66}, 1},
+               {{10.3f, -7.7f}, {50, 66}, -1},
+               {{3.6f, 1.2f}, {53.4f, 61.9f}, 1},
+               {{3.6f, 1.2f}, {131, 97}, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pos.x << " " << c.size.x << " " << c.mirror);
+    auto draw = [&](std::shared_ptr<const Sprite> sprite) {
+      World w;
+      Node* n = w.AddRoot(std::make_unique<Node>("Thing"));
+      n->set_position({c.pos.x, c.pos.y, 0});
+      n->set_scale({c.mirror, 1, 1});
+      n->set_size(c.size);
+      n->AddComponent<Image>(std::move(sprite));
+      display_->RenderFrame(w);
+      return renderer_->ReadPixels(PixelFormat::Rgba8, RowOrder::TopFirst).value().data();
+    };
+    // The colours shown; a mirrored draw leaves the target's alpha as SDL's path for it does.
+    const auto a = draw(cut), b = draw(shared);
+    ASSERT_EQ(a.size(), b.size());
+    int differ = 0;
+    for (std::size_t i = 0; i < a.size(); i += 4)
+      differ += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+    EXPECT_EQ(differ, 0);
+  }
+  // Made again from the page once the renderer took the pixels.
+  auto again = cut->texture->CopyPixels();
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(again->Pixel(0, 0), page.Pixel(10, 7));
+  EXPECT_EQ(again->Pixel(20, 29), page.Pixel(30, 36));
 }
 
 TEST(TextRasterizerTest, PlacesInkByAlignment) {

@@ -408,3 +408,71 @@ TEST_F(StageTest, ShelfPlacesSavedAvatarsUpToTheLimit) {
 
 }  // namespace
 }  // namespace pennywhim::testing
+
+namespace pennywhim::testing {
+namespace {
+
+std::shared_ptr<pw::Texture> TextureOf(const pw::NodeRef& node) {
+  auto* image = node ? node->GetComponent<pw::Image>() : nullptr;
+  return image && image->sprite ? image->sprite->texture : nullptr;
+}
+
+TEST_F(StageTest, StillThingsShareCutsOfTheirPicturesAndTheAtlasPagesKeepNoPixels) {
+  Enter();
+  SSaveData r = RecordWithAvatars(0);
+  const auto& emoticons = stage().Table(kKindEmoticon).Llist;
+  const auto& bubbles = stage().Table(kKindSpeechBubble).Llist;
+  r.iCountEmoticon = 3;
+  r.sEmoticon[0] = r.sEmoticon[1] = emoticons[1].sCode;
+  r.sEmoticon[2] = emoticons[2].sCode;
+  r.bMEmoticon[1] = true;
+  r.iCountSpeechBubble = 2;
+  r.sSpeechBubble[0] = r.sSpeechBubble[1] = bubbles[0].sCode;
+  sc().LoadScene(r);
+  h().RunFrames(1);
+
+  const auto& e = stage().Nodes(kKindEmoticon);
+  ASSERT_EQ(e.size(), 3u);
+  auto shared = TextureOf(e[0]);
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(TextureOf(e[1]), shared);  // mirrored or not, one picture
+  EXPECT_NE(TextureOf(e[2]), shared);
+  auto atlas = stage().Atlas('B');
+  ASSERT_TRUE(atlas.ok());
+  const pw::Sprite* on_page = (*atlas)->Find(emoticons[1].sCode);
+  ASSERT_TRUE(on_page);
+  EXPECT_EQ(shared->width(), on_page->rect.w);
+  EXPECT_EQ(shared->height(), on_page->rect.h);
+  for (const auto& page : (*atlas)->pages()) EXPECT_FALSE(page->holds_pixels());
+  // Its pixels are the page's, also when made again.
+  auto cut = shared->CopyPixels();
+  auto page = on_page->texture->CopyPixels();
+  ASSERT_TRUE(cut.ok() && page.ok());
+  for (int y = 0; y < cut->height(); y += 7)
+    for (int x = 0; x < cut->width(); x += 7)
+      ASSERT_EQ(cut->Pixel(x, y), page->Pixel(on_page->rect.x + x, on_page->rect.y + y));
+
+  const auto& b = stage().Nodes(kKindSpeechBubble);
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_EQ(TextureOf(b[0]), TextureOf(b[1]));
+  EXPECT_LE(TextureOf(b[0])->width(), bubbles[0].iWidth);
+
+  // The same scene again shows the same cuts; a cleared stage lets them go.
+  const std::uint64_t id = shared->id();
+  shared.reset();
+  sc().LoadScene(r);
+  h().RunFrames(1);
+  EXPECT_EQ(TextureOf(stage().Nodes(kKindEmoticon)[0])->id(), id);
+  std::weak_ptr<pw::Texture> gone = TextureOf(stage().Nodes(kKindEmoticon)[0]);
+  pw::NodeRef old = stage().Nodes(kKindEmoticon)[0];
+  stage().InitMultiItems();
+  // Gone from view and its picture let go at once, though the node itself goes at the frame end.
+  ASSERT_TRUE(old);
+  EXPECT_FALSE(old->active_in_hierarchy());
+  EXPECT_FALSE(old->GetComponent<pw::Image>()->sprite);
+  h().RunFrames(1);
+  EXPECT_TRUE(gone.expired());
+}
+
+}  // namespace
+}  // namespace pennywhim::testing
