@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Localization.h"
+#include "app/ScreenWindow.h"
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
 #include "app/TextRef.h"
@@ -73,16 +74,7 @@ void ParentalGateController::SetFlag(bool up) {
 }
 
 ParentalGateController* ParentalGateController::Current() {
-  Singleton* s = Singleton::Get();
-  pw::Engine* engine = s ? s->services_of_app().engine : nullptr;
-  pw::Node* root = engine ? engine->screens().current_root() : nullptr;
-  if (!root) return nullptr;
-  for (std::size_t i = 0; i < root->child_count(); ++i) {
-    pw::Node* child = root->child(i);
-    if (child->name() != kRootName) continue;
-    if (auto* gate = child->FindChild<ParentalGateController>("GO_Window")) return gate;
-  }
-  return nullptr;
+  return FindScreenWindow<ParentalGateController>(kRootName);
 }
 
 ParentalGateController* ParentalGateController::Mount() {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/Localization.h"
+#include "app/ScreenWindow.h"
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
 #include "app/TextRef.h"
@@ -26,16 +27,7 @@ void RecoveryQuestion::PublishCallbacks(pw::CallbackTable& table) {
 }
 
 RecoveryQuestion* RecoveryQuestion::Current() {
-  Singleton* s = Singleton::Get();
-  pw::Engine* engine = s ? s->services_of_app().engine : nullptr;
-  pw::Node* root = engine ? engine->screens().current_root() : nullptr;
-  if (!root) return nullptr;
-  for (std::size_t i = 0; i < root->child_count(); ++i) {
-    pw::Node* child = root->child(i);
-    if (child->name() != kRootName) continue;
-    if (auto* question = child->FindChild<RecoveryQuestion>("GO_Window")) return question;
-  }
-  return nullptr;
+  return FindScreenWindow<RecoveryQuestion>(kRootName);
 }
 
 bool RecoveryQuestion::Ask(std::function<void(bool)> answer) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 
+#include "bench/records/RandomPicture.h"
 #include "platform/harness/TempDirectory.h"
 #include "platform/storage/Storage.h"
 #include "records/Base64.h"
@@ -20,19 +21,12 @@ namespace {
 using namespace pennywhim;
 namespace fs = std::filesystem;
 
-std::string Picture(std::size_t bytes, std::uint32_t seed) {
-  std::mt19937 rng(seed);
-  std::vector<std::uint8_t> data(bytes);
-  for (auto& b : data) b = static_cast<std::uint8_t>(rng());
-  return Base64Encode(data);
-}
-
 SSaveData Scene(std::uint32_t seed) {
   SSaveData s;
   s.Init(20, 100);
-  s.SSceneImage = Picture(40'000, seed);
+  s.SSceneImage = RandomPicture(40'000, seed);
   s.iCountAvatar = 3;
-  for (int i = 0; i < 3; ++i) s.SAvatarImage[i] = Picture(30'000, seed * 7 + i);
+  for (int i = 0; i < 3; ++i) s.SAvatarImage[i] = RandomPicture(30'000, seed * 7 + i);
   return s;
 }
 
@@ -43,7 +37,7 @@ struct Works {
     MovieStore movies(storage);
     for (int i = 0; i < 100; ++i) {
       ASaveData avatar;
-      avatar.SAvatarImage = Picture(20'000, 1000 + i);
+      avatar.SAvatarImage = RandomPicture(20'000, 1000 + i);
       (void)avatars.Write(i, avatar);
       (void)scenes.Write(i, Scene(i));
     }

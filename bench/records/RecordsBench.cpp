@@ -10,6 +10,7 @@
 #include <fstream>
 #include <random>
 
+#include "bench/records/RandomPicture.h"
 #include "platform/harness/TempDirectory.h"
 #include "platform/storage/Storage.h"
 #include "records/Base64.h"
@@ -23,21 +24,14 @@ namespace {
 using namespace pennywhim;
 namespace fs = std::filesystem;
 
-std::string Picture(std::size_t bytes, std::uint32_t seed) {
-  std::mt19937 rng(seed);
-  std::vector<std::uint8_t> data(bytes);
-  for (auto& b : data) b = static_cast<std::uint8_t>(rng());
-  return Base64Encode(data);
-}
-
 SSaveData Scene(std::size_t avatars, std::size_t avatar_bytes, std::size_t thumbnail_bytes,
                 std::uint32_t seed) {
   SSaveData s;
   s.Init(20, 100);
-  s.SSceneImage = Picture(thumbnail_bytes, seed);
+  s.SSceneImage = RandomPicture(thumbnail_bytes, seed);
   s.iCountAvatar = static_cast<std::int32_t>(avatars);
   for (std::size_t i = 0; i < avatars; ++i) {
-    s.SAvatarImage[i] = Picture(avatar_bytes, seed * 31 + static_cast<std::uint32_t>(i));
+    s.SAvatarImage[i] = RandomPicture(avatar_bytes, seed * 31 + static_cast<std::uint32_t>(i));
     s.iAvatarX[i] = static_cast<std::int32_t>(i) * 40;
   }
   s.iCountEmoticon = 5;
