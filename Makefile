@@ -19,7 +19,8 @@ build: configure
 run: build
 	$(BUILD)/bin/pennywhim $(ARGS)
 
-# Everything CI runs: the normal build's tests, then the unit tests again under ASan + UBSan.
+# Everything CI runs: the normal build's tests, then the unit tests and the whole-road journey
+# again under ASan + UBSan.
 test: test-fast test-asan
 
 test-fast: build
