@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "platform/core/Image.h"
 #include "platform/harness/Harness.h"
 #include "platform/image/PngCodec.h"
@@ -35,6 +36,8 @@
 #include "tests/records/DollPicture.h"
 
 namespace {
+
+using pennywhim::bench::PeakRssMb;
 
 using namespace pennywhim;
 using Clock = std::chrono::steady_clock;
@@ -59,18 +62,6 @@ double ThreadCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-double PeakRssMb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-std::string Png(const pw::Bitmap& bitmap) {
-  auto png = pw::PngCodec::Encode(bitmap);
-  if (!png) std::abort();
-  return Base64Encode(*png);
-}
-
 // Distinct pictures, a few of them: drawing and encoding 1000 would take longer than the run.
 constexpr int kVariants = 24;
 
@@ -78,7 +69,8 @@ std::size_t WriteAvatars(pw::Storage& storage, int count) {
   AvatarStore store(storage);
   std::vector<std::string> pictures;
   for (int v = 0; v < kVariants; ++v) {
-    pictures.push_back(Png(testing::DrawDoll(560 + v * 4, 1180 + v * 2, v)));
+    pictures.push_back(
+        pennywhim::bench::RecordPng(testing::DrawDoll(560 + v * 4, 1180 + v * 2, v)));
   }
   std::size_t bytes = 0;
   for (int i = 0; i < count; ++i) {
@@ -100,8 +92,8 @@ std::size_t WriteScenes(pw::Storage& storage, int count) {
   SceneStore store(storage);
   std::vector<std::string> thumbnails, avatars;
   for (int v = 0; v < kVariants; ++v) {
-    thumbnails.push_back(Png(testing::DrawSceneThumbnail(296, 296, v)));
-    avatars.push_back(Png(testing::DrawDoll(240, 480, v)));
+    thumbnails.push_back(pennywhim::bench::RecordPng(testing::DrawSceneThumbnail(296, 296, v)));
+    avatars.push_back(pennywhim::bench::RecordPng(testing::DrawDoll(240, 480, v)));
   }
   std::size_t bytes = 0;
   for (int i = 0; i < count; ++i) {

@@ -23,6 +23,7 @@
 
 #include "app/AppShell.h"
 #include "app/WorkScreens.h"
+#include "bench/BenchSupport.h"
 #include "bench/scene/BusyStage.h"
 #include "bench/scene/SceneScreenRun.h"
 #include "catalog/ItemCodes.h"
@@ -41,6 +42,8 @@
 
 namespace {
 
+using pennywhim::bench::PeakRssKb;
+
 using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1080, kHeight = 1920;
 constexpr int kFrames = 120;
@@ -58,12 +61,6 @@ long CurrentRssKb() {
   while (std::getline(status, line))
     if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
   return 0;
-}
-
-long PeakRssKb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
 }
 
 // What the screen draws: every shown image's texture, source and target rectangle.

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "platform/core/Image.h"
 #include "platform/core/Node.h"
 #include "platform/harness/Harness.h"
@@ -26,6 +27,8 @@
 
 namespace {
 
+using pennywhim::bench::PeakRssKb;
+
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -33,12 +36,6 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 [[noreturn]] void Fail(const std::string& why) {
   std::fprintf(stderr, "bench_avatar_strip: %s\n", why.c_str());
   std::exit(1);
-}
-
-long PeakRssKb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
 }
 
 std::string Capture() {

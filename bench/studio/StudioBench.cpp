@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "catalog/CatalogLoader.h"
 #include "platform/engine/Engine.h"
 #include "platform/harness/Harness.h"
@@ -37,23 +38,13 @@
 
 namespace {
 
+using pennywhim::bench::PeakRssMb;
+
 using Clock = std::chrono::steady_clock;
 using namespace pennywhim;
 
 double Seconds(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
-}
-
-double PeakRssMb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-std::string Png(const pw::Bitmap& bitmap) {
-  auto png = pw::PngCodec::Encode(bitmap);
-  if (!png) std::abort();
-  return Base64Encode(*png);
 }
 
 // A frame as the scene screen saves it: thumbnail, `avatars` avatar pictures, a few stickers.
@@ -82,9 +73,11 @@ void ListingFigures(int movies) {
   pw::Storage storage(dir->path());
   MovieStore store(storage);
   std::vector<std::string> dolls, thumbs;
-  for (int i = 0; i < 6; ++i) dolls.push_back(Png(pennywhim::testing::DrawDoll(300, 600, i)));
   for (int i = 0; i < 6; ++i)
-    thumbs.push_back(Png(pennywhim::testing::DrawSceneThumbnail(296, 296, i)));
+    dolls.push_back(pennywhim::bench::RecordPng(pennywhim::testing::DrawDoll(300, 600, i)));
+  for (int i = 0; i < 6; ++i)
+    thumbs.push_back(
+        pennywhim::bench::RecordPng(pennywhim::testing::DrawSceneThumbnail(296, 296, i)));
   std::uint64_t total = 0;
   for (int m = 0; m < movies; ++m) {
     MovieData movie;
@@ -129,9 +122,11 @@ void Playback() {
   run->state().SetMovieAuto(0);
   pw::Storage storage(run->h().data_dir());
   std::vector<std::string> dolls, thumbs;
-  for (int i = 0; i < 8; ++i) dolls.push_back(Png(pennywhim::testing::DrawDoll(540, 1080, i)));
+  for (int i = 0; i < 8; ++i)
+    dolls.push_back(pennywhim::bench::RecordPng(pennywhim::testing::DrawDoll(540, 1080, i)));
   for (int i = 0; i < 4; ++i)
-    thumbs.push_back(Png(pennywhim::testing::DrawSceneThumbnail(296, 296, i)));
+    thumbs.push_back(
+        pennywhim::bench::RecordPng(pennywhim::testing::DrawSceneThumbnail(296, 296, i)));
   constexpr int kFrames = 8;
   MovieData movie;
   movie.sMovieTitle = "Crowd";
@@ -175,9 +170,11 @@ void GifExport() {
   if (!tables) std::abort();
   const SceneStage::Catalogues catalogues = std::move(tables).value();
   std::vector<std::string> dolls, thumbs;
-  for (int i = 0; i < 8; ++i) dolls.push_back(Png(pennywhim::testing::DrawDoll(540, 1080, i)));
+  for (int i = 0; i < 8; ++i)
+    dolls.push_back(pennywhim::bench::RecordPng(pennywhim::testing::DrawDoll(540, 1080, i)));
   for (int i = 0; i < 4; ++i)
-    thumbs.push_back(Png(pennywhim::testing::DrawSceneThumbnail(296, 296, i)));
+    thumbs.push_back(
+        pennywhim::bench::RecordPng(pennywhim::testing::DrawSceneThumbnail(296, 296, i)));
   auto movie = std::make_shared<MovieData>();
   for (int f = 0; f < 10; ++f) movie->L_FrameData.push_back(Frame(f, 6, dolls, thumbs));
   // The app's own size first (peak RSS only grows), then the full screen.
