@@ -135,13 +135,15 @@ class SceneStage {
 
   // A still thing shows its own cut of its atlas sprite (a bubble: of its picture, trimmed to its
   // ink), shared by every thing showing the same one, so the device holds the pictures in use,
-  // not the atlases' pages; the pages' pixels are read only while cutting. A rebuild holds the cuts
+  // not the atlases' pages; a cut is decoded from the rows of its page it covers, and no page is
+  // held whole. A rebuild holds the cuts
   // shown so far (the next scene may show them again) and, once built, lets go of those unused and
   // of the pages' pixels.
   void HoldStillCuts();
   void LetAtlasPagesGo();
 
-  // The still-item atlas of a letter (B, C, D, F), loaded on first use.
+  // The still-item atlas of a letter (B, C, D, F), loaded on first use; its pages decode only
+  // when read.
   pw::Result<std::shared_ptr<const pw::SpriteAtlas>> Atlas(char letter);
 
  private:
@@ -175,7 +177,8 @@ class SceneStage {
   std::array<std::shared_ptr<const pw::SpriteAtlas>, kKindCount> atlases_;
   std::map<std::string, std::weak_ptr<const pw::Sprite>, std::less<>> cuts_;
   std::vector<std::shared_ptr<const pw::Sprite>> held_cuts_;
-  // Pages decoded again for cutting (their textures let their pixels go), until LetAtlasPagesGo.
+  // Bubble pictures decoded again for cutting (their textures let their pixels go), until
+  // LetAtlasPagesGo.
   std::map<const pw::Texture*, pw::Bitmap> pages_;
   std::vector<std::shared_ptr<pw::Texture>> bubble_pictures_;  // read for cutting
 };
