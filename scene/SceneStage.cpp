@@ -25,7 +25,7 @@ namespace {
 
 // Decoding the art of a full stage is most of a first rebuild; the avatar pictures decode on
 // their own workers meanwhile.
-constexpr int kPreloadWorkers = 8;
+constexpr int kPreloadWorkers = 12;
 
 std::string StillAtlasPath(char letter) { return std::string("Atlas/Scene/") + letter; }
 
@@ -163,28 +163,13 @@ pw::Result<std::shared_ptr<const pw::Sprite>> SceneStage::BubbleCut(const std::s
                                                                     const std::string& code) {
   auto& cached = cuts_[path];
   if (auto hit = cached.lock()) return hit;
-  auto whole = resources_.LoadSprite(path);
-  if (!whole) return whole.error();
-  const pw::Bitmap* pixels = PagePixels((*whole)->texture);
-  if (!pixels) return pw::MakeError("picture " + path + " does not decode");
-  std::shared_ptr<pw::Sprite> cut = pw::CutSpriteToInk(**whole, *pixels);
+  // The device never needs the whole picture: only its ink is kept.
+  auto ink = resources_.LoadSpriteInk(path);
+  if (!ink) return ink.error();
+  auto cut = std::make_shared<pw::Sprite>(**ink);
   cut->name = code;  // what every bubble showing it bears
-  // Its pixels were read for this cut only; the device never needs the whole picture.
-  bubble_pictures_.push_back((*whole)->texture);
   cached = cut;
   return std::shared_ptr<const pw::Sprite>(std::move(cut));
-}
-
-const pw::Bitmap* SceneStage::PagePixels(const std::shared_ptr<pw::Texture>& page) {
-  if (!page) return nullptr;
-  if (page->holds_pixels()) return &page->pixels();
-  auto it = pages_.find(page.get());
-  if (it == pages_.end()) {
-    auto again = page->CopyPixels();
-    if (!again || again->empty()) return nullptr;
-    it = pages_.emplace(page.get(), std::move(again).value()).first;
-  }
-  return &it->second;
 }
 
 void SceneStage::HoldStillCuts() {
@@ -198,16 +183,14 @@ void SceneStage::LetAtlasPagesGo() {
 }
 
 void SceneStage::ReleaseSources() {
-  pages_.clear();
-  for (const auto& picture : bubble_pictures_) picture->ReleasePixels();
-  bubble_pictures_.clear();
   for (auto it = cuts_.begin(); it != cuts_.end();)
     it = it->second.expired() ? cuts_.erase(it) : ++it;
 }
 
 void SceneStage::PreloadArt(std::span<const std::pair<int, int>> kind_rows) {
   // Every picture decodes side by side: the still sprites' cuts straight from their pages (the
-  // rows they cover; no page is ever held whole), the bubble pictures, the animations' frames.
+  // rows they cover; no page is ever held whole), the bubble pictures' ink, the animations'
+  // frames.
   std::vector<pw::ResourceRef> wanted;
   std::set<std::string> seen;
   for (auto [kind, row] : kind_rows) {
@@ -223,7 +206,7 @@ void SceneStage::PreloadArt(std::span<const std::pair<int, int>> kind_rows) {
           it != cuts_.end() && !it->second.expired()) {
         continue;
       }
-      ref = {pw::ResourceKind::Sprite, SceneStillImage(letter, code)};
+      ref = {pw::ResourceKind::SpriteInk, SceneStillImage(letter, code)};
     } else {
       const std::string name = SceneStillSpriteName(letter, row);
       if (auto it = cuts_.find(name); it != cuts_.end() && !it->second.expired()) continue;
@@ -233,7 +216,7 @@ void SceneStage::PreloadArt(std::span<const std::pair<int, int>> kind_rows) {
   }
   resources_.Preload(wanted, kPreloadWorkers);
 
-  // The cuts are made now (held until the things are built) and the bubble pictures let go.
+  // The cuts are made now, held until the things are built.
   for (auto [kind, row] : kind_rows) {
     if (kind < kKindEmoticon || kind > kKindFont || Table(kind).Llist.empty()) continue;
     row = RowOrFallback(kind, row);

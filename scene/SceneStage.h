@@ -159,8 +159,7 @@ class SceneStage {
   static void DropPictures(pw::Node& node);
   // The shared cut of the still sprite of catalogue row `row` of `letter`'s atlas.
   pw::Result<std::shared_ptr<const pw::Sprite>> StillCut(char letter, int row);
-  const pw::Bitmap* PagePixels(const std::shared_ptr<pw::Texture>& page);
-  // Lets the pixels read for cutting go (pages, bubble pictures); the cuts stay.
+  // Forgets cuts nothing shows any more.
   void ReleaseSources();
   // The shared cut of a bubble picture (file `path`, item code `code`) to its ink.
   pw::Result<std::shared_ptr<const pw::Sprite>> BubbleCut(const std::string& path,
@@ -177,10 +176,6 @@ class SceneStage {
   std::array<std::shared_ptr<const pw::SpriteAtlas>, kKindCount> atlases_;
   std::map<std::string, std::weak_ptr<const pw::Sprite>, std::less<>> cuts_;
   std::vector<std::shared_ptr<const pw::Sprite>> held_cuts_;
-  // Bubble pictures decoded again for cutting (their textures let their pixels go), until
-  // LetAtlasPagesGo.
-  std::map<const pw::Texture*, pw::Bitmap> pages_;
-  std::vector<std::shared_ptr<pw::Texture>> bubble_pictures_;  // read for cutting
 };
 
 }  // namespace pennywhim

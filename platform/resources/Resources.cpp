@@ -97,6 +97,12 @@ Result<std::shared_ptr<const Sprite>> Resources::LoadPngSprite(std::string_view 
   auto texture = PictureTexture(file);
   if (!texture) return MakeError("sprite '" + std::string(path) + "': " + texture.error().message);
   auto sprite = std::make_shared<Sprite>(std::move(texture).value(), std::string(path));
+  if (Status st = ReadSpriteMeta(path, *sprite); !st) return st.error();
+  cache_[key] = sprite;
+  return std::shared_ptr<const Sprite>(sprite);
+}
+
+Status Resources::ReadSpriteMeta(std::string_view path, Sprite& sprite) const {
   auto meta_file = ResourcePath::File(root_, path, ".sprite.json");
   if (IsFile(meta_file)) {
     auto meta = JsonFile::Read(meta_file);
@@ -111,17 +117,43 @@ Result<std::shared_ptr<const Sprite>> Resources::LoadPngSprite(std::string_view 
       if (!b.is_array() || b.size() != 4) return bad("border");
       for (const auto& v : b)
         if (!v.is_number() || v.get<float>() < 0) return bad("border");
-      sprite->border = {b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>()};
+      sprite.border = {b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>()};
     }
     if (m.contains("pivot")) {
       const auto& p = m["pivot"];
       if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
         return bad("pivot");
-      sprite->pivot = {p[0].get<float>(), p[1].get<float>()};
+      sprite.pivot = {p[0].get<float>(), p[1].get<float>()};
     }
   }
-  cache_[key] = sprite;
-  return std::shared_ptr<const Sprite>(sprite);
+  return Status::Ok();
+}
+
+Result<std::shared_ptr<const Sprite>> Resources::LoadSpriteInk(std::string_view path) {
+  if (auto st = ResourcePath::Validate(path); !st) return st.error();
+  auto file = ResourcePath::File(root_, path, ".png");
+  if (!IsFile(file)) return MakeError("sprite '" + std::string(path) + "' not found");
+  InkCut ink;
+  if (auto it = predecoded_ink_.find(file); it != predecoded_ink_.end()) {
+    ink = std::move(it->second);
+    predecoded_ink_.erase(it);
+  } else {
+    auto whole = PngCodec::DecodeFile(file);
+    if (!whole) return MakeError("sprite '" + std::string(path) + "': " + whole.error().message);
+    ink = CutToInk(std::move(whole).value());
+  }
+  auto sprite = std::make_shared<Sprite>();
+  sprite->name = std::string(path);
+  if (Status st = ReadSpriteMeta(path, *sprite); !st) return st.error();
+  sprite->texture = std::make_shared<Texture>(std::move(ink.pixels), [file]() -> Result<Bitmap> {
+    auto whole = PngCodec::DecodeFile(file);
+    if (!whole) return whole.error();
+    return CutToInk(std::move(whole).value()).pixels;
+  });
+  sprite->rect = {0, 0, sprite->texture->width(), sprite->texture->height()};
+  sprite->full_size = {static_cast<float>(ink.full_width), static_cast<float>(ink.full_height)};
+  sprite->offset = {static_cast<float>(ink.x), static_cast<float>(ink.y)};
+  return std::shared_ptr<const Sprite>(std::move(sprite));
 }
 
 Result<std::shared_ptr<const Sprite>> Resources::LoadSprite(std::string_view atlas_path,
@@ -379,6 +411,12 @@ void Resources::PictureFiles(const ResourceRef& ref, PartsWanted& out) {
       for (const auto& page : *names) out.whole.push_back(file.parent_path() / page);
       return;
     }
+    case ResourceKind::SpriteInk: {
+      if (!ResourcePath::Validate(path).ok()) return;
+      auto file = ResourcePath::File(root_, path, ".png");
+      if (IsFile(file)) out.ink.push_back(std::move(file));
+      return;
+    }
     case ResourceKind::SpriteCut: {
       const std::size_t hash = path.find('#');
       if (hash == std::string_view::npos) return;
@@ -412,6 +450,7 @@ void Resources::PictureFiles(const ResourceRef& ref, PartsWanted& out) {
 
 std::size_t Resources::Preload(std::span<const ResourceRef> wanted, int workers) {
   predecoded_parts_.clear();  // cuts decoded ahead that nobody took
+  predecoded_ink_.clear();
   PartsWanted files;
   for (const ResourceRef& ref : wanted) PictureFiles(ref, files);
   std::sort(files.whole.begin(), files.whole.end());
@@ -420,9 +459,11 @@ std::size_t Resources::Preload(std::span<const ResourceRef> wanted, int workers)
   struct Job {
     std::filesystem::path file;
     bool whole = false;
+    bool ink = false;
     std::vector<PngCodec::Part> parts;
     std::uintmax_t bytes = 0;
     std::optional<Result<Bitmap>> picture;
+    std::optional<InkCut> inked;
     std::vector<Bitmap> pieces;
     Status decoded = Status::Ok();
   };
@@ -431,6 +472,14 @@ std::size_t Resources::Preload(std::span<const ResourceRef> wanted, int workers)
     Job job;
     job.file = std::move(file);
     job.whole = true;
+    jobs.push_back(std::move(job));
+  }
+  std::sort(files.ink.begin(), files.ink.end());
+  files.ink.erase(std::unique(files.ink.begin(), files.ink.end()), files.ink.end());
+  for (auto& file : files.ink) {
+    Job job;
+    job.file = std::move(file);
+    job.ink = true;
     jobs.push_back(std::move(job));
   }
   std::map<std::filesystem::path, std::size_t> part_job;
@@ -457,20 +506,23 @@ std::size_t Resources::Preload(std::span<const ResourceRef> wanted, int workers)
   std::stable_sort(jobs.begin(), jobs.end(),
                    [](const Job& a, const Job& b) { return a.bytes > b.bytes; });
 
-  // The parts' memory is taken here, on the thread that keeps and frees them (see
-  // DecodeFilePartsInto): freed pieces then serve the device copies made on this thread too.
-  for (Job& job : jobs) {
-    job.pieces.reserve(job.parts.size());
-    for (const PngCodec::Part& p : job.parts) job.pieces.emplace_back(p.w, p.h);
-  }
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t i = next++; i < jobs.size(); i = next++) {
       Job& job = jobs[i];
       if (job.whole) {
         job.picture = PngCodec::DecodeFile(job.file);
+      } else if (job.ink) {
+        // Cut here: the whole picture is held by this worker only for a moment.
+        if (auto whole = PngCodec::DecodeFile(job.file))
+          job.inked = CutToInk(std::move(whole).value());
       } else {
-        job.decoded = PngCodec::DecodeFilePartsInto(job.file, job.parts, job.pieces);
+        auto pieces = PngCodec::DecodeFileParts(job.file, job.parts);
+        if (pieces) {
+          job.pieces = std::move(pieces).value();
+        } else {
+          job.decoded = pieces.error();
+        }
       }
     }
   };
@@ -483,6 +535,8 @@ std::size_t Resources::Preload(std::span<const ResourceRef> wanted, int workers)
   for (Job& job : jobs) {
     if (job.whole) {
       predecoded_.emplace(job.file, std::move(*job.picture));
+    } else if (job.ink) {
+      if (job.inked) predecoded_ink_.emplace(job.file, std::move(*job.inked));
     } else if (job.decoded) {
       for (std::size_t i = 0; i < job.parts.size(); ++i) {
         const PngCodec::Part& p = job.parts[i];
@@ -495,6 +549,12 @@ std::size_t Resources::Preload(std::span<const ResourceRef> wanted, int workers)
   // below, which may take a part an animation shares).
   std::size_t loaded = 0;
   for (const ResourceRef& ref : wanted) {
+    if (ref.kind == ResourceKind::SpriteInk) {
+      PartsWanted ink;
+      PictureFiles(ref, ink);
+      if (!ink.ink.empty() && predecoded_ink_.count(ink.ink[0])) ++loaded;
+      continue;
+    }
     if (ref.kind != ResourceKind::SpriteCut) continue;
     PartsWanted cut;
     PictureFiles(ref, cut);
@@ -518,6 +578,7 @@ std::size_t Resources::Preload(std::span<const ResourceRef> wanted, int workers)
         ok = LoadAnimation(ref.path).ok();
         break;
       case ResourceKind::SpriteCut:
+      case ResourceKind::SpriteInk:
         continue;
     }
     if (ok) ++loaded;

@@ -16,6 +16,7 @@
 
 #include "platform/base/Result.h"
 #include "platform/core/Sprite.h"
+#include "platform/image/BitmapCut.h"
 #include "platform/resources/Animation.h"
 #include "platform/resources/SpriteAtlas.h"
 #include "platform/resources/Table.h"
@@ -24,8 +25,8 @@
 namespace pw {
 
 // A resource whose pictures Preload may decode ahead: a sprite reference, an atlas, an animation,
-// the cut of an atlas sprite ("A#N", see LoadSpriteCut).
-enum class ResourceKind { Sprite, Atlas, Animation, SpriteCut };
+// the cut of an atlas sprite ("A#N", see LoadSpriteCut), a picture's ink (see LoadSpriteInk).
+enum class ResourceKind { Sprite, Atlas, Animation, SpriteCut, SpriteInk };
 struct ResourceRef {
   ResourceKind kind;
   std::string path;
@@ -56,6 +57,10 @@ class Resources {
   // pixels are wanted after the renderer took them. Drawn, it shows what the atlas sprite shows
   // (same size, trim, border and pivot). Not cached: the caller shares it.
   Result<std::shared_ptr<const Sprite>> LoadSpriteCut(std::string_view reference);
+  // The picture sprite P (P.png, as LoadSprite reads it) trimmed to its ink: a texture of the
+  // smallest box holding every pixel that is not fully transparent, placed inside the whole
+  // picture's size (CutSpriteToInk); the whole picture is held only while it is cut. Not cached.
+  Result<std::shared_ptr<const Sprite>> LoadSpriteInk(std::string_view path);
   Result<std::shared_ptr<const Table>> LoadTable(std::string_view path);
   Result<std::shared_ptr<const Template>> LoadTemplate(std::string_view path);
   // The file of an audio clip (P.ogg, else P.wav); decoding belongs to the audio service.
@@ -83,6 +88,8 @@ class Resources {
   template <typename T>
   std::shared_ptr<const T> Cached(const std::string& key) const;
   Result<std::shared_ptr<const Sprite>> LoadPngSprite(std::string_view path);
+  // Border and pivot from P.sprite.json, when there is one.
+  Status ReadSpriteMeta(std::string_view path, Sprite& sprite) const;
   // An atlas's sprites and page files without any page decoded (page textures decode on demand).
   struct Layout {
     std::shared_ptr<const SpriteAtlas> atlas;
@@ -99,6 +106,7 @@ class Resources {
   struct PartsWanted {
     std::vector<std::filesystem::path> whole;
     std::vector<std::pair<std::filesystem::path, PixelRect>> parts;
+    std::vector<std::filesystem::path> ink;
   };
   void PictureFiles(const ResourceRef& ref, PartsWanted& out);
   // A picture file as a texture that can decode it again; Preload's decode when there is one.
@@ -108,6 +116,7 @@ class Resources {
   std::map<std::string, std::shared_ptr<const void>, std::less<>> cache_;
   std::map<std::filesystem::path, Result<Bitmap>> predecoded_;
   std::map<std::pair<std::filesystem::path, std::array<int, 4>>, Bitmap> predecoded_parts_;
+  std::map<std::filesystem::path, InkCut> predecoded_ink_;
   std::map<std::string, Layout, std::less<>> layouts_;
 };
 

@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 #include "platform/image/BitmapCut.h"
 #include "platform/resources/Resources.h"
+#include "platform/resources/SpriteCut.h"
 
 namespace pw {
 namespace {
@@ -246,6 +247,58 @@ TEST(ResourcesTest, CutsAndAnimationFramesHoldTheirOwnPixelsOfThePage) {
   Resources res(files.root());
   for (const char* bad : {"C/sheet#zzz", "C/none#a", "C/sheet", "../C/sheet#a"})
     EXPECT_FALSE(res.LoadSpriteCut(bad).ok()) << bad;
+}
+
+// A picture's ink (LoadSpriteInk) is the sprite CutSpriteToInk makes of the whole picture: the
+// same pixels at the same place inside the whole size, with its meta; made again once the
+// renderer took them. Preloaded or not; a picture without ink keeps one transparent pixel.
+TEST(ResourcesTest, APicturesInkKeepsItsPlaceInsideTheWholePicture) {
+  TestFiles files;
+  Bitmap picture(12, 10);
+  for (int y = 2; y < 7; ++y)
+    for (int x = 3; x < 9; ++x)
+      picture.SetPixel(x, y,
+                       {static_cast<std::uint8_t>(x * 20), static_cast<std::uint8_t>(y * 30), 9,
+                        static_cast<std::uint8_t>(x == 3 ? 1 : 200)});
+  files.WritePng("I/bubble.png", picture);
+  files.Write("I/bubble.sprite.json", R"({"pivot": [0.5, 0.2]})");
+  files.WritePng("I/empty.png", SolidBitmap(6, 4, {10, 20, 30, 0}));
+  Resources whole(files.root());
+  for (bool preload : {false, true}) {
+    Resources res(files.root());
+    if (preload) {
+      const ResourceRef wanted[] = {{ResourceKind::SpriteInk, "I/bubble"},
+                                    {ResourceKind::SpriteInk, "I/empty"},
+                                    {ResourceKind::SpriteInk, "I/absent"}};
+      EXPECT_EQ(res.Preload(wanted), 2u);
+    }
+    for (const char* path : {"I/bubble", "I/empty"}) {
+      SCOPED_TRACE(std::string(path) + (preload ? " preloaded" : " loaded"));
+      auto ink = res.LoadSpriteInk(path);
+      auto all = whole.LoadSprite(path);
+      ASSERT_TRUE(ink.ok() && all.ok());
+      auto pixels = (*all)->texture->CopyPixels();
+      ASSERT_TRUE(pixels.ok());
+      auto expected = CutSpriteToInk(**all, *pixels);
+      const Sprite& got = **ink;
+      EXPECT_EQ(got.rect.w, expected->rect.w);
+      EXPECT_EQ(got.rect.h, expected->rect.h);
+      EXPECT_EQ(got.rect.x, 0);
+      EXPECT_EQ(got.offset, expected->offset);
+      EXPECT_EQ(got.full_size, expected->full_size);
+      EXPECT_EQ(got.pivot, expected->pivot);
+      EXPECT_EQ(got.texture->pixels().data(), expected->texture->pixels().data());
+      got.texture->ReleasePixels();
+      auto again = got.texture->CopyPixels();
+      ASSERT_TRUE(again.ok());
+      EXPECT_EQ(again->data(), expected->texture->pixels().data());
+    }
+    EXPECT_EQ((*res.LoadSpriteInk("I/bubble"))->offset, (Vec2{3, 2}));
+    EXPECT_EQ((*res.LoadSpriteInk("I/empty"))->texture->width(), 1);
+  }
+  Resources res(files.root());
+  for (const char* bad : {"I/absent", "../I/bubble", "I/bubble#a"})
+    EXPECT_FALSE(res.LoadSpriteInk(bad).ok()) << bad;
 }
 
 }  // namespace
