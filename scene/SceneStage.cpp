@@ -153,10 +153,35 @@ pw::Result<std::shared_ptr<const pw::Sprite>> SceneStage::StillCut(char letter, 
   const std::string name = SceneStillSpriteName(letter, row);
   auto& cached = cuts_[name];
   if (auto hit = cached.lock()) return hit;
-  auto cut = resources_.LoadSpriteCut(StillAtlasPath(letter) + "#" + name);
-  if (!cut) return cut.error();
-  cached = *cut;
+  if (cutting_ahead_) {
+    auto cut = resources_.LoadSpriteCut(StillAtlasPath(letter) + "#" + name);
+    if (!cut) return cut.error();
+    cached = *cut;
+    return cut;
+  }
+  // Not decoded ahead: a restore places many things one by one, so their pages decode once each,
+  // whole, and are held until LetAtlasPagesGo.
+  auto atlas = Atlas(letter);
+  if (!atlas) return atlas.error();
+  const pw::Sprite* found = (*atlas)->Find(name);
+  if (!found) return pw::MakeError("no sprite " + name + " in the atlas of " + letter);
+  const pw::Bitmap* page = PagePixels(found->texture);
+  if (!page) return pw::MakeError("the page of sprite " + name + " does not decode");
+  std::shared_ptr<const pw::Sprite> cut = pw::CutSprite(*found, *page);
+  cached = cut;
   return cut;
+}
+
+const pw::Bitmap* SceneStage::PagePixels(const std::shared_ptr<pw::Texture>& page) {
+  if (!page) return nullptr;
+  if (page->holds_pixels()) return &page->pixels();
+  auto it = pages_.find(page.get());
+  if (it == pages_.end()) {
+    auto again = page->CopyPixels();
+    if (!again || again->empty()) return nullptr;
+    it = pages_.emplace(page.get(), std::move(again).value()).first;
+  }
+  return &it->second;
 }
 
 pw::Result<std::shared_ptr<const pw::Sprite>> SceneStage::BubbleCut(const std::string& path,
@@ -164,9 +189,20 @@ pw::Result<std::shared_ptr<const pw::Sprite>> SceneStage::BubbleCut(const std::s
   auto& cached = cuts_[path];
   if (auto hit = cached.lock()) return hit;
   // The device never needs the whole picture: only its ink is kept.
-  auto ink = resources_.LoadSpriteInk(path);
-  if (!ink) return ink.error();
-  auto cut = std::make_shared<pw::Sprite>(**ink);
+  std::shared_ptr<pw::Sprite> cut;
+  if (cutting_ahead_) {
+    auto ink = resources_.LoadSpriteInk(path);
+    if (!ink) return ink.error();
+    cut = std::make_shared<pw::Sprite>(**ink);
+  } else {
+    // As for still cuts, the picture is held until LetAtlasPagesGo.
+    auto whole = resources_.LoadSprite(path);
+    if (!whole) return whole.error();
+    const pw::Bitmap* pixels = PagePixels((*whole)->texture);
+    if (!pixels) return pw::MakeError("picture " + path + " does not decode");
+    cut = pw::CutSpriteToInk(**whole, *pixels);
+    bubble_pictures_.push_back((*whole)->texture);
+  }
   cut->name = code;  // what every bubble showing it bears
   cached = cut;
   return std::shared_ptr<const pw::Sprite>(std::move(cut));
@@ -183,6 +219,9 @@ void SceneStage::LetAtlasPagesGo() {
 }
 
 void SceneStage::ReleaseSources() {
+  pages_.clear();
+  for (const auto& picture : bubble_pictures_) picture->ReleasePixels();
+  bubble_pictures_.clear();
   for (auto it = cuts_.begin(); it != cuts_.end();)
     it = it->second.expired() ? cuts_.erase(it) : ++it;
 }
@@ -216,7 +255,8 @@ void SceneStage::PreloadArt(std::span<const std::pair<int, int>> kind_rows) {
   }
   resources_.Preload(wanted, kPreloadWorkers);
 
-  // The cuts are made now, held until the things are built.
+  // The cuts are made now, of what was decoded ahead, and held until the things are built.
+  cutting_ahead_ = true;
   for (auto [kind, row] : kind_rows) {
     if (kind < kKindEmoticon || kind > kKindFont || Table(kind).Llist.empty()) continue;
     row = RowOrFallback(kind, row);
@@ -227,6 +267,7 @@ void SceneStage::PreloadArt(std::span<const std::pair<int, int>> kind_rows) {
                    : StillCut(KindInfo(kind).letter, row);
     if (cut) held_cuts_.push_back(std::move(cut).value());
   }
+  cutting_ahead_ = false;
   ReleaseSources();
 }
 

@@ -159,7 +159,8 @@ class SceneStage {
   static void DropPictures(pw::Node& node);
   // The shared cut of the still sprite of catalogue row `row` of `letter`'s atlas.
   pw::Result<std::shared_ptr<const pw::Sprite>> StillCut(char letter, int row);
-  // Forgets cuts nothing shows any more.
+  const pw::Bitmap* PagePixels(const std::shared_ptr<pw::Texture>& page);
+  // Lets the pages decoded for cutting go and forgets cuts nothing shows any more.
   void ReleaseSources();
   // The shared cut of a bubble picture (file `path`, item code `code`) to its ink.
   pw::Result<std::shared_ptr<const pw::Sprite>> BubbleCut(const std::string& path,
@@ -176,6 +177,11 @@ class SceneStage {
   std::array<std::shared_ptr<const pw::SpriteAtlas>, kKindCount> atlases_;
   std::map<std::string, std::weak_ptr<const pw::Sprite>, std::less<>> cuts_;
   std::vector<std::shared_ptr<const pw::Sprite>> held_cuts_;
+  // Pages and bubble pictures decoded whole for cuts not decoded ahead, until LetAtlasPagesGo.
+  std::map<const pw::Texture*, pw::Bitmap> pages_;
+  std::vector<std::shared_ptr<pw::Texture>> bubble_pictures_;
+  // While PreloadArt makes its cuts: of the parts and ink decoded ahead.
+  bool cutting_ahead_ = false;
 };
 
 }  // namespace pennywhim
