@@ -10,6 +10,38 @@ namespace {
 // Little-endian RGBA read as one word: red, green and blue are the low three bytes.
 constexpr std::uint32_t kRgbMask = 0x00FFFFFFu;
 
+// Neighbouring pixels mostly share their colour (flat fills, a sky that changes row by row), so
+// histogram updates of one colour are gathered while it repeats and added as one: the bins are
+// scattered over 8 MB, and most single updates would wait on memory.
+class HistogramRun {
+ public:
+  explicit HistogramRun(GifHistogram& histogram) : histogram_(histogram) {}
+  ~HistogramRun() { Flush(); }
+
+  void Add(std::uint32_t colour) {
+    if (colour != colour_) {
+      Flush();
+      colour_ = colour;
+    }
+    ++count_;
+  }
+
+  // Adds the gathered pixels, each weighing `weight`.
+  void Flush() {
+    if (count_ == 0) return;
+    histogram_.Add(static_cast<std::uint8_t>(colour_), static_cast<std::uint8_t>(colour_ >> 8),
+                   static_cast<std::uint8_t>(colour_ >> 16), weight * count_);
+    count_ = 0;
+  }
+
+  std::int64_t weight = 0;
+
+ private:
+  GifHistogram& histogram_;
+  std::uint32_t colour_ = 0;
+  std::int64_t count_ = 0;
+};
+
 }  // namespace
 
 GifFrameStore::GifFrameStore(int width, int height)
@@ -41,6 +73,9 @@ void GifFrameStore::AddRows(const GifFrame& source) {
   std::size_t rgb_size = 0;
   int min_x = width_, max_x = -1, min_y = height_, max_y = -1;
   const std::size_t row_bytes = static_cast<std::size_t>(width_) * 4;
+  HistogramRun leaving(histogram_), arriving(histogram_);
+  leaving.weight = t;
+  arriving.weight = -t;
   for (int y = 0; y < height_; ++y) {
     run_row_begin[y] = static_cast<std::uint32_t>(runs.size());
     const int source_row = source.bottom_up ? height_ - 1 - y : y;
@@ -69,8 +104,8 @@ void GifFrameStore::AddRows(const GifFrame& source) {
       while (x < width_ && word(in + x * 4) != word(shown + x * 4)) {
         const std::uint8_t* p = in + x * 4;
         std::uint8_t* s = shown + x * 4;
-        histogram_.Add(s[0], s[1], s[2], t);
-        histogram_.Add(p[0], p[1], p[2], -t);
+        leaving.Add(word(s));
+        arriving.Add(word(p));
         std::memcpy(rgb + rgb_size, p, 3);
         rgb_size += 3;
         std::memcpy(s, p, 4);
@@ -83,6 +118,8 @@ void GifFrameStore::AddRows(const GifFrame& source) {
       max_y = std::max(max_y, y);
     }
   }
+  leaving.Flush();
+  arriving.Flush();
   run_row_begin[height_] = static_cast<std::uint32_t>(runs.size());
   if (max_y >= 0) {
     out.x = min_x;
@@ -113,8 +150,13 @@ void GifFrameStore::Finish() {
   finished_ = true;
   const std::int64_t count = static_cast<std::int64_t>(frames_.size());
   if (count > 0) {
-    for (std::size_t i = 0; i < screen_.size(); i += 4)
-      histogram_.Add(screen_[i], screen_[i + 1], screen_[i + 2], count);
+    HistogramRun showing(histogram_);
+    showing.weight = count;
+    for (std::size_t i = 0; i < screen_.size(); i += 4) {
+      std::uint32_t v;
+      std::memcpy(&v, screen_.data() + i, 4);
+      showing.Add(v & kRgbMask);
+    }
   }
   std::vector<std::uint8_t>().swap(screen_);
   std::vector<std::uint8_t>().swap(scaled_);
