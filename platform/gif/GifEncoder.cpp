@@ -57,8 +57,8 @@ class Diffusion {
 };
 
 struct Mapping {
-  const GifNearestTable& nearest;
-  const std::vector<Rgb>& colours;
+  GifNearestTable::Lookup nearest;
+  const Rgb* colours;
   const Diffusion* diffusion;  // null: no error diffusion (and no keeping the left entry)
 };
 
@@ -70,33 +70,43 @@ int SquaredDistance(int r, int g, int b, const Rgb& c) {
 // Maps one row's changed pixels, left to right when kStep is 1 and right to left when it is -1.
 // `current` holds the errors carried into this row, `next` gathers those for the row below (both
 // with one pixel of margin on each side, three channels per pixel).
+//
+// Within a run the error handed ahead and the shares for the row below stay in registers and
+// reach memory once per pixel: the row is one long chain of dependent steps (every pixel waits
+// for its left neighbour's error), so every load and store taken off that chain counts. Error
+// handed ahead past the end of a run falls on an unchanged pixel and is dropped, as it must be.
 template <int kStep>
-void MapRow(const GifFrameStore::Frame& frame, int row, const Mapping& mapping, int* current,
+void MapRow(const GifFrameStore::Frame& frame, int row, const Mapping& mapping, const int* current,
             int* next, std::uint8_t* out) {
   const std::uint32_t run_begin = frame.row_runs[row], run_end = frame.row_runs[row + 1];
   const std::uint8_t* rgb = frame.rgb.data() + static_cast<std::size_t>(frame.row_pixels[row]) * 3;
   const std::size_t pixels = frame.row_pixels[row + 1] - frame.row_pixels[row];
-  const Rgb* colours = mapping.colours.data();
+  const GifNearestTable::Lookup nearest = mapping.nearest;
+  const Rgb* colours = mapping.colours;
   const Diffusion* diffusion = mapping.diffusion;
   int previous = -1;     // entry of the pixel visited just before, in this row
   int last_target = -1;  // and the colour it was chosen for
-  std::size_t offset = kStep > 0 ? 0 : pixels * 3;
+  const std::uint8_t* p = kStep > 0 ? rgb : rgb + pixels * 3;
   for (std::uint32_t n = 0; n < run_end - run_begin; ++n) {
     const GifFrameStore::Run& run = frame.runs[kStep > 0 ? run_begin + n : run_end - 1 - n];
-    for (int i = 0; i < run.length; ++i) {
-      const int x = kStep > 0 ? run.x + i : run.x + run.length - 1 - i;
-      if (kStep < 0) offset -= 3;
-      const std::uint8_t* p = rgb + offset;
-      if (kStep > 0) offset += 3;
-      int* e = current + (x + 1) * 3;
-      const int r = std::clamp(p[0] + ((e[0] + 8) >> 4), 0, 255);
-      const int g = std::clamp(p[1] + ((e[1] + 8) >> 4), 0, 255);
-      const int b = std::clamp(p[2] + ((e[2] + 8) >> 4), 0, 255);
+    int x = kStep > 0 ? run.x : run.x + run.length - 1;
+    // Error handed ahead by the pixel before, and the shares of the row below gathered for the
+    // positions under the pixel before (`behind`) and under this one (`under`).
+    int ahead_r = 0, ahead_g = 0, ahead_b = 0;
+    int behind_r = 0, behind_g = 0, behind_b = 0;
+    int under_r = 0, under_g = 0, under_b = 0;
+    for (int i = 0; i < run.length; ++i, x += kStep) {
+      if (kStep < 0) p -= 3;
+      const int* e = current + (x + 1) * 3;
+      const int r = std::clamp(p[0] + ((e[0] + ahead_r + 8) >> 4), 0, 255);
+      const int g = std::clamp(p[1] + ((e[1] + ahead_g + 8) >> 4), 0, 255);
+      const int b = std::clamp(p[2] + ((e[2] + ahead_b + 8) >> 4), 0, 255);
+      if (kStep > 0) p += 3;
       const int target = (r << 16) | (g << 8) | b;
       int index = previous;
       if (target != last_target) {
         // A colour like the pixel before's would only repeat that choice.
-        index = mapping.nearest.Nearest(r, g, b);
+        index = nearest.Nearest(r, g, b);
         if (previous >= 0 && previous != index && diffusion != nullptr &&
             SquaredDistance(r, g, b, colours[previous]) <=
                 SquaredDistance(r, g, b, colours[index]) + kStickyDistance) {
@@ -111,21 +121,31 @@ void MapRow(const GifFrameStore::Frame& frame, int row, const Mapping& mapping, 
       const Diffusion::Share& sr = (*diffusion)[r - c.r];
       const Diffusion::Share& sg = (*diffusion)[g - c.g];
       const Diffusion::Share& sb = (*diffusion)[b - c.b];
-      int* ahead = e + kStep * 3;
-      ahead[0] += sr.ahead;
-      ahead[1] += sg.ahead;
-      ahead[2] += sb.ahead;
-      int* below = next + (x + 1) * 3;
-      below[-kStep * 3 + 0] += sr.below_behind;
-      below[-kStep * 3 + 1] += sg.below_behind;
-      below[-kStep * 3 + 2] += sb.below_behind;
-      below[0] += sr.below;
-      below[1] += sg.below;
-      below[2] += sb.below;
-      below[kStep * 3 + 0] += sr.below_ahead;
-      below[kStep * 3 + 1] += sg.below_ahead;
-      below[kStep * 3 + 2] += sb.below_ahead;
+      ahead_r = sr.ahead;
+      ahead_g = sg.ahead;
+      ahead_b = sb.ahead;
+      // The position behind this pixel gets its last share now.
+      int* below = next + (x + 1 - kStep) * 3;
+      below[0] += behind_r + sr.below_behind;
+      below[1] += behind_g + sg.below_behind;
+      below[2] += behind_b + sb.below_behind;
+      behind_r = under_r + sr.below;
+      behind_g = under_g + sg.below;
+      behind_b = under_b + sb.below;
+      under_r = sr.below_ahead;
+      under_g = sg.below_ahead;
+      under_b = sb.below_ahead;
     }
+    if (diffusion == nullptr) continue;
+    // The last pixel's own position and the one past it (x has stepped there).
+    int* last = next + (x + 1 - kStep) * 3;
+    last[0] += behind_r;
+    last[1] += behind_g;
+    last[2] += behind_b;
+    int* past = next + (x + 1) * 3;
+    past[0] += under_r;
+    past[1] += under_g;
+    past[2] += under_b;
   }
 }
 
@@ -210,7 +230,7 @@ Status GifEncoder::Write(const GifFrameStore& store, const GifPalette& palette,
   std::size_t finished = 0;
   const int strength = static_cast<int>(std::lround(std::clamp(options.dither, 0.f, 1.f) * 256));
   const Diffusion diffusion(strength);
-  const Mapping mapping{palette.nearest_table(), palette.colours(),
+  const Mapping mapping{GifNearestTable::Lookup(palette.nearest_table()), palette.colours().data(),
                         strength != 0 ? &diffusion : nullptr};
   auto work = [&] {
     std::vector<std::uint8_t> indices;

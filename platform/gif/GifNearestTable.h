@@ -30,38 +30,57 @@ class GifNearestTable {
 
   explicit GifNearestTable(const std::vector<Rgb>& colours);
 
-  // r, g, b in 0..255. Among entries at the same distance the one listed first in the cell wins,
-  // which depends only on the palette, never on the order of lookups or on threads.
-  std::uint8_t Nearest(int r, int g, int b) const {
-    const std::uint32_t cell = (static_cast<std::uint32_t>(r >> kCellShift) << (2 * kCellBits)) |
-                               (static_cast<std::uint32_t>(g >> kCellShift) << kCellBits) |
-                               static_cast<std::uint32_t>(b >> kCellShift);
-    std::uint32_t entry = cells_[cell].load(std::memory_order_acquire);
-    if (entry == 0) entry = Fill(cell);
-    const std::uint8_t* candidate = candidates_.get() + (entry >> 8);
-    const std::uint8_t* end = candidate + (entry & 0xFF);
-    std::uint8_t best = *candidate;
-    int best_distance = Distance(best, r, g, b);
-    while (++candidate != end) {
-      const int distance = Distance(*candidate, r, g, b);
-      if (distance < best_distance) {
-        best_distance = distance;
-        best = *candidate;
+  // The table's arrays as plain pointers, for a caller's inner loop to keep in registers: the
+  // loop's own byte stores could otherwise alias the table's members and force them to be read
+  // again for every pixel.
+  class Lookup {
+   public:
+    explicit Lookup(const GifNearestTable& table)
+        : table_(&table),
+          cells_(table.cells_.get()),
+          candidates_(table.candidates_.get()),
+          packed_(table.packed_.data()) {}
+
+    // r, g, b in 0..255. Among entries at the same distance the one listed first in the cell
+    // wins, which depends only on the palette, never on the order of lookups or on threads.
+    std::uint8_t Nearest(int r, int g, int b) const {
+      const std::uint32_t cell = (static_cast<std::uint32_t>(r >> kCellShift) << (2 * kCellBits)) |
+                                 (static_cast<std::uint32_t>(g >> kCellShift) << kCellBits) |
+                                 static_cast<std::uint32_t>(b >> kCellShift);
+      std::uint32_t entry = cells_[cell].load(std::memory_order_acquire);
+      if (entry == 0) entry = table_->Fill(cell);
+      const std::uint8_t* candidate = candidates_ + (entry >> 8);
+      const std::uint8_t* end = candidate + (entry & 0xFF);
+      std::uint8_t best = *candidate;
+      int best_distance = Distance(packed_[best], r, g, b);
+      while (++candidate != end) {
+        const int distance = Distance(packed_[*candidate], r, g, b);
+        if (distance < best_distance) {
+          best_distance = distance;
+          best = *candidate;
+        }
       }
+      return best;
     }
-    return best;
-  }
+
+   private:
+    const GifNearestTable* table_;
+    const std::atomic<std::uint32_t>* cells_;
+    const std::uint8_t* candidates_;
+    const std::uint32_t* packed_;
+  };
+
+  std::uint8_t Nearest(int r, int g, int b) const { return Lookup(*this).Nearest(r, g, b); }
 
   // Candidates listed so far, over all filled cells, and the cells filled (for the benchmarks).
   std::size_t CandidateCount() const;
   std::size_t FilledCells() const;
 
  private:
-  int Distance(std::uint8_t index, int r, int g, int b) const {
-    const std::uint32_t c = packed_[index];
-    const int dr = r - static_cast<int>(c & 0xFF);
-    const int dg = g - static_cast<int>((c >> 8) & 0xFF);
-    const int db = b - static_cast<int>(c >> 16);
+  static int Distance(std::uint32_t packed, int r, int g, int b) {
+    const int dr = r - static_cast<int>(packed & 0xFF);
+    const int dg = g - static_cast<int>((packed >> 8) & 0xFF);
+    const int db = b - static_cast<int>(packed >> 16);
     return dr * dr + dg * dg + db * db;
   }
 
