@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <span>
+#include <thread>
 
 namespace pw {
 namespace {
@@ -15,7 +18,8 @@ constexpr std::uint32_t kRgbMask = 0x00FFFFFFu;
 // scattered over 8 MB, and most single updates would wait on memory.
 class HistogramRun {
  public:
-  explicit HistogramRun(GifHistogram& histogram) : histogram_(histogram) {}
+  HistogramRun(GifHistogram& histogram, std::int64_t weight)
+      : histogram_(histogram), weight_(weight) {}
   ~HistogramRun() { Flush(); }
 
   void Add(std::uint32_t colour) {
@@ -26,18 +30,17 @@ class HistogramRun {
     ++count_;
   }
 
-  // Adds the gathered pixels, each weighing `weight`.
+  // Adds the gathered pixels, each weighing the run's weight.
   void Flush() {
     if (count_ == 0) return;
     histogram_.Add(static_cast<std::uint8_t>(colour_), static_cast<std::uint8_t>(colour_ >> 8),
-                   static_cast<std::uint8_t>(colour_ >> 16), weight * count_);
+                   static_cast<std::uint8_t>(colour_ >> 16), weight_ * count_);
     count_ = 0;
   }
 
-  std::int64_t weight = 0;
-
  private:
   GifHistogram& histogram_;
+  const std::int64_t weight_;
   std::uint32_t colour_ = 0;
   std::int64_t count_ = 0;
 };
@@ -47,37 +50,73 @@ class HistogramRun {
 GifFrameStore::GifFrameStore(int width, int height)
     : width_(width), height_(height), screen_(static_cast<std::size_t>(width) * height * 4) {}
 
-void GifFrameStore::AddFrame(const GifFrame& frame) {
+void GifFrameStore::AddFrame(const GifFrame& frame, int threads) {
   if (finished_ || width_ <= 0 || height_ <= 0) return;
   if (frame.width != width_ || frame.height != height_) {
     Scale(frame, width_, height_, scaled_);
     GifFrame view{scaled_.data(), width_, height_, static_cast<std::size_t>(width_) * 4, false};
-    AddRows(view);
+    AddRows(view, threads);
     return;
   }
-  AddRows(frame);
+  AddRows(frame, threads);
+}
+
+namespace {
+
+// Gathers updates as HistogramRun does, into lists instead of the histogram: one list per share
+// of the bins, so that each share can be added by a thread of its own.
+class HistogramList {
+ public:
+  // `sign`: +1 for pixels that leave, -1 for those that arrive.
+  HistogramList(std::vector<std::vector<GifFrameStore::HistogramUpdate>>& shares, int sign)
+      : shares_(shares), sign_(sign) {}
+  ~HistogramList() { Flush(); }
+
+  void Add(std::uint32_t colour) {
+    if (colour != colour_) {
+      Flush();
+      colour_ = colour;
+    }
+    ++count_;
+  }
+
+  void Flush() {
+    if (count_ == 0) return;
+    const std::size_t share = GifFrameStore::HistogramShare(colour_, shares_.size());
+    shares_[share].push_back(GifFrameStore::HistogramUpdate{colour_, sign_ * count_});
+    count_ = 0;
+  }
+
+ private:
+  std::vector<std::vector<GifFrameStore::HistogramUpdate>>& shares_;
+  const int sign_;
+  std::uint32_t colour_ = 0;
+  std::int64_t count_ = 0;
+};
+
+}  // namespace
+
+std::size_t GifFrameStore::HistogramShare(std::uint32_t colour, std::size_t shares) {
+  const auto bin = static_cast<std::size_t>(
+      GifHistogram::BinOf(static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour >> 8),
+                          static_cast<std::uint8_t>(colour >> 16)));
+  return bin * shares / GifHistogram::kBinCount;
 }
 
 // The histogram weighs each colour by the frames it stays on screen. A pixel that appears at
 // frame t adds -t, one that leaves at frame t adds +t, and Finish adds the frame count for
 // what is still showing, so every stint counts (end - start) without summing whole frames.
-void GifFrameStore::AddRows(const GifFrame& source) {
-  const int t = static_cast<int>(frames_.size());
-  const bool first = t == 0;
-  Frame out;
-  // Runs in absolute x first; shifted into the rectangle once its left edge is known.
-  std::vector<Run> runs;
-  std::vector<std::uint32_t> run_row_begin(height_ + 1, 0);
-  scratch_rgb_.resize(static_cast<std::size_t>(width_) * height_ * 3);
-  std::uint8_t* rgb = scratch_rgb_.data();
-  std::size_t rgb_size = 0;
-  int min_x = width_, max_x = -1, min_y = height_, max_y = -1;
+template <typename Sink>
+void GifFrameStore::CompareRows(const GifFrame& source, bool first, Stripe& stripe, Sink& leaving,
+                                Sink& arriving) {
   const std::size_t row_bytes = static_cast<std::size_t>(width_) * 4;
-  HistogramRun leaving(histogram_), arriving(histogram_);
-  leaving.weight = t;
-  arriving.weight = -t;
-  for (int y = 0; y < height_; ++y) {
-    run_row_begin[y] = static_cast<std::uint32_t>(runs.size());
+  std::uint8_t* rgb = stripe.rgb;
+  std::size_t rgb_size = 0;
+  std::vector<Run>& runs = stripe.runs;
+  int min_x = width_, max_x = -1, min_y = height_, max_y = -1;
+  stripe.row_begin.resize(static_cast<std::size_t>(stripe.y_end - stripe.y_begin) + 1);
+  for (int y = stripe.y_begin; y < stripe.y_end; ++y) {
+    stripe.row_begin[y - stripe.y_begin] = static_cast<std::uint32_t>(runs.size());
     const int source_row = source.bottom_up ? height_ - 1 - y : y;
     const std::uint8_t* in = source.rgba + static_cast<std::size_t>(source_row) * source.stride;
     std::uint8_t* shown = screen_.data() + static_cast<std::size_t>(y) * row_bytes;
@@ -120,7 +159,78 @@ void GifFrameStore::AddRows(const GifFrame& source) {
   }
   leaving.Flush();
   arriving.Flush();
+  stripe.row_begin.back() = static_cast<std::uint32_t>(runs.size());
+  stripe.rgb_size = rgb_size;
+  stripe.min_x = min_x;
+  stripe.max_x = max_x;
+  stripe.min_y = min_y;
+  stripe.max_y = max_y;
+}
+
+void GifFrameStore::AddRows(const GifFrame& source, int threads) {
+  const int t = static_cast<int>(frames_.size());
+  const bool first = t == 0;
+  scratch_rgb_.resize(static_cast<std::size_t>(width_) * height_ * 3);
+  // Stripes of at least 64 rows, so small frames stay on one thread.
+  threads = std::clamp(std::min(threads, height_ / 64), 1, 64);
+  stripes_.resize(static_cast<std::size_t>(threads));
+  for (int k = 0; k < threads; ++k) {
+    Stripe& stripe = stripes_[static_cast<std::size_t>(k)];
+    stripe.y_begin = static_cast<int>(static_cast<std::int64_t>(height_) * k / threads);
+    stripe.y_end = static_cast<int>(static_cast<std::int64_t>(height_) * (k + 1) / threads);
+    stripe.rgb = scratch_rgb_.data() + static_cast<std::size_t>(stripe.y_begin) * width_ * 3;
+    stripe.runs.clear();
+    stripe.updates.resize(static_cast<std::size_t>(threads));
+    for (std::vector<HistogramUpdate>& share : stripe.updates) share.clear();
+  }
+  const std::span<Stripe> stripes(stripes_.data(), static_cast<std::size_t>(threads));
+  if (threads == 1) {
+    HistogramRun leaving(histogram_, t), arriving(histogram_, -t);
+    CompareRows(source, first, stripes[0], leaving, arriving);
+  } else {
+    // Each thread compares its own rows, then adds one share of the bins from every stripe: no
+    // two threads touch one bin, and the sums are those of one thread.
+    auto compare = [&](int k) {
+      Stripe& stripe = stripes[static_cast<std::size_t>(k)];
+      HistogramList leaving(stripe.updates, 1), arriving(stripe.updates, -1);
+      CompareRows(source, first, stripe, leaving, arriving);
+    };
+    auto add = [&](int k) {
+      for (const Stripe& stripe : stripes) {
+        for (const HistogramUpdate& u : stripe.updates[static_cast<std::size_t>(k)]) {
+          histogram_.Add(static_cast<std::uint8_t>(u.colour),
+                         static_cast<std::uint8_t>(u.colour >> 8),
+                         static_cast<std::uint8_t>(u.colour >> 16), t * u.count);
+        }
+      }
+    };
+    for (auto step : {std::function<void(int)>(compare), std::function<void(int)>(add)}) {
+      std::vector<std::thread> helpers;
+      for (int k = 1; k < threads; ++k) helpers.emplace_back(step, k);
+      step(0);
+      for (std::thread& helper : helpers) helper.join();
+    }
+  }
+
+  // Join the stripes: runs and rows in order, the rectangle around all of them.
+  std::vector<Run> runs;
+  std::vector<std::uint32_t> run_row_begin(height_ + 1, 0);
+  std::size_t rgb_size = 0;
+  int min_x = width_, max_x = -1, min_y = height_, max_y = -1;
+  for (const Stripe& stripe : stripes) {
+    const auto offset = static_cast<std::uint32_t>(runs.size());
+    for (int y = stripe.y_begin; y < stripe.y_end; ++y)
+      run_row_begin[y] = offset + stripe.row_begin[y - stripe.y_begin];
+    runs.insert(runs.end(), stripe.runs.begin(), stripe.runs.end());
+    rgb_size += stripe.rgb_size;
+    if (stripe.max_y < 0) continue;
+    min_x = std::min(min_x, stripe.min_x);
+    max_x = std::max(max_x, stripe.max_x);
+    min_y = std::min(min_y, stripe.min_y);
+    max_y = std::max(max_y, stripe.max_y);
+  }
   run_row_begin[height_] = static_cast<std::uint32_t>(runs.size());
+  Frame out;
   if (max_y >= 0) {
     out.x = min_x;
     out.y = min_y;
@@ -140,7 +250,9 @@ void GifFrameStore::AddRows(const GifFrame& source) {
       }
     }
     out.runs.assign(runs.begin() + run_row_begin[min_y], runs.begin() + run_row_begin[max_y + 1]);
-    out.rgb.assign(rgb, rgb + rgb_size);
+    out.rgb.reserve(rgb_size);
+    for (const Stripe& stripe : stripes)
+      out.rgb.insert(out.rgb.end(), stripe.rgb, stripe.rgb + stripe.rgb_size);
   }
   frames_.push_back(std::move(out));
 }
@@ -150,8 +262,7 @@ void GifFrameStore::Finish() {
   finished_ = true;
   const std::int64_t count = static_cast<std::int64_t>(frames_.size());
   if (count > 0) {
-    HistogramRun showing(histogram_);
-    showing.weight = count;
+    HistogramRun showing(histogram_, count);
     for (std::size_t i = 0; i < screen_.size(); i += 4) {
       std::uint32_t v;
       std::memcpy(&v, screen_.data() + i, 4);
@@ -161,11 +272,18 @@ void GifFrameStore::Finish() {
   std::vector<std::uint8_t>().swap(screen_);
   std::vector<std::uint8_t>().swap(scaled_);
   std::vector<std::uint8_t>().swap(scratch_rgb_);
+  std::vector<Stripe>().swap(stripes_);
 }
 
 std::size_t GifFrameStore::MemoryBytes() const {
   std::size_t bytes = screen_.capacity() + scaled_.capacity() + scratch_rgb_.capacity() +
                       histogram_.bins().size() * sizeof(GifHistogram::Bin);
+  for (const Stripe& stripe : stripes_) {
+    bytes += stripe.runs.capacity() * sizeof(Run) +
+             stripe.row_begin.capacity() * sizeof(std::uint32_t);
+    for (const std::vector<HistogramUpdate>& share : stripe.updates)
+      bytes += share.capacity() * sizeof(HistogramUpdate);
+  }
   for (const Frame& f : frames_)
     bytes += f.rgb.capacity() + f.runs.capacity() * sizeof(Run) +
              (f.row_runs.capacity() + f.row_pixels.capacity()) * sizeof(std::uint32_t);

@@ -40,8 +40,10 @@ class GifFrameStore {
 
   GifFrameStore(int width, int height);
 
-  // Frames of another size are scaled to the store's size first.
-  void AddFrame(const GifFrame& frame);
+  // Frames of another size are scaled to the store's size first. With `threads` above 1 the
+  // comparison is shared out over that many threads (the caller's included), in bands of rows,
+  // for a caller that has them to spare; the result is the same as on one thread.
+  void AddFrame(const GifFrame& frame, int threads = 1);
 
   // Ends the recording: counts the last screen for its remaining time and frees the working
   // frame. Call once, before reading the histogram.
@@ -52,6 +54,15 @@ class GifFrameStore {
   const std::vector<Frame>& frames() const { return frames_; }
   const GifHistogram& histogram() const { return histogram_; }
 
+  // Pixels of one colour that left (count above 0) or arrived (below 0) together, gathered
+  // while a frame is compared on several threads.
+  struct HistogramUpdate {
+    std::uint32_t colour;  // r | g << 8 | b << 16
+    std::int64_t count;
+  };
+  // Which of `shares` equal ranges of histogram bins a colour falls in.
+  static std::size_t HistogramShare(std::uint32_t colour, std::size_t shares);
+
   // Bytes held, for the memory figures.
   std::size_t MemoryBytes() const;
 
@@ -59,13 +70,29 @@ class GifFrameStore {
   static void Scale(const GifFrame& frame, int width, int height, std::vector<std::uint8_t>& out);
 
  private:
-  void AddRows(const GifFrame& frame);
+  // One band of rows compared on its own; bands are joined in order afterwards. Kept from frame
+  // to frame, so the lists keep their room.
+  struct Stripe {
+    int y_begin = 0, y_end = 0;
+    std::vector<Run> runs;                 // x absolute
+    std::vector<std::uint32_t> row_begin;  // per row of the stripe: its first run
+    std::uint8_t* rgb = nullptr;           // the stripe's changed pixels, in run order
+    std::size_t rgb_size = 0;
+    int min_x = 0, max_x = -1, min_y = 0, max_y = -1;
+    std::vector<std::vector<HistogramUpdate>> updates;  // per share of the bins
+  };
+
+  void AddRows(const GifFrame& frame, int threads);
+  template <typename Sink>
+  void CompareRows(const GifFrame& source, bool first, Stripe& stripe, Sink& leaving,
+                   Sink& arriving);
 
   int width_;
   int height_;
   std::vector<std::uint8_t> screen_;  // the previous source frame, RGBA, top row first
   std::vector<std::uint8_t> scaled_;
   std::vector<std::uint8_t> scratch_rgb_;  // one frame's changed pixels before they are kept
+  std::vector<Stripe> stripes_;
   std::vector<Frame> frames_;
   GifHistogram histogram_;
   bool finished_ = false;

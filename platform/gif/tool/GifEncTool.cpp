@@ -7,8 +7,9 @@
 // it. --threads N (by default the recorder's own choice: the cores, up to four) is the number of
 // encoder threads. What runs where:
 //   - reading: N decoder threads (at least one) decode the PNGs ahead, a few frames at most;
-//     the main thread compares each frame with the one before as it arrives and decodes a later
-//     frame itself whenever the next one is not ready yet;
+//     each frame is compared with the one before as it arrives, by the main thread and N - 1
+//     more (bands of rows each), and the main thread decodes a later frame itself whenever the
+//     next one is not ready yet;
 //   - encoding, once every frame is in: the main thread builds the palette, then N threads (the
 //     main one included) map and compress.
 // Decoding is the PNG library's work, not the encoder's, and the encoder can start only once the
@@ -227,7 +228,8 @@ int main(int argc, char** argv) {
     if (!store) store.emplace(image.width, image.height);
     const auto add_start = std::chrono::steady_clock::now();
     store->AddFrame(pw::GifFrame{image.rgba.data(), image.width, image.height,
-                                 static_cast<std::size_t>(image.width) * 4, false});
+                                 static_cast<std::size_t>(image.width) * 4, false},
+                    options.threads);
     add_seconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - add_start).count();
   }
