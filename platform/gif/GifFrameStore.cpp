@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <span>
 #include <thread>
 
@@ -59,48 +58,6 @@ void GifFrameStore::AddFrame(const GifFrame& frame, int threads) {
     return;
   }
   AddRows(frame, threads);
-}
-
-namespace {
-
-// Gathers updates as HistogramRun does, into lists instead of the histogram: one list per share
-// of the bins, so that each share can be added by a thread of its own.
-class HistogramList {
- public:
-  // `sign`: +1 for pixels that leave, -1 for those that arrive.
-  HistogramList(std::vector<std::vector<GifFrameStore::HistogramUpdate>>& shares, int sign)
-      : shares_(shares), sign_(sign) {}
-  ~HistogramList() { Flush(); }
-
-  void Add(std::uint32_t colour) {
-    if (colour != colour_) {
-      Flush();
-      colour_ = colour;
-    }
-    ++count_;
-  }
-
-  void Flush() {
-    if (count_ == 0) return;
-    const std::size_t share = GifFrameStore::HistogramShare(colour_, shares_.size());
-    shares_[share].push_back(GifFrameStore::HistogramUpdate{colour_, sign_ * count_});
-    count_ = 0;
-  }
-
- private:
-  std::vector<std::vector<GifFrameStore::HistogramUpdate>>& shares_;
-  const int sign_;
-  std::uint32_t colour_ = 0;
-  std::int64_t count_ = 0;
-};
-
-}  // namespace
-
-std::size_t GifFrameStore::HistogramShare(std::uint32_t colour, std::size_t shares) {
-  const auto bin = static_cast<std::size_t>(
-      GifHistogram::BinOf(static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour >> 8),
-                          static_cast<std::uint8_t>(colour >> 16)));
-  return bin * shares / GifHistogram::kBinCount;
 }
 
 // The histogram weighs each colour by the frames it stays on screen. A pixel that appears at
@@ -173,44 +130,33 @@ void GifFrameStore::AddRows(const GifFrame& source, int threads) {
   scratch_rgb_.resize(static_cast<std::size_t>(width_) * height_ * 3);
   // Stripes of at least 64 rows, so small frames stay on one thread.
   threads = std::clamp(std::min(threads, height_ / 64), 1, 64);
-  stripes_.resize(static_cast<std::size_t>(threads));
+  // Never fewer stripes than before: a stripe's histogram holds counts until Finish.
+  if (stripes_.size() < static_cast<std::size_t>(threads))
+    stripes_.resize(static_cast<std::size_t>(threads));
   for (int k = 0; k < threads; ++k) {
     Stripe& stripe = stripes_[static_cast<std::size_t>(k)];
     stripe.y_begin = static_cast<int>(static_cast<std::int64_t>(height_) * k / threads);
     stripe.y_end = static_cast<int>(static_cast<std::int64_t>(height_) * (k + 1) / threads);
     stripe.rgb = scratch_rgb_.data() + static_cast<std::size_t>(stripe.y_begin) * width_ * 3;
     stripe.runs.clear();
-    stripe.updates.resize(static_cast<std::size_t>(threads));
-    for (std::vector<HistogramUpdate>& share : stripe.updates) share.clear();
   }
   const std::span<Stripe> stripes(stripes_.data(), static_cast<std::size_t>(threads));
-  if (threads == 1) {
-    HistogramRun leaving(histogram_, t), arriving(histogram_, -t);
-    CompareRows(source, first, stripes[0], leaving, arriving);
-  } else {
-    // Each thread compares its own rows, then adds one share of the bins from every stripe: no
-    // two threads touch one bin, and the sums are those of one thread.
-    auto compare = [&](int k) {
-      Stripe& stripe = stripes[static_cast<std::size_t>(k)];
-      HistogramList leaving(stripe.updates, 1), arriving(stripe.updates, -1);
-      CompareRows(source, first, stripe, leaving, arriving);
-    };
-    auto add = [&](int k) {
-      for (const Stripe& stripe : stripes) {
-        for (const HistogramUpdate& u : stripe.updates[static_cast<std::size_t>(k)]) {
-          histogram_.Add(static_cast<std::uint8_t>(u.colour),
-                         static_cast<std::uint8_t>(u.colour >> 8),
-                         static_cast<std::uint8_t>(u.colour >> 16), t * u.count);
-        }
-      }
-    };
-    for (auto step : {std::function<void(int)>(compare), std::function<void(int)>(add)}) {
-      std::vector<std::thread> helpers;
-      for (int k = 1; k < threads; ++k) helpers.emplace_back(step, k);
-      step(0);
-      for (std::thread& helper : helpers) helper.join();
+  // Each thread compares its own rows and counts what it sees in a histogram of its own (the
+  // first stripe in the store's), so no two threads touch one bin; Finish adds them up.
+  auto compare = [&](int k) {
+    Stripe& stripe = stripes[static_cast<std::size_t>(k)];
+    GifHistogram* histogram = &histogram_;
+    if (k > 0) {
+      if (!stripe.histogram) stripe.histogram.emplace();
+      histogram = &*stripe.histogram;
     }
-  }
+    HistogramRun leaving(*histogram, t), arriving(*histogram, -t);
+    CompareRows(source, first, stripe, leaving, arriving);
+  };
+  std::vector<std::thread> helpers;
+  for (int k = 1; k < threads; ++k) helpers.emplace_back(compare, k);
+  compare(0);
+  for (std::thread& helper : helpers) helper.join();
 
   // Join the stripes: runs and rows in order, the rectangle around all of them.
   std::vector<Run> runs;
@@ -272,6 +218,8 @@ void GifFrameStore::Finish() {
   std::vector<std::uint8_t>().swap(screen_);
   std::vector<std::uint8_t>().swap(scaled_);
   std::vector<std::uint8_t>().swap(scratch_rgb_);
+  for (const Stripe& stripe : stripes_)
+    if (stripe.histogram) histogram_.Add(*stripe.histogram);
   std::vector<Stripe>().swap(stripes_);
 }
 
@@ -279,10 +227,9 @@ std::size_t GifFrameStore::MemoryBytes() const {
   std::size_t bytes = screen_.capacity() + scaled_.capacity() + scratch_rgb_.capacity() +
                       histogram_.bins().size() * sizeof(GifHistogram::Bin);
   for (const Stripe& stripe : stripes_) {
-    bytes += stripe.runs.capacity() * sizeof(Run) +
-             stripe.row_begin.capacity() * sizeof(std::uint32_t);
-    for (const std::vector<HistogramUpdate>& share : stripe.updates)
-      bytes += share.capacity() * sizeof(HistogramUpdate);
+    bytes +=
+        stripe.runs.capacity() * sizeof(Run) + stripe.row_begin.capacity() * sizeof(std::uint32_t);
+    if (stripe.histogram) bytes += stripe.histogram->bins().size() * sizeof(GifHistogram::Bin);
   }
   for (const Frame& f : frames_)
     bytes += f.rgb.capacity() + f.runs.capacity() * sizeof(Run) +

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/gif/GifHistogram.h"
@@ -42,7 +43,8 @@ class GifFrameStore {
 
   // Frames of another size are scaled to the store's size first. With `threads` above 1 the
   // comparison is shared out over that many threads (the caller's included), in bands of rows,
-  // for a caller that has them to spare; the result is the same as on one thread.
+  // for a caller that has them to spare; the result is the same as on one thread. Each extra
+  // thread keeps a histogram of its own (8 MB) until Finish.
   void AddFrame(const GifFrame& frame, int threads = 1);
 
   // Ends the recording: counts the last screen for its remaining time and frees the working
@@ -53,15 +55,6 @@ class GifFrameStore {
   int height() const { return height_; }
   const std::vector<Frame>& frames() const { return frames_; }
   const GifHistogram& histogram() const { return histogram_; }
-
-  // Pixels of one colour that left (count above 0) or arrived (below 0) together, gathered
-  // while a frame is compared on several threads.
-  struct HistogramUpdate {
-    std::uint32_t colour;  // r | g << 8 | b << 16
-    std::int64_t count;
-  };
-  // Which of `shares` equal ranges of histogram bins a colour falls in.
-  static std::size_t HistogramShare(std::uint32_t colour, std::size_t shares);
 
   // Bytes held, for the memory figures.
   std::size_t MemoryBytes() const;
@@ -79,7 +72,9 @@ class GifFrameStore {
     std::uint8_t* rgb = nullptr;           // the stripe's changed pixels, in run order
     std::size_t rgb_size = 0;
     int min_x = 0, max_x = -1, min_y = 0, max_y = -1;
-    std::vector<std::vector<HistogramUpdate>> updates;  // per share of the bins
+    // What the stripe's thread counted, for every stripe but the first (that one counts into
+    // the store's histogram); added to it by Finish.
+    std::optional<GifHistogram> histogram;
   };
 
   void AddRows(const GifFrame& frame, int threads);
