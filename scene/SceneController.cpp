@@ -182,7 +182,10 @@ void SceneController::Start() {
   options.max_items = iMaxItemCount;
   options.proportion = V_Proportion;
   if (pw::Engine* engine = s ? s->services_of_app().engine : nullptr)
-    options.release_unused = [engine] { engine->renderer().Collect(); };
+    options.release_unused = [this, engine] {
+      engine->renderer().Collect();
+      if (history_) history_->LetGoOfHidden();
+    };
   stage_ = std::make_unique<SceneStage>(*sv->resources, *sv->templates, SD_Data, layers_, options);
   stage_->wire_item = [this](pw::Node& item) { Wire(item); };
   backdrop_ = std::make_unique<SceneBackground>(*sv->resources, *sv->templates, SD_Data[5],

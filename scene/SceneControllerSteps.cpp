@@ -7,6 +7,7 @@
 #include "app/SoundsController.h"
 #include "platform/core/Node.h"
 #include "platform/core/Services.h"
+#include "platform/engine/Engine.h"
 #include "scene/AvatarPicture.h"
 #include "scene/SceneController.h"
 #include "scene/StageHistory.h"
@@ -17,6 +18,10 @@ namespace pennywhim {
 
 void SceneController::StartSteps() {
   history_ = std::make_unique<StageHistory>(*this);
+  if (Singleton* s = Singleton::Get(); s && s->services_of_app().engine) {
+    pw::Engine* engine = s->services_of_app().engine;
+    history_->let_go = [engine](const pw::Texture& t) { engine->renderer().Evict(t); };
+  }
   // The stage as the screen opens is where this visit's history begins.
   history_->Check();
   step_buttons_.Bind(*node(), services() ? services()->resources : nullptr, {"GO_ButtonStory"});

@@ -1,6 +1,7 @@
 #include "scene/StageHistory.h"
 
 #include <functional>
+#include <unordered_set>
 
 #include "catalog/ItemCodes.h"
 #include "platform/core/Image.h"
@@ -93,7 +94,68 @@ StageState StageHistory::Now() const {
 }
 
 void StageHistory::Check() {
-  if (!Busy()) history_.Commit(Now());
+  if (!Busy() && history_.Commit(Now())) Trim();
+}
+
+namespace {
+
+// The distinct pictures of the held steps that the current state does not show.
+std::vector<const pw::Texture*> Reserved(const pw::UndoHistory<StageState>& history) {
+  std::unordered_set<const pw::Texture*> shown, seen;
+  if (const StageState* now = history.current()) {
+    for (const StageThing& t : now->things) {
+      if (t.kind != kKindAvatar) break;
+      if (t.picture && t.picture->texture) shown.insert(t.picture->texture.get());
+    }
+  }
+  std::vector<const pw::Texture*> out;
+  history.ForEachStep([&](const StageState& step) {
+    for (const StageThing& t : step.things) {
+      if (t.kind != kKindAvatar) break;  // avatars come first
+      const pw::Texture* texture = t.picture ? t.picture->texture.get() : nullptr;
+      if (texture && !shown.contains(texture) && seen.insert(texture).second)
+        out.push_back(texture);
+    }
+  });
+  return out;
+}
+
+std::size_t PixelBytes(const std::vector<const pw::Texture*>& textures) {
+  std::size_t bytes = 0;
+  for (const pw::Texture* t : textures)
+    bytes += std::size_t{4} * static_cast<std::size_t>(t->width()) *
+             static_cast<std::size_t>(t->height());
+  return bytes;
+}
+
+}  // namespace
+
+std::size_t StageHistory::ReservedPictureBytes() const { return PixelBytes(Reserved(history_)); }
+
+void StageHistory::Trim() {
+  while (PixelBytes(Reserved(history_)) > picture_budget_ && history_.ForgetFarthest()) {
+  }
+  LetGoOfHidden();
+}
+
+void StageHistory::LetGoOfHidden() {
+  const SceneStage* stage = const_cast<SceneController&>(screen_).Stage();
+  if (!let_go || !stage) return;
+  std::unordered_set<const pw::Texture*> shown, seen;
+  for (const pw::NodeRef& node : stage->Nodes(kKindAvatar)) {
+    const auto* image = node ? node->GetComponent<pw::Image>() : nullptr;
+    if (image && image->sprite && image->sprite->texture)
+      shown.insert(image->sprite->texture.get());
+  }
+  auto visit = [&](const StageState& state) {
+    for (const StageThing& t : state.things) {
+      if (t.kind != kKindAvatar) break;
+      const pw::Texture* texture = t.picture ? t.picture->texture.get() : nullptr;
+      if (texture && !shown.contains(texture) && seen.insert(texture).second) let_go(*texture);
+    }
+  };
+  if (const StageState* now = history_.current()) visit(*now);
+  history_.ForEachStep(visit);
 }
 
 bool StageHistory::Undo() {
@@ -115,6 +177,7 @@ bool StageHistory::Put(const StageState* state) {
   const bool backdrop_changed = state->iPresetIndex != screen_.GetPresetIndex() ||
                                 state->iBackgroundIndex != screen_.GetBackgroundIndex();
   RestoreStage(stage, *state);
+  Trim();
   if (backdrop_changed) screen_.ApplySavedBackdrop(state->iPresetIndex, state->iBackgroundIndex);
   // What the stage shows now is the state held (a thing that could not be built is missing).
   if (StageState shown = Now(); !(shown == *state)) history_.Amend(std::move(shown));

@@ -7,6 +7,8 @@
 // reset, backdrop change, load or story start is one step each. An undone state is put back by
 // clearing the stage and placing its things again in order, the way a saved scene is rebuilt.
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,10 +55,21 @@ bool BubbleBeingTyped(const SceneStage& stage);
 
 class SceneController;
 
+// Avatar pictures are the one part of a state with real weight (a full-size one is about 3 MB of
+// pixels). Those that only the history still holds, no longer on the stage, give up their device
+// copies (they decode again from their PNG text when a step brings them back), and past
+// `kPictureBudget` bytes of such pictures the history forgets its farthest steps: loading one
+// full scene after another keeps one scene's worth in reserve, not one per load.
 class StageHistory {
  public:
-  explicit StageHistory(SceneController& screen, std::size_t limit = 64)
-      : screen_(screen), history_(limit) {}
+  static constexpr std::size_t kPictureBudget = 64u << 20;
+
+  explicit StageHistory(SceneController& screen, std::size_t limit = 64,
+                        std::size_t picture_budget = kPictureBudget)
+      : screen_(screen), history_(limit), picture_budget_(picture_budget) {}
+
+  // Called with each picture that only the history holds, to free its device copy.
+  std::function<void(const pw::Texture&)> let_go;
 
   // Takes the stage as it is now as a step when it changed; waits while a thing is held or a
   // bubble is typed in.
@@ -66,14 +79,21 @@ class StageHistory {
   bool Redo();
 
   const pw::UndoHistory<StageState>& steps() const { return history_; }
+  // Pixel bytes of the pictures held by steps and not in the current state.
+  std::size_t ReservedPictureBytes() const;
+  // Frees the device copies of the held pictures the stage does not show right now (also while
+  // a stage is cleared for a rebuild, before the next scene's pictures are made).
+  void LetGoOfHidden();
 
  private:
+  void Trim();
   bool Busy() const;
   StageState Now() const;
   bool Put(const StageState* state);
 
   SceneController& screen_;
   pw::UndoHistory<StageState> history_;
+  std::size_t picture_budget_;
 };
 
 }  // namespace pennywhim

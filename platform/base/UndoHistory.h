@@ -61,6 +61,27 @@ class UndoHistory {
   std::size_t limit() const { return limit_; }
   const State* current() const { return current_ ? &*current_ : nullptr; }
 
+  // Every held state but the current one, oldest undo step first, then the redo steps.
+  template <class F>
+  void ForEachStep(F&& f) const {
+    for (const State& s : undo_) f(s);
+    for (const State& s : redo_) f(s);
+  }
+  // Forgets the step farthest from the current state (the oldest undo step, else the redo step
+  // redone last of all); false when there is none. For an owner whose states hold memory of their
+  // own.
+  bool ForgetFarthest() {
+    if (!undo_.empty()) {
+      undo_.pop_front();
+      return true;
+    }
+    if (!redo_.empty()) {
+      redo_.pop_front();
+      return true;
+    }
+    return false;
+  }
+
  private:
   const State* Move(std::deque<State>& from, std::deque<State>& to) {
     if (from.empty() || !current_) return nullptr;

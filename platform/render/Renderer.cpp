@@ -251,4 +251,12 @@ void Renderer::Collect() {
   }
 }
 
+void Renderer::Evict(const Texture& texture) {
+  if (!texture.releasable()) return;
+  auto it = textures_.find(texture.id());
+  if (it == textures_.end()) return;
+  SDL_DestroyTexture(it->second.device);
+  textures_.erase(it);
+}
+
 }  // namespace pw

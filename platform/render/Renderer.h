@@ -67,6 +67,9 @@ class Renderer {
   void Present();
   // Frees device textures whose owners are gone (once a frame).
   void Collect();
+  // Frees the device copy of a texture that can make its pixels again (it is uploaded anew when
+  // drawn next): for pictures kept in reserve rather than shown. A no-op for other textures.
+  void Evict(const Texture& texture);
 
   SDL_Renderer* sdl() const { return renderer_; }
   SDL_Texture* DeviceTexture(const std::shared_ptr<Texture>& texture);

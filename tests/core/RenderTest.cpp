@@ -284,6 +284,14 @@ TEST_F(RenderTest, ATextureThatCanRemakeItsPixelsKeepsOnlyTheRenderersCopy) {
   EXPECT_EQ(remade, 1);
   EXPECT_FALSE(remakable->holds_pixels());
 
+  // A picture kept in reserve gives up its device copy and is made again when drawn next; one
+  // that nothing could make again keeps its copy.
+  renderer_->Evict(*remakable);
+  renderer_->Evict(*kept);
+  EXPECT_EQ(At(-100, 0), kRed);
+  EXPECT_EQ(At(100, 0), kRed);
+  EXPECT_EQ(remade, 2);
+
   // New pixels replace the source: they stay on the CPU, as nothing could make them again.
   Bitmap green(4, 4);
   green.Fill(kGreen);

@@ -60,6 +60,29 @@ TEST(UndoHistoryTest, PastTheLimitTheOldestStepsAreForgotten) {
   EXPECT_EQ(*h.current(), "80");
 }
 
+TEST(UndoHistoryTest, ForgettingTakesTheOldestUndoStepsThenTheFarthestRedo) {
+  History h;
+  h.Reset("a");
+  for (const char* s : {"b", "c", "d", "e"}) h.Commit(s);
+  h.Undo();
+  h.Undo();  // now "c"; undo holds a, b; redo holds e, d (d nearest)
+  std::string held;
+  h.ForEachStep([&](const std::string& s) { held += s; });
+  EXPECT_EQ(held, "abed");
+  EXPECT_TRUE(h.ForgetFarthest());
+  EXPECT_TRUE(h.ForgetFarthest());
+  EXPECT_FALSE(h.CanUndo());
+  EXPECT_TRUE(h.ForgetFarthest());  // "e", the farthest redo
+  ASSERT_NE(h.Redo(), nullptr);
+  EXPECT_EQ(*h.current(), "d");
+  EXPECT_EQ(h.Redo(), nullptr);
+  ASSERT_NE(h.Undo(), nullptr);  // back to "c", "d" to redo
+  EXPECT_TRUE(h.ForgetFarthest());
+  EXPECT_FALSE(h.ForgetFarthest());
+  EXPECT_EQ(*h.current(), "c");
+  EXPECT_FALSE(h.CanUndo() || h.CanRedo());
+}
+
 TEST(UndoHistoryTest, TheFirstCommitWithoutAResetIsTheStartingState) {
   History h;
   EXPECT_FALSE(h.started());

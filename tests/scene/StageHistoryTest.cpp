@@ -11,6 +11,7 @@
 #include "app/Singleton.h"
 #include "catalog/ItemCodes.h"
 #include "library/SceneRecordBuilder.h"
+#include "platform/core/Image.h"
 #include "platform/storage/Storage.h"
 #include "platform/widgets/InputField.h"
 #include "records/RecordStore.h"
@@ -180,6 +181,36 @@ TEST_F(StageHistoryTest, UndoTakesALoadBackAndStepsBeforeItStayReachable) {
   Redo();
   Redo();
   EXPECT_TRUE(Saved() == loaded);
+}
+
+TEST_F(StageHistoryTest, LoadAfterLoadKeepsOnlyTheBudgetOfPicturesInReserve) {
+  // Room for two 300 x 400 pictures off the stage: one load of two avatars.
+  StageHistory history(sc(), 64, 2 * 4 * 300 * 400);
+  std::set<std::uint64_t> let_go;
+  history.let_go = [&](const pw::Texture& t) { let_go.insert(t.id()); };
+  auto shown = [&] {
+    std::set<std::uint64_t> out;
+    for (const auto& n : stage().Nodes(kKindAvatar))
+      out.insert(n->GetComponent<pw::Image>()->sprite->texture->id());
+    return out;
+  };
+  history.Check();
+  std::vector<SSaveData> loads;
+  for (int i = 0; i < 4; ++i) {
+    sc().LoadScene(RecordWithAvatars(2));
+    history.Check();
+    loads.push_back(Saved());
+    EXPECT_LE(history.ReservedPictureBytes(), 2u * 4 * 300 * 400) << "load " << i;
+    for (std::uint64_t t : shown()) EXPECT_FALSE(let_go.contains(t)) << "load " << i;
+  }
+  EXPECT_EQ(let_go.size(), 6u);  // the pictures of the first three loads, once each
+
+  // The load before the last is still one step back; older ones are forgotten.
+  ASSERT_TRUE(history.Undo());
+  EXPECT_TRUE(Saved() == loads[2]);
+  EXPECT_FALSE(history.Undo());
+  ASSERT_TRUE(history.Redo());
+  EXPECT_TRUE(Saved() == loads[3]);
 }
 
 TEST_F(StageHistoryTest, ANewStepLosesTheRedoAndTheHistoryKeepsItsLimit) {
