@@ -72,7 +72,8 @@ class GifNearestTable {
 
   std::uint8_t Nearest(int r, int g, int b) const { return Lookup(*this).Nearest(r, g, b); }
 
-  // Candidates listed so far, over all filled cells, and the cells filled (for the benchmarks).
+  // Candidates listed so far, over all filled cells, and the cells filled (pennywhim-gifenc's
+  // figures).
   std::size_t CandidateCount() const;
   std::size_t FilledCells() const;
 

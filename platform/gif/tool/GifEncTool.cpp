@@ -260,6 +260,8 @@ int main(int argc, char** argv) {
     auto seconds = [](auto from, auto to) {
       return std::chrono::duration<double>(to - from).count();
     };
+    std::fprintf(stderr, "nearest-colour cells filled %zu, candidates listed %zu\n",
+                 palette.nearest_table().FilledCells(), palette.nearest_table().CandidateCount());
     std::fprintf(stderr,
                  "read and compare %.3f s (comparing %.3f s), palette %.3f s, map and compress "
                  "%.3f s\n",
