@@ -15,10 +15,12 @@ constexpr int kCellSide = 1 << GifNearestTable::kCellShift;
 GifNearestTable::GifNearestTable(const std::vector<Rgb>& colours)
     : cells_(std::make_unique<std::atomic<std::uint32_t>[]>(kCellCount)),
       candidates_(std::make_unique_for_overwrite<std::uint8_t[]>(
-          std::size_t{kCellCount} * std::max<std::size_t>(colours.size(), 1))) {
-  for (const Rgb& c : colours)
+          std::size_t{kCellCount} * std::clamp<std::size_t>(colours.size(), 1, kMaxEntries))) {
+  for (const Rgb& c : colours) {
+    if (packed_.size() == kMaxEntries) break;
     packed_.push_back(static_cast<std::uint32_t>(c.r) | (static_cast<std::uint32_t>(c.g) << 8) |
                       (static_cast<std::uint32_t>(c.b) << 16));
+  }
   if (packed_.empty()) packed_.push_back(0);
 }
 

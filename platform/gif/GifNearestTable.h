@@ -28,6 +28,10 @@ class GifNearestTable {
   static constexpr int kCellBits = 5;  // per channel: 32 x 32 x 32 cells
   static constexpr int kCellShift = 8 - kCellBits;
 
+  // A cell's list length is kept in one byte: at most this many entries (a GIF palette's 255
+  // colours beside its transparent index); the rest are ignored.
+  static constexpr std::size_t kMaxEntries = 255;
+
   explicit GifNearestTable(const std::vector<Rgb>& colours);
 
   // The table's arrays as plain pointers, for a caller's inner loop to keep in registers: the

@@ -40,6 +40,7 @@ TEST(GifNearestTable, AnswersAsNearAsAFullSearch) {
   const Case cases[] = {
       {"full random palette", random_colours(255, 0, 255)},
       {"clustered in a dark corner", random_colours(200, 0, 20)},
+      {"a full palette inside one cell", random_colours(255, 8, 15)},
       {"greys only", grey},
       {"one colour", {Rgb{10, 200, 30}}},
       {"the same colour twice", {Rgb{1, 2, 3}, Rgb{200, 100, 0}, Rgb{1, 2, 3}}},
