@@ -1,6 +1,7 @@
 #include "platform/gif/GifEncoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -31,83 +32,139 @@ struct Band {
   bool first, last;
 };
 
-// Maps one band to palette indices (255 where the pixel did not change) with serpentine
-// Floyd-Steinberg diffusion that runs through changed pixels only.
-void MapBand(const GifFrameStore::Frame& frame, const Band& band, const GifPalette& palette,
-             int strength, std::vector<std::uint8_t>& indices) {
-  const int width = frame.width;
-  const std::size_t rows = static_cast<std::size_t>(band.row_end - band.row_begin);
-  indices.assign(rows * width, static_cast<std::uint8_t>(GifPalette::kTransparentIndex));
-  // Errors in sixteenths, one pixel of margin on each side.
-  std::vector<int> current((width + 2) * 3, 0), next((width + 2) * 3, 0);
-  const std::vector<Rgb>& colours = palette.colours();
-  for (int row = band.row_begin; row < band.row_end; ++row) {
-    std::uint8_t* out = indices.data() + static_cast<std::size_t>(row - band.row_begin) * width;
-    const std::uint32_t run_begin = frame.row_runs[row], run_end = frame.row_runs[row + 1];
-    const std::uint8_t* rgb =
-        frame.rgb.data() + static_cast<std::size_t>(frame.row_pixels[row]) * 3;
-    const bool reverse = (row & 1) != 0;
-    const int step = reverse ? -1 : 1;
-    int previous = -1;     // entry of the pixel visited just before, in this row
-    int last_target = -1;  // and the colour it was chosen for
-    auto visit = [&](int x, const std::uint8_t* p) {
-      int* e = &current[(x + 1) * 3];
-      const int r = p[0] + ((e[0] + 8) >> 4);
-      const int g = p[1] + ((e[1] + 8) >> 4);
-      const int b = p[2] + ((e[2] + 8) >> 4);
-      const int cr = std::clamp(r, 0, 255), cg = std::clamp(g, 0, 255), cb = std::clamp(b, 0, 255);
-      const int target = (cr << 16) | (cg << 8) | cb;
-      std::uint8_t index;
-      if (target == last_target) {
-        // Same colour as the pixel before: the choice below would only repeat itself.
-        index = static_cast<std::uint8_t>(previous);
-      } else {
-        index = palette.Nearest(cr, cg, cb);
-        if (previous >= 0 && previous != index && strength != 0) {
-          auto distance = [&](const Rgb& c) {
-            const int dr = cr - c.r, dg = cg - c.g, db = cb - c.b;
-            return dr * dr + dg * dg + db * db;
-          };
-          if (distance(colours[previous]) <= distance(colours[index]) + kStickyDistance)
-            index = static_cast<std::uint8_t>(previous);
+// What one channel's error hands to each neighbour, by the difference between the wanted and the
+// shown level (-255..255), in sixteenths of a level. The cap, the dead zone and the strength are
+// folded in, so the pixel loop only looks up and adds.
+class Diffusion {
+ public:
+  struct Share {
+    std::int32_t ahead, below_behind, below, below_ahead;
+  };
+
+  explicit Diffusion(int strength) {
+    for (int difference = -255; difference <= 255; ++difference) {
+      int e = std::clamp(difference, -kErrorLimit, kErrorLimit);
+      if (e >= -kErrorDeadZone && e <= kErrorDeadZone) e = 0;
+      const int v = e * strength;  // sixteenths scaled by strength / 256
+      shares_[difference + 255] = Share{(v * 7) >> 8, (v * 3) >> 8, (v * 5) >> 8, v >> 8};
+    }
+  }
+
+  const Share& operator[](int difference) const { return shares_[difference + 255]; }
+
+ private:
+  std::array<Share, 511> shares_;
+};
+
+struct Mapping {
+  GifNearestTable::Lookup nearest;
+  const Rgb* colours;
+  const Diffusion* diffusion;  // null: no error diffusion (and no keeping the left entry)
+};
+
+int SquaredDistance(int r, int g, int b, const Rgb& c) {
+  const int dr = r - c.r, dg = g - c.g, db = b - c.b;
+  return dr * dr + dg * dg + db * db;
+}
+
+// Maps one row's changed pixels, left to right when kStep is 1 and right to left when it is -1.
+// `current` holds the errors carried into this row, `next` gathers those for the row below (both
+// with one pixel of margin on each side, three channels per pixel).
+//
+// Within a run the error handed ahead and the shares for the row below stay in registers and
+// reach memory once per pixel: the row is one long chain of dependent steps (every pixel waits
+// for its left neighbour's error), so every load and store taken off that chain counts. Error
+// handed ahead past the end of a run falls on an unchanged pixel and is dropped, as it must be.
+template <int kStep>
+void MapRow(const GifFrameStore::Frame& frame, int row, const Mapping& mapping, const int* current,
+            int* next, std::uint8_t* out) {
+  const std::uint32_t run_begin = frame.row_runs[row], run_end = frame.row_runs[row + 1];
+  const std::uint8_t* rgb = frame.rgb.data() + static_cast<std::size_t>(frame.row_pixels[row]) * 3;
+  const std::size_t pixels = frame.row_pixels[row + 1] - frame.row_pixels[row];
+  const GifNearestTable::Lookup nearest = mapping.nearest;
+  const Rgb* colours = mapping.colours;
+  const Diffusion* diffusion = mapping.diffusion;
+  int previous = -1;     // entry of the pixel visited just before, in this row
+  int last_target = -1;  // and the colour it was chosen for
+  const std::uint8_t* p = kStep > 0 ? rgb : rgb + pixels * 3;
+  for (std::uint32_t n = 0; n < run_end - run_begin; ++n) {
+    const GifFrameStore::Run& run = frame.runs[kStep > 0 ? run_begin + n : run_end - 1 - n];
+    int x = kStep > 0 ? run.x : run.x + run.length - 1;
+    // Error handed ahead by the pixel before, and the shares of the row below gathered for the
+    // positions under the pixel before (`behind`) and under this one (`under`).
+    int ahead_r = 0, ahead_g = 0, ahead_b = 0;
+    int behind_r = 0, behind_g = 0, behind_b = 0;
+    int under_r = 0, under_g = 0, under_b = 0;
+    for (int i = 0; i < run.length; ++i, x += kStep) {
+      if (kStep < 0) p -= 3;
+      const int* e = current + (x + 1) * 3;
+      const int r = std::clamp(p[0] + ((e[0] + ahead_r + 8) >> 4), 0, 255);
+      const int g = std::clamp(p[1] + ((e[1] + ahead_g + 8) >> 4), 0, 255);
+      const int b = std::clamp(p[2] + ((e[2] + ahead_b + 8) >> 4), 0, 255);
+      if (kStep > 0) p += 3;
+      const int target = (r << 16) | (g << 8) | b;
+      int index = previous;
+      if (target != last_target) {
+        // A colour like the pixel before's would only repeat that choice.
+        index = nearest.Nearest(r, g, b);
+        if (previous >= 0 && previous != index && diffusion != nullptr &&
+            SquaredDistance(r, g, b, colours[previous]) <=
+                SquaredDistance(r, g, b, colours[index]) + kStickyDistance) {
+          index = previous;
         }
         last_target = target;
       }
       previous = index;
-      out[x] = index;
-      if (strength == 0) return;
+      out[x] = static_cast<std::uint8_t>(index);
+      if (diffusion == nullptr) continue;
       const Rgb& c = colours[index];
-      int error[3] = {std::clamp(cr - c.r, -kErrorLimit, kErrorLimit),
-                      std::clamp(cg - c.g, -kErrorLimit, kErrorLimit),
-                      std::clamp(cb - c.b, -kErrorLimit, kErrorLimit)};
-      for (int& e : error)
-        if (e >= -kErrorDeadZone && e <= kErrorDeadZone) e = 0;
-      int* ahead = &current[(x + 1 + step) * 3];
-      int* below = &next[(x + 1) * 3];
-      for (int k = 0; k < 3; ++k) {
-        const int v = error[k] * strength;  // sixteenths scaled by strength/256
-        ahead[k] += (v * 7) >> 8;
-        below[k - step * 3] += (v * 3) >> 8;
-        below[k] += (v * 5) >> 8;
-        below[k + step * 3] += v >> 8;
-      }
-    };
-    if (!reverse) {
-      std::size_t offset = 0;
-      for (std::uint32_t r = run_begin; r < run_end; ++r) {
-        const GifFrameStore::Run& run = frame.runs[r];
-        for (int i = 0; i < run.length; ++i, offset += 3) visit(run.x + i, rgb + offset);
-      }
+      const Diffusion::Share& sr = (*diffusion)[r - c.r];
+      const Diffusion::Share& sg = (*diffusion)[g - c.g];
+      const Diffusion::Share& sb = (*diffusion)[b - c.b];
+      ahead_r = sr.ahead;
+      ahead_g = sg.ahead;
+      ahead_b = sb.ahead;
+      // The position behind this pixel gets its last share now.
+      int* below = next + (x + 1 - kStep) * 3;
+      below[0] += behind_r + sr.below_behind;
+      below[1] += behind_g + sg.below_behind;
+      below[2] += behind_b + sb.below_behind;
+      behind_r = under_r + sr.below;
+      behind_g = under_g + sg.below;
+      behind_b = under_b + sb.below;
+      under_r = sr.below_ahead;
+      under_g = sg.below_ahead;
+      under_b = sb.below_ahead;
+    }
+    if (diffusion == nullptr) continue;
+    // The last pixel's own position and the one past it (x has stepped there).
+    int* last = next + (x + 1 - kStep) * 3;
+    last[0] += behind_r;
+    last[1] += behind_g;
+    last[2] += behind_b;
+    int* past = next + (x + 1) * 3;
+    past[0] += under_r;
+    past[1] += under_g;
+    past[2] += under_b;
+  }
+}
+
+// Maps one band to palette indices (255 where the pixel did not change) with serpentine
+// Floyd-Steinberg diffusion that runs through changed pixels only.
+void MapBand(const GifFrameStore::Frame& frame, const Band& band, const Mapping& mapping,
+             std::vector<int>& current, std::vector<int>& next,
+             std::vector<std::uint8_t>& indices) {
+  const int width = frame.width;
+  const std::size_t rows = static_cast<std::size_t>(band.row_end - band.row_begin);
+  indices.assign(rows * width, static_cast<std::uint8_t>(GifPalette::kTransparentIndex));
+  current.assign(static_cast<std::size_t>(width + 2) * 3, 0);
+  next.assign(static_cast<std::size_t>(width + 2) * 3, 0);
+  for (int row = band.row_begin; row < band.row_end; ++row) {
+    std::uint8_t* out = indices.data() + static_cast<std::size_t>(row - band.row_begin) * width;
+    if ((row & 1) == 0) {
+      MapRow<1>(frame, row, mapping, current.data(), next.data(), out);
     } else {
-      std::size_t offset =
-          static_cast<std::size_t>(frame.row_pixels[row + 1] - frame.row_pixels[row]) * 3;
-      for (std::uint32_t r = run_end; r-- > run_begin;) {
-        const GifFrameStore::Run& run = frame.runs[r];
-        for (int i = run.length - 1; i >= 0; --i) {
-          offset -= 3;
-          visit(run.x + i, rgb + offset);
-        }
-      }
+      MapRow<-1>(frame, row, mapping, current.data(), next.data(), out);
     }
     // The buffer that becomes `next` holds errors only beside this row's and the previous
     // row's changed pixels; clearing just those keeps sparse frames from paying for full rows.
@@ -172,8 +229,12 @@ Status GifEncoder::Write(const GifFrameStore& store, const GifPalette& palette,
   std::mutex progress_mutex;
   std::size_t finished = 0;
   const int strength = static_cast<int>(std::lround(std::clamp(options.dither, 0.f, 1.f) * 256));
+  const Diffusion diffusion(strength);
+  const Mapping mapping{GifNearestTable::Lookup(palette.nearest_table()), palette.colours().data(),
+                        strength != 0 ? &diffusion : nullptr};
   auto work = [&] {
     std::vector<std::uint8_t> indices;
+    std::vector<int> current, next;
     for (;;) {
       if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
         failed = true;
@@ -187,7 +248,7 @@ Status GifEncoder::Write(const GifFrameStore& store, const GifPalette& palette,
         // Nothing changed: one transparent pixel keeps the frame and its delay.
         indices.assign(1, static_cast<std::uint8_t>(GifPalette::kTransparentIndex));
       } else {
-        MapBand(frame, band, palette, strength, indices);
+        MapBand(frame, band, mapping, current, next, indices);
       }
       GifLzw::EncodeChunk(indices.data(), indices.size(), band.first, band.last, chunks[i]);
       if (progress) {

@@ -4,7 +4,9 @@
 //
 // Work is cut into bands of rows of each frame's changed rectangle; every band is mapped to the
 // palette with error diffusion and compressed as its own LZW chunk, so bands of all frames run on
-// the threads at once and the big first frame is shared out as well.
+// the threads at once and the big first frame is shared out as well. Why the mapping loop and
+// the nearest-colour lookup are laid out as they are: GIF_FORMAT.md, "Where the encoder's time
+// goes".
 
 #include <atomic>
 #include <cstdint>

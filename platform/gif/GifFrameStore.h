@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/gif/GifHistogram.h"
@@ -40,8 +41,11 @@ class GifFrameStore {
 
   GifFrameStore(int width, int height);
 
-  // Frames of another size are scaled to the store's size first.
-  void AddFrame(const GifFrame& frame);
+  // Frames of another size are scaled to the store's size first. With `threads` above 1 the
+  // comparison is shared out over that many threads (the caller's included), in bands of rows,
+  // for a caller that has them to spare; the result is the same as on one thread. Each extra
+  // thread keeps a histogram of its own (8 MB) until Finish.
+  void AddFrame(const GifFrame& frame, int threads = 1);
 
   // Ends the recording: counts the last screen for its remaining time and frees the working
   // frame. Call once, before reading the histogram.
@@ -59,13 +63,31 @@ class GifFrameStore {
   static void Scale(const GifFrame& frame, int width, int height, std::vector<std::uint8_t>& out);
 
  private:
-  void AddRows(const GifFrame& frame);
+  // One band of rows compared on its own; bands are joined in order afterwards. Kept from frame
+  // to frame, so the lists keep their room.
+  struct Stripe {
+    int y_begin = 0, y_end = 0;
+    std::vector<Run> runs;                 // x absolute
+    std::vector<std::uint32_t> row_begin;  // per row of the stripe: its first run
+    std::uint8_t* rgb = nullptr;           // the stripe's changed pixels, in run order
+    std::size_t rgb_size = 0;
+    int min_x = 0, max_x = -1, min_y = 0, max_y = -1;
+    // What the stripe's thread counted, for every stripe but the first (that one counts into
+    // the store's histogram); added to it by Finish.
+    std::optional<GifHistogram> histogram;
+  };
+
+  void AddRows(const GifFrame& frame, int threads);
+  template <typename Sink>
+  void CompareRows(const GifFrame& source, bool first, Stripe& stripe, Sink& leaving,
+                   Sink& arriving);
 
   int width_;
   int height_;
   std::vector<std::uint8_t> screen_;  // the previous source frame, RGBA, top row first
   std::vector<std::uint8_t> scaled_;
   std::vector<std::uint8_t> scratch_rgb_;  // one frame's changed pixels before they are kept
+  std::vector<Stripe> stripes_;
   std::vector<Frame> frames_;
   GifHistogram histogram_;
   bool finished_ = false;

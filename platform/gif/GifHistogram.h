@@ -33,6 +33,16 @@ class GifHistogram {
     bin.b += weight * b;
   }
 
+  // Adds every bin of `other`.
+  void Add(const GifHistogram& other) {
+    for (std::size_t i = 0; i < bins_.size(); ++i) {
+      bins_[i].weight += other.bins_[i].weight;
+      bins_[i].r += other.bins_[i].r;
+      bins_[i].g += other.bins_[i].g;
+      bins_[i].b += other.bins_[i].b;
+    }
+  }
+
   const std::vector<Bin>& bins() const { return bins_; }
 
  private:

@@ -1,7 +1,6 @@
 #include "platform/gif/GifPalette.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <queue>
 
@@ -123,36 +122,7 @@ struct Centre {
 GifPalette::GifPalette(std::vector<Rgb> colours) : colours_(std::move(colours)) {
   if (colours_.empty()) colours_.push_back(Rgb{});
   if (colours_.size() > kMaxColours) colours_.resize(kMaxColours);
-  std::vector<int> order(colours_.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-  std::stable_sort(order.begin(), order.end(),
-                   [this](int a, int b) { return colours_[a].g < colours_[b].g; });
-  for (int i : order) {
-    by_green_.push_back(colours_[i]);
-    by_green_index_.push_back(static_cast<std::uint8_t>(i));
-  }
-  cache_.reset(static_cast<std::uint8_t*>(std::calloc(std::size_t{1} << 24, 1)));
-}
-
-std::uint8_t GifPalette::Search(int r, int g, int b) const {
-  const int at = NearestSorted(by_green_, static_cast<float>(r), static_cast<float>(g),
-                               static_cast<float>(b), [](const Rgb& c, int k) {
-                                 return static_cast<float>(k == 0 ? c.r : k == 1 ? c.g : c.b);
-                               });
-  return by_green_index_[at];
-}
-
-std::uint8_t GifPalette::Nearest(int r, int g, int b) const {
-  r = std::clamp(r, 0, 255);
-  g = std::clamp(g, 0, 255);
-  b = std::clamp(b, 0, 255);
-  if (!cache_) return Search(r, g, b);
-  std::atomic_ref<std::uint8_t> slot(cache_.get()[(r << 16) | (g << 8) | b]);
-  const std::uint8_t cached = slot.load(std::memory_order_relaxed);
-  if (cached != 0) return static_cast<std::uint8_t>(cached - 1);
-  const std::uint8_t found = Search(r, g, b);
-  slot.store(static_cast<std::uint8_t>(found + 1), std::memory_order_relaxed);
-  return found;
+  nearest_ = std::make_unique<GifNearestTable>(colours_);
 }
 
 GifPalette GifPalette::Build(const GifHistogram& histogram, int refine_passes) {

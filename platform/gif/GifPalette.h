@@ -6,11 +6,11 @@
 // and then refining with weighted k-means passes.
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "platform/gif/GifHistogram.h"
+#include "platform/gif/GifNearestTable.h"
 
 namespace pw {
 
@@ -29,26 +29,17 @@ class GifPalette {
   int size() const { return static_cast<int>(colours_.size()); }
   const std::vector<Rgb>& colours() const { return colours_; }
 
-  // Index of the nearest entry (squared RGB distance, the measure PSNR uses). Safe to call from
-  // several threads at once: answers are cached per exact colour, computed at most a few times.
-  std::uint8_t Nearest(int r, int g, int b) const;
+  // Index of the nearest entry (squared RGB distance, the measure PSNR uses) for r, g, b in
+  // 0..255. Safe to call from several threads at once (see GifNearestTable).
+  std::uint8_t Nearest(int r, int g, int b) const { return nearest_->Nearest(r, g, b); }
+
+  const GifNearestTable& nearest_table() const { return *nearest_; }
 
   explicit GifPalette(std::vector<Rgb> colours);
 
  private:
-  std::uint8_t Search(int r, int g, int b) const;
-
   std::vector<Rgb> colours_;
-  // Entries sorted by green, so a search can stop once the green gap alone exceeds the best.
-  std::vector<Rgb> by_green_;
-  std::vector<std::uint8_t> by_green_index_;
-  struct FreeDeleter {
-    void operator()(std::uint8_t* bytes) const { std::free(bytes); }
-  };
-  // One byte per 24-bit colour: 0 = not looked up yet, else index + 1. Zeroed pages come from
-  // the system untouched, so only colours that occur cost memory. Accessed through relaxed
-  // atomic_ref: racing writers store the same value.
-  std::unique_ptr<std::uint8_t, FreeDeleter> cache_;
+  std::unique_ptr<GifNearestTable> nearest_;
 };
 
 }  // namespace pw

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/gif/GifEncoder.h"
@@ -154,6 +156,84 @@ TEST_F(GifEncoderTest, StoreKeepsOnlyChangedPixels) {
   EXPECT_EQ(frames[3].width, 14);
   EXPECT_EQ(frames[3].height, 5);
   EXPECT_EQ(frames[3].rgb.size(), 6u);
+}
+
+// Sharing the comparison out over threads (bands of rows, histogram shares) must keep exactly
+// what one thread keeps: the same rectangles, runs, pixels and histogram, for a busy scene, for
+// noise that changes every pixel, for a change in the last row only, for a still frame and for
+// rows handed over bottom up.
+TEST_F(GifEncoderTest, StoreComparedOnSeveralThreadsKeepsWhatOneThreadKeeps) {
+  struct Case {
+    const char* name;
+    int width, height;
+    bool bottom_up;
+  };
+  const Case cases[] = {
+      {"busy scene", 135, 480, false},
+      {"busy scene bottom up", 135, 480, true},
+      {"short frame: one band", 64, 40, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testing::SyntheticScene scene(c.width, c.height, 6, 7,
+                                        testing::SyntheticScene::Motion::kBusy);
+    std::vector<std::vector<std::uint8_t>> sequence(6);
+    for (int i = 0; i < 6; ++i) scene.Render(i, sequence[i]);
+    sequence.push_back(sequence.back());  // nothing changes
+    std::vector<std::uint8_t> noise = sequence.back();
+    std::mt19937 random(3);
+    for (std::uint8_t& byte : noise) byte = static_cast<std::uint8_t>(random());
+    sequence.push_back(noise);
+    noise[noise.size() - 7] ^= 0x40;  // green of the last row's last-but-one pixel only
+    sequence.push_back(noise);
+    std::vector<GifFrameStore> stores;
+    for (int threads : {1, 3, 4}) {
+      GifFrameStore& store = stores.emplace_back(c.width, c.height);
+      for (std::vector<std::uint8_t> rgba : sequence) {
+        if (c.bottom_up) {
+          // The same picture, rows stored last first.
+          std::vector<std::uint8_t> flipped(rgba.size());
+          const std::size_t row = static_cast<std::size_t>(c.width) * 4;
+          for (int y = 0; y < c.height; ++y)
+            std::copy_n(rgba.begin() + y * row, row, flipped.begin() + (c.height - 1 - y) * row);
+          rgba.swap(flipped);
+        }
+        GifFrame frame = View(rgba, c.width, c.height);
+        frame.bottom_up = c.bottom_up;
+        store.AddFrame(frame, threads);
+      }
+      store.Finish();
+    }
+    const GifFrameStore& one = stores[0];
+    ASSERT_EQ(one.frames().size(), sequence.size());
+    EXPECT_EQ(one.frames()[6].width, 0);
+    EXPECT_EQ(one.frames().back().height, 1);
+    for (std::size_t s = 1; s < stores.size(); ++s) {
+      const GifFrameStore& many = stores[s];
+      ASSERT_EQ(many.frames().size(), one.frames().size());
+      for (std::size_t f = 0; f < one.frames().size(); ++f) {
+        const GifFrameStore::Frame& a = one.frames()[f];
+        const GifFrameStore::Frame& b = many.frames()[f];
+        EXPECT_EQ(std::tie(a.x, a.y, a.width, a.height), std::tie(b.x, b.y, b.width, b.height))
+            << "frame " << f;
+        EXPECT_EQ(a.row_runs, b.row_runs) << "frame " << f;
+        EXPECT_EQ(a.row_pixels, b.row_pixels) << "frame " << f;
+        ASSERT_EQ(a.runs.size(), b.runs.size()) << "frame " << f;
+        for (std::size_t r = 0; r < a.runs.size(); ++r)
+          ASSERT_EQ(std::tie(a.runs[r].x, a.runs[r].length),
+                    std::tie(b.runs[r].x, b.runs[r].length))
+              << "frame " << f << " run " << r;
+        EXPECT_EQ(a.rgb, b.rgb) << "frame " << f;
+      }
+      const auto& bins = one.histogram().bins();
+      const auto& other = many.histogram().bins();
+      for (std::size_t i = 0; i < bins.size(); ++i) {
+        ASSERT_EQ(std::tie(bins[i].weight, bins[i].r, bins[i].g, bins[i].b),
+                  std::tie(other[i].weight, other[i].r, other[i].g, other[i].b))
+            << "bin " << i;
+      }
+    }
+  }
 }
 
 // A pixel shown for most of the recording outweighs one that flashes by: the histogram counts

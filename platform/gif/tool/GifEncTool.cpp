@@ -4,9 +4,17 @@
 //                    -o out.gif frame0.png frame1.png ...
 //
 // Frames are compared in the order given; frames of another size than the first are scaled to
-// it. With --threads N (by default the recorder's own choice: the cores, up to four), N threads
-// (the main one included) decode the PNGs, the main thread compares each frame with the one
-// before as it arrives, then N threads encode. Setting
+// it. --threads N (by default the recorder's own choice: the cores, up to four) is the number of
+// encoder threads. What runs where:
+//   - reading: N decoder threads (at least one) decode the PNGs ahead, a few frames at most;
+//     each frame is compared with the one before as it arrives, by the main thread and N - 1
+//     more (bands of rows each), and the main thread decodes a later frame itself whenever the
+//     next one is not ready yet;
+//   - encoding, once every frame is in: the main thread builds the palette, then N threads (the
+//     main one included) map and compress.
+// Decoding is the PNG library's work, not the encoder's, and the encoder can start only once the
+// last frame is compared (the palette needs them all), so it is kept off the main thread's path
+// as far as it can be; with --threads 1 there is still exactly one encoder thread. Setting
 // PENNYWHIM_GIFENC_STATS prints what the recording held and where the time went.
 
 #include <algorithm>
@@ -23,6 +31,7 @@
 #include <vector>
 
 #include "platform/gif/GifEncoder.h"
+#include "platform/gif/GifFileWriter.h"
 #include "platform/gif/GifFrameStore.h"
 #include "platform/gif/GifSettings.h"
 #include "platform/image/PngCodec.h"
@@ -55,14 +64,14 @@ Image DecodePng(const std::string& path) {
   return image;
 }
 
-// Decodes the frames on `threads` threads, the caller's included, and hands them out in order:
-// each frame is compared with the one before it. A thread that finds the next frame not ready
-// yet decodes a later one instead of waiting, and at most a few frames wait decoded.
+// Decodes the frames on `decoders` threads of its own and hands them out in order: each frame
+// is compared with the one before it. A caller that finds the next frame not ready yet decodes a
+// later one instead of waiting, and at most a few frames wait decoded.
 class FrameReader {
  public:
-  FrameReader(const std::vector<std::string>& paths, int threads)
-      : paths_(paths), slots_(paths.size()), window_(static_cast<std::size_t>(threads) * 2 + 2) {
-    for (int t = 1; t < threads; ++t) helpers_.emplace_back([this] { Help(); });
+  FrameReader(const std::vector<std::string>& paths, int decoders)
+      : paths_(paths), slots_(paths.size()), window_(static_cast<std::size_t>(decoders) * 2 + 2) {
+    for (int t = 0; t < decoders; ++t) helpers_.emplace_back([this] { Help(); });
   }
 
   ~FrameReader() {
@@ -207,7 +216,7 @@ int main(int argc, char** argv) {
   options.threads = pw::EncoderThreads(threads_given ? options.threads : 0);
 
   const auto started = std::chrono::steady_clock::now();
-  FrameReader reader(inputs, options.threads);
+  FrameReader reader(inputs, std::min<int>(options.threads, static_cast<int>(inputs.size())));
   std::optional<pw::GifFrameStore> store;
   double add_seconds = 0;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -219,7 +228,8 @@ int main(int argc, char** argv) {
     if (!store) store.emplace(image.width, image.height);
     const auto add_start = std::chrono::steady_clock::now();
     store->AddFrame(pw::GifFrame{image.rgba.data(), image.width, image.height,
-                                 static_cast<std::size_t>(image.width) * 4, false});
+                                 static_cast<std::size_t>(image.width) * 4, false},
+                    options.threads);
     add_seconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - add_start).count();
   }
@@ -233,15 +243,30 @@ int main(int argc, char** argv) {
                  store->MemoryBytes() / 1048576.0, rect, changed);
   }
   const auto stored = std::chrono::steady_clock::now();
-  if (pw::Status s = pw::GifEncoder::EncodeFile(*store, options, output); !s) {
-    std::fprintf(stderr, "pennywhim-gifenc: %s\n", s.error().message.c_str());
+  // EncodeFile's steps one by one, so the figures can tell the palette from the mapping.
+  store->Finish();
+  const pw::GifPalette palette = pw::GifEncoder::BuildPalette(*store, options.quality);
+  const auto palette_built = std::chrono::steady_clock::now();
+  pw::GifFileWriter writer;
+  pw::Status status = writer.Open(output);
+  if (status) status = pw::GifEncoder::Write(*store, palette, options, writer, nullptr, {});
+  if (status) status = writer.Commit();
+  if (!status) {
+    std::fprintf(stderr, "pennywhim-gifenc: %s\n", status.error().message.c_str());
     return 1;
   }
   if (std::getenv("PENNYWHIM_GIFENC_STATS") != nullptr) {
     const auto done = std::chrono::steady_clock::now();
-    std::fprintf(stderr, "read and compare %.3f s (comparing %.3f s), encode %.3f s\n",
-                 std::chrono::duration<double>(stored - started).count(), add_seconds,
-                 std::chrono::duration<double>(done - stored).count());
+    auto seconds = [](auto from, auto to) {
+      return std::chrono::duration<double>(to - from).count();
+    };
+    std::fprintf(stderr, "nearest-colour cells filled %zu, candidates listed %zu\n",
+                 palette.nearest_table().FilledCells(), palette.nearest_table().CandidateCount());
+    std::fprintf(stderr,
+                 "read and compare %.3f s (comparing %.3f s), palette %.3f s, map and compress "
+                 "%.3f s\n",
+                 seconds(started, stored), add_seconds, seconds(stored, palette_built),
+                 seconds(palette_built, done));
   }
   return 0;
 }
