@@ -24,8 +24,11 @@ namespace pennywhim {
 namespace {
 
 // Decoding the art of a full stage is most of a first rebuild; the avatar pictures decode on
-// their own workers meanwhile.
-constexpr int kPreloadWorkers = 12;
+// their own workers meanwhile. Up to twelve decoders, never more than the device has cores.
+int PreloadWorkers() {
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores, 2, 12);
+}
 
 std::string StillAtlasPath(char letter) { return std::string("Atlas/Scene/") + letter; }
 
@@ -253,7 +256,7 @@ void SceneStage::PreloadArt(std::span<const std::pair<int, int>> kind_rows) {
     }
     if (seen.insert(ref.path).second) wanted.push_back(std::move(ref));
   }
-  resources_.Preload(wanted, kPreloadWorkers);
+  resources_.Preload(wanted, PreloadWorkers());
 
   // The cuts are made now, of what was decoded ahead, and held until the things are built.
   cutting_ahead_ = true;
