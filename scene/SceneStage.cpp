@@ -23,6 +23,15 @@ namespace pennywhim {
 
 namespace {
 
+// Decoding the art of a full stage is most of a first rebuild; the avatar pictures decode on
+// their own workers meanwhile. Up to twelve decoders, never more than the device has cores.
+int PreloadWorkers() {
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores, 2, 12);
+}
+
+std::string StillAtlasPath(char letter) { return std::string("Atlas/Scene/") + letter; }
+
 // A touch box is never smaller than one unit, so a tiny picture can still be grabbed and the
 // trash still sees it.
 pw::Vec2 AtLeastOne(float w, float h) { return {std::max(w, 1.0f), std::max(h, 1.0f)}; }
@@ -136,7 +145,7 @@ pw::Result<std::shared_ptr<const pw::SpriteAtlas>> SceneStage::Atlas(char letter
     return pw::MakeError(std::string("no still atlas for letter ") + letter);
   }
   if (!atlases_[kind]) {
-    auto atlas = resources_.LoadAtlas(std::string("Atlas/Scene/") + letter);
+    auto atlas = resources_.LoadAtlasLayout(StillAtlasPath(letter));
     if (!atlas) return atlas.error();
     atlases_[kind] = *atlas;
   }
@@ -147,6 +156,14 @@ pw::Result<std::shared_ptr<const pw::Sprite>> SceneStage::StillCut(char letter, 
   const std::string name = SceneStillSpriteName(letter, row);
   auto& cached = cuts_[name];
   if (auto hit = cached.lock()) return hit;
+  if (cutting_ahead_) {
+    auto cut = resources_.LoadSpriteCut(StillAtlasPath(letter) + "#" + name);
+    if (!cut) return cut.error();
+    cached = *cut;
+    return cut;
+  }
+  // Not decoded ahead: a restore places many things one by one, so their pages decode once each,
+  // whole, and are held until LetAtlasPagesGo.
   auto atlas = Atlas(letter);
   if (!atlas) return atlas.error();
   const pw::Sprite* found = (*atlas)->Find(name);
@@ -156,22 +173,6 @@ pw::Result<std::shared_ptr<const pw::Sprite>> SceneStage::StillCut(char letter, 
   std::shared_ptr<const pw::Sprite> cut = pw::CutSprite(*found, *page);
   cached = cut;
   return cut;
-}
-
-pw::Result<std::shared_ptr<const pw::Sprite>> SceneStage::BubbleCut(const std::string& path,
-                                                                    const std::string& code) {
-  auto& cached = cuts_[path];
-  if (auto hit = cached.lock()) return hit;
-  auto whole = resources_.LoadSprite(path);
-  if (!whole) return whole.error();
-  const pw::Bitmap* pixels = PagePixels((*whole)->texture);
-  if (!pixels) return pw::MakeError("picture " + path + " does not decode");
-  std::shared_ptr<pw::Sprite> cut = pw::CutSpriteToInk(**whole, *pixels);
-  cut->name = code;  // what every bubble showing it bears
-  // Its pixels were read for this cut only; the device never needs the whole picture.
-  bubble_pictures_.push_back((*whole)->texture);
-  cached = cut;
-  return std::shared_ptr<const pw::Sprite>(std::move(cut));
 }
 
 const pw::Bitmap* SceneStage::PagePixels(const std::shared_ptr<pw::Texture>& page) {
@@ -184,6 +185,30 @@ const pw::Bitmap* SceneStage::PagePixels(const std::shared_ptr<pw::Texture>& pag
     it = pages_.emplace(page.get(), std::move(again).value()).first;
   }
   return &it->second;
+}
+
+pw::Result<std::shared_ptr<const pw::Sprite>> SceneStage::BubbleCut(const std::string& path,
+                                                                    const std::string& code) {
+  auto& cached = cuts_[path];
+  if (auto hit = cached.lock()) return hit;
+  // The device never needs the whole picture: only its ink is kept.
+  std::shared_ptr<pw::Sprite> cut;
+  if (cutting_ahead_) {
+    auto ink = resources_.LoadSpriteInk(path);
+    if (!ink) return ink.error();
+    cut = std::make_shared<pw::Sprite>(**ink);
+  } else {
+    // As for still cuts, the picture is held until LetAtlasPagesGo.
+    auto whole = resources_.LoadSprite(path);
+    if (!whole) return whole.error();
+    const pw::Bitmap* pixels = PagePixels((*whole)->texture);
+    if (!pixels) return pw::MakeError("picture " + path + " does not decode");
+    cut = pw::CutSpriteToInk(**whole, *pixels);
+    bubble_pictures_.push_back((*whole)->texture);
+  }
+  cut->name = code;  // what every bubble showing it bears
+  cached = cut;
+  return std::shared_ptr<const pw::Sprite>(std::move(cut));
 }
 
 void SceneStage::HoldStillCuts() {
@@ -202,64 +227,39 @@ void SceneStage::ReleaseSources() {
   bubble_pictures_.clear();
   for (auto it = cuts_.begin(); it != cuts_.end();)
     it = it->second.expired() ? cuts_.erase(it) : ++it;
-  for (const auto& atlas : atlases_) {
-    if (!atlas) continue;
-    for (const auto& page : atlas->pages()) page->ReleasePixels();
-  }
 }
 
 void SceneStage::PreloadArt(std::span<const std::pair<int, int>> kind_rows) {
-  // Still pictures first, cut and let go; then the animations: the pages and the animations are
-  // never all held on the CPU together.
-  std::vector<pw::ResourceRef> wanted, animations;
+  // Every picture decodes side by side: the still sprites' cuts straight from their pages (the
+  // rows they cover; no page is ever held whole), the bubble pictures' ink, the animations'
+  // frames.
+  std::vector<pw::ResourceRef> wanted;
   std::set<std::string> seen;
   for (auto [kind, row] : kind_rows) {
     if (kind < kKindEmoticon || kind > kKindFont || Table(kind).Llist.empty()) continue;
-    const SceneData::Contents& r = Table(kind).Llist[RowOrFallback(kind, row)];
-    const char letter = KindInfo(kind).letter;
-    pw::ResourceRef ref{pw::ResourceKind::Atlas, std::string("Atlas/Scene/") + letter};
-    if (SceneCodeIsAnimated(r.sCode)) {
-      ref = {pw::ResourceKind::Animation, SceneAnimation(letter, r.sCode)};
-    } else if (kind == kKindSpeechBubble) {
-      ref = {pw::ResourceKind::Sprite, SceneStillImage(letter, r.sCode)};
-    }
-    if (seen.insert(ref.path).second)
-      (ref.kind == pw::ResourceKind::Animation ? animations : wanted).push_back(std::move(ref));
-  }
-  resources_.Preload(wanted);
-
-  // Pages that let their pixels go after an earlier cutting decode again side by side, for the
-  // cuts not held.
-  std::vector<std::shared_ptr<pw::Texture>> pages;
-  for (auto [kind, row] : kind_rows) {
-    if (kind < kKindEmoticon || kind > kKindFont || kind == kKindSpeechBubble) continue;
-    if (Table(kind).Llist.empty()) continue;
     row = RowOrFallback(kind, row);
+    const std::string& code = Table(kind).Llist[row].sCode;
     const char letter = KindInfo(kind).letter;
-    if (SceneCodeIsAnimated(Table(kind).Llist[row].sCode)) continue;
-    const std::string name = SceneStillSpriteName(letter, row);
-    if (auto it = cuts_.find(name); it != cuts_.end() && !it->second.expired()) continue;
-    auto atlas = Atlas(letter);
-    if (!atlas) continue;
-    const pw::Sprite* found = (*atlas)->Find(name);
-    if (!found || !found->texture || found->texture->holds_pixels() ||
-        pages_.count(found->texture.get()) ||
-        std::find(pages.begin(), pages.end(), found->texture) != pages.end()) {
-      continue;
+    pw::ResourceRef ref;
+    if (SceneCodeIsAnimated(code)) {
+      ref = {pw::ResourceKind::Animation, SceneAnimation(letter, code)};
+    } else if (kind == kKindSpeechBubble) {
+      if (auto it = cuts_.find(SceneStillImage(letter, code));
+          it != cuts_.end() && !it->second.expired()) {
+        continue;
+      }
+      ref = {pw::ResourceKind::SpriteInk, SceneStillImage(letter, code)};
+    } else {
+      const std::string name = SceneStillSpriteName(letter, row);
+      if (auto it = cuts_.find(name); it != cuts_.end() && !it->second.expired()) continue;
+      ref = {pw::ResourceKind::SpriteCut, StillAtlasPath(letter) + "#" + name};
     }
-    pages.push_back(found->texture);
+    if (seen.insert(ref.path).second) wanted.push_back(std::move(ref));
   }
-  std::vector<std::optional<pw::Result<pw::Bitmap>>> decoded(pages.size());
-  std::vector<std::thread> workers;
-  for (std::size_t i = 0; i < pages.size(); ++i)
-    workers.emplace_back([&, i] { decoded[i] = pages[i]->CopyPixels(); });
-  for (std::thread& t : workers) t.join();
-  for (std::size_t i = 0; i < pages.size(); ++i)
-    if (*decoded[i] && !(*decoded[i])->empty())
-      pages_.emplace(pages[i].get(), std::move(*decoded[i]).value());
+  resources_.Preload(wanted, PreloadWorkers());
 
-  // The cuts are made now and the pages' pixels let go, before the things are built: the pages
-  // and the pictures the rebuild decodes are never all held together.
+  // The cuts are made now, of what was decoded ahead, and held until the things are built.
+  cutting_ahead_ = true;
   for (auto [kind, row] : kind_rows) {
     if (kind < kKindEmoticon || kind > kKindFont || Table(kind).Llist.empty()) continue;
     row = RowOrFallback(kind, row);
@@ -270,8 +270,8 @@ void SceneStage::PreloadArt(std::span<const std::pair<int, int>> kind_rows) {
                    : StillCut(KindInfo(kind).letter, row);
     if (cut) held_cuts_.push_back(std::move(cut).value());
   }
+  cutting_ahead_ = false;
   ReleaseSources();
-  resources_.Preload(animations);
 }
 
 int SceneStage::RowOrFallback(int kind, int row) const {
@@ -288,6 +288,9 @@ pw::Result<pw::Node*> SceneStage::Create(int kind, int row, bool mirrored) {
   const bool shadow = kind == kKindEmoticon && IsShadowEmoticonPosition(row);
   pw::Node* layer = Layer(kind, shadow);
   if (!layer) return pw::MakeError("the stage has no layer for " + std::string(KindInfo(kind).tag));
+  // The template names a sprite of the kind's still atlas, and the thing shows a cut instead:
+  // that atlas is loaded as sprites only, so that no page of it decodes for the template.
+  if (kind != kKindSpeechBubble) (void)Atlas(KindInfo(kind).letter);
   auto made = templates_.Instantiate(KindInfo(kind).template_path, *layer);
   if (!made) return made.error();
   pw::Node* node = *made;

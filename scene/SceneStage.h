@@ -135,13 +135,15 @@ class SceneStage {
 
   // A still thing shows its own cut of its atlas sprite (a bubble: of its picture, trimmed to its
   // ink), shared by every thing showing the same one, so the device holds the pictures in use,
-  // not the atlases' pages; the pages' pixels are read only while cutting. A rebuild holds the cuts
+  // not the atlases' pages; a cut is decoded from the rows of its page it covers, and no page is
+  // held whole. A rebuild holds the cuts
   // shown so far (the next scene may show them again) and, once built, lets go of those unused and
   // of the pages' pixels.
   void HoldStillCuts();
   void LetAtlasPagesGo();
 
-  // The still-item atlas of a letter (B, C, D, F), loaded on first use.
+  // The still-item atlas of a letter (B, C, D, F), loaded on first use; its pages decode only
+  // when read.
   pw::Result<std::shared_ptr<const pw::SpriteAtlas>> Atlas(char letter);
 
  private:
@@ -158,7 +160,7 @@ class SceneStage {
   // The shared cut of the still sprite of catalogue row `row` of `letter`'s atlas.
   pw::Result<std::shared_ptr<const pw::Sprite>> StillCut(char letter, int row);
   const pw::Bitmap* PagePixels(const std::shared_ptr<pw::Texture>& page);
-  // Lets the pixels read for cutting go (pages, bubble pictures); the cuts stay.
+  // Lets the pages decoded for cutting go and forgets cuts nothing shows any more.
   void ReleaseSources();
   // The shared cut of a bubble picture (file `path`, item code `code`) to its ink.
   pw::Result<std::shared_ptr<const pw::Sprite>> BubbleCut(const std::string& path,
@@ -175,9 +177,11 @@ class SceneStage {
   std::array<std::shared_ptr<const pw::SpriteAtlas>, kKindCount> atlases_;
   std::map<std::string, std::weak_ptr<const pw::Sprite>, std::less<>> cuts_;
   std::vector<std::shared_ptr<const pw::Sprite>> held_cuts_;
-  // Pages decoded again for cutting (their textures let their pixels go), until LetAtlasPagesGo.
+  // Pages and bubble pictures decoded whole for cuts not decoded ahead, until LetAtlasPagesGo.
   std::map<const pw::Texture*, pw::Bitmap> pages_;
-  std::vector<std::shared_ptr<pw::Texture>> bubble_pictures_;  // read for cutting
+  std::vector<std::shared_ptr<pw::Texture>> bubble_pictures_;
+  // While PreloadArt makes its cuts: of the parts and ink decoded ahead.
+  bool cutting_ahead_ = false;
 };
 
 }  // namespace pennywhim

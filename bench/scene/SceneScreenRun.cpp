@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/Singleton.h"
 #include "app/WorkScreens.h"
 #include "platform/engine/Engine.h"
 
@@ -32,11 +33,17 @@ std::unique_ptr<SceneScreenRun> StartSceneScreen(const char* program, int width,
   if (!harness) fail(harness.error().message);
   run->harness = std::move(harness).value();
   pw::Harness& h = *run->harness;
+  // A returning child: the scene's first-visit tutorial was seen on an earlier run. Open, its
+  // window would hold back every grab the benchmarks make on the stage.
+  Singleton* state = run->shell->singleton();
+  if (!state) fail("no global state");
+  state->SetSTutorial(false);
   if (auto st = h.engine().screens().LoadNow("04.Scene"); !st) fail(st.error().message);
   h.RunFrames(3);
   run->root = h.engine().screens().current_root();
   run->sc = run->root ? run->root->GetComponent<SceneController>() : nullptr;
   if (!run->sc || !run->sc->Stage()) fail("no stage");
+  if (state->GetShowTutorialPopup()) fail("the tutorial window opened on a returning visit");
   return run;
 }
 

@@ -240,6 +240,7 @@ int main(int argc, char** argv) {
         pw::PointerPhase::Move, 0, window(at + pw::Vec2{150 * std::cos(a), 150 * std::sin(a)})});
   });
   const bool dragging = sc->DD()->icon() != nullptr && sc->DD()->moved();
+  if (!dragging) Fail("the finger did not drag the avatar");
   h.engine().Inject(pw::PointerEvent{pw::PointerPhase::Up, 0, window(at)});
   h.engine().RunFrame();
   const long rss_full = PeakRssKb();
@@ -260,8 +261,7 @@ int main(int argc, char** argv) {
       "rebuild from its record: %.1f ms with the art already loaded (median of %zu; min %.1f, "
       "max %.1f; target < 150), %.1f ms the first time (loading the art it shows)\n",
       warm[warm.size() / 2], warm.size(), warm.front(), warm.back(), cold);
-  std::printf("frame idle: %.2f ms; during a drag%s: %.2f ms\n", idle,
-              dragging ? "" : " (NOT DRAGGING)", drag);
+  std::printf("frame idle: %.2f ms; during a drag: %.2f ms\n", idle, drag);
   std::printf(
       "bare SDL loop, same %zu textured draws: %.2f ms; ratio idle %.2fx, drag %.2fx (target <= "
       "1.25x)\n",

@@ -25,6 +25,11 @@ class Texture {
     Measure();
   }
 
+  // A texture of this size whose pixels nobody made yet: `source` makes them when they are wanted
+  // (drawn, read), and nothing is held before.
+  Texture(int width, int height, Source source)
+      : source_(std::move(source)), width_(width), height_(height), id_(NextId()) {}
+
   // The pixels held on the CPU: empty once released (see CopyPixels).
   const Bitmap& pixels() const { return pixels_; }
   // The pixels, held or made again by the source.

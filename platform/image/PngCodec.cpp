@@ -44,21 +44,20 @@ std::uint64_t FilteredSize(const spng_ihdr& header) {
   return std::uint64_t{header.height} * ((bits + 7) / 8 + 1);
 }
 
-}  // namespace
-
-Result<Bitmap> PngCodec::Decode(std::span<const std::uint8_t> bytes, std::int64_t max_pixels) {
+// A decoder set up on `bytes` with the header checked (size, pixel limit, compressed size).
+Result<Context> OpenChecked(std::span<const std::uint8_t> bytes, std::int64_t max_pixels,
+                            spng_ihdr& header) {
   Context ctx(spng_ctx_new(0));
   if (!ctx) return MakeError("PNG: out of memory");
-  spng_set_image_limits(ctx.get(), kMaxDimension, kMaxDimension);
+  spng_set_image_limits(ctx.get(), PngCodec::kMaxDimension, PngCodec::kMaxDimension);
   spng_set_chunk_limits(ctx.get(), 1 << 24, 1 << 26);
   spng_set_crc_action(ctx.get(), SPNG_CRC_ERROR, SPNG_CRC_ERROR);
   if (int rc = spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size())) {
     return SpngError("buffer", rc);
   }
-  spng_ihdr header{};
   if (int rc = spng_get_ihdr(ctx.get(), &header)) return SpngError("header", rc);
-  if (header.width == 0 || header.height == 0 || header.width > kMaxDimension ||
-      header.height > kMaxDimension) {
+  if (header.width == 0 || header.height == 0 || header.width > PngCodec::kMaxDimension ||
+      header.height > PngCodec::kMaxDimension) {
     return MakeError("PNG: image size out of range");
   }
   if (std::int64_t{header.width} * header.height > max_pixels) {
@@ -71,6 +70,23 @@ Result<Bitmap> PngCodec::Decode(std::span<const std::uint8_t> bytes, std::int64_
                      std::to_string(header.height) + " cannot be held in " +
                      std::to_string(bytes.size()) + " bytes of data");
   }
+  return ctx;
+}
+
+Result<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return MakeError("cannot open " + file.string());
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+Result<Bitmap> PngCodec::Decode(std::span<const std::uint8_t> bytes, std::int64_t max_pixels) {
+  spng_ihdr header{};
+  auto opened = OpenChecked(bytes, max_pixels, header);
+  if (!opened) return opened.error();
+  Context ctx = std::move(opened).value();
   std::size_t size = 0;
   if (int rc = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size)) {
     return SpngError("size", rc);
@@ -85,13 +101,136 @@ Result<Bitmap> PngCodec::Decode(std::span<const std::uint8_t> bytes, std::int64_
 }
 
 Result<Bitmap> PngCodec::DecodeFile(const std::filesystem::path& file, std::int64_t max_pixels) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return MakeError("cannot open " + file.string());
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  auto decoded = Decode(bytes, max_pixels);
+  auto bytes = ReadFile(file);
+  if (!bytes) return bytes.error();
+  auto decoded = Decode(*bytes, max_pixels);
   if (!decoded) return MakeError(file.string() + ": " + decoded.error().message);
   return decoded;
+}
+
+namespace {
+
+Status DecodePartsInto(std::span<const std::uint8_t> bytes, std::span<const PngCodec::Part> parts,
+                       std::span<Bitmap> out) {
+  using Part = PngCodec::Part;
+  if (out.size() != parts.size()) return MakeError("PNG: one bitmap a part wanted");
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (out[i].width() != parts[i].w || out[i].height() != parts[i].h ||
+        out[i].format() != PixelFormat::Rgba8 || out[i].rows() != RowOrder::TopFirst) {
+      return MakeError("PNG: a part's bitmap has the wrong size");
+    }
+  }
+  spng_ihdr header{};
+  auto opened = OpenChecked(bytes, PngCodec::kMaxPixels, header);
+  if (!opened) return opened.error();
+  Context ctx = std::move(opened).value();
+  const int width = static_cast<int>(header.width), height = static_cast<int>(header.height);
+  int last_row = -1;
+  for (const Part& p : parts) {
+    if (p.x < 0 || p.y < 0 || p.w <= 0 || p.h <= 0 || std::int64_t{p.x} + p.w > width ||
+        std::int64_t{p.y} + p.h > height) {
+      return MakeError("PNG: part outside the " + std::to_string(width) + " x " +
+                       std::to_string(height) + " picture");
+    }
+    last_row = std::max(last_row, p.y + p.h - 1);
+  }
+  if (header.interlace_method != 0) {
+    // Interlaced rows arrive pass by pass: the whole picture is decoded and cut.
+    auto whole = PngCodec::Decode(bytes);
+    if (!whole) return whole.error();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      const Part& p = parts[i];
+      for (int row = 0; row < p.h; ++row) {
+        std::copy_n(whole->data().data() + (static_cast<std::size_t>(p.y + row) * width + p.x) * 4,
+                    static_cast<std::size_t>(p.w) * 4,
+                    out[i].data().data() + static_cast<std::size_t>(row) * p.w * 4);
+      }
+    }
+    return Status::Ok();
+  }
+  if (parts.empty()) return Status::Ok();
+  if (int rc = spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_RGBA8,
+                                 SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE)) {
+    return SpngError("decode", rc);
+  }
+  // Parts by first row, so each row looks only at the parts it can touch.
+  std::vector<std::size_t> order(parts.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return parts[a].y < parts[b].y; });
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
+  std::vector<std::size_t> open;  // parts the current row may cross
+  std::size_t next = 0;
+  for (int y = 0; y <= last_row; ++y) {
+    const int rc = spng_decode_row(ctx.get(), row.data(), row.size());
+    if (rc != 0 && !(rc == SPNG_EOI && y == height - 1)) return SpngError("decode", rc);
+    while (next < order.size() && parts[order[next]].y == y) open.push_back(order[next++]);
+    for (std::size_t k = 0; k < open.size();) {
+      const std::size_t i = open[k];
+      const Part& p = parts[i];
+      if (y >= p.y + p.h) {
+        open[k] = open.back();
+        open.pop_back();
+        continue;
+      }
+      std::copy_n(row.data() + static_cast<std::size_t>(p.x) * 4, static_cast<std::size_t>(p.w) * 4,
+                  out[i].data().data() + static_cast<std::size_t>(y - p.y) * p.w * 4);
+      ++k;
+    }
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+Result<std::vector<Bitmap>> PngCodec::DecodeParts(std::span<const std::uint8_t> bytes,
+                                                  std::span<const Part> parts) {
+  std::vector<Bitmap> out;
+  out.reserve(parts.size());
+  for (const Part& p : parts) out.emplace_back(std::max(p.w, 0), std::max(p.h, 0));
+  if (Status st = DecodePartsInto(bytes, parts, out); !st) return st.error();
+  return out;
+}
+
+Status PngCodec::DecodeFilePartsInto(const std::filesystem::path& file, std::span<const Part> parts,
+                                     std::span<Bitmap> out) {
+  auto bytes = ReadFile(file);
+  if (!bytes) return bytes.error();
+  if (Status st = DecodePartsInto(*bytes, parts, out); !st) {
+    return MakeError(file.string() + ": " + st.error().message);
+  }
+  return Status::Ok();
+}
+
+Result<std::vector<Bitmap>> PngCodec::DecodeFileParts(const std::filesystem::path& file,
+                                                      std::span<const Part> parts) {
+  auto bytes = ReadFile(file);
+  if (!bytes) return bytes.error();
+  auto decoded = DecodeParts(*bytes, parts);
+  if (!decoded) return MakeError(file.string() + ": " + decoded.error().message);
+  return decoded;
+}
+
+Result<std::pair<int, int>> PngCodec::FileSize(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return MakeError("cannot open " + file.string());
+  // Signature (8), then the IHDR chunk: length, type, width and height big-endian.
+  std::uint8_t head[24] = {};
+  in.read(reinterpret_cast<char*>(head), sizeof head);
+  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (in.gcount() != sizeof head || !std::equal(kSignature, kSignature + 8, head) ||
+      std::string(head + 12, head + 16) != "IHDR") {
+    return MakeError(file.string() + ": not a PNG picture");
+  }
+  auto be32 = [&](int at) {
+    return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) |
+           (std::uint32_t{head[at + 2]} << 8) | std::uint32_t{head[at + 3]};
+  };
+  const std::uint32_t w = be32(16), h = be32(20);
+  if (w == 0 || h == 0 || w > kMaxDimension || h > kMaxDimension) {
+    return MakeError(file.string() + ": PNG size out of range");
+  }
+  return std::pair<int, int>{static_cast<int>(w), static_cast<int>(h)};
 }
 
 Result<std::vector<std::uint8_t>> PngCodec::Encode(const Bitmap& source) {

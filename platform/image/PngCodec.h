@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Result.h"
@@ -24,6 +25,25 @@ class PngCodec {
                                std::int64_t max_pixels = kMaxPixels);
   static Result<Bitmap> DecodeFile(const std::filesystem::path& file,
                                    std::int64_t max_pixels = kMaxPixels);
+
+  // A part of the picture, top-left origin.
+  struct Part {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  // The parts only, each as its own RGBA bitmap (the same pixels a crop of the whole picture
+  // holds): the rows are decoded one at a time and the parts copied out of each, so the whole
+  // picture is never held, and decoding stops after the last row a part needs. A part must lie
+  // inside the picture.
+  static Result<std::vector<Bitmap>> DecodeParts(std::span<const std::uint8_t> bytes,
+                                                 std::span<const Part> parts);
+  static Result<std::vector<Bitmap>> DecodeFileParts(const std::filesystem::path& file,
+                                                     std::span<const Part> parts);
+  // The same into bitmaps the caller made (out[i] of parts[i]'s size, RGBA): memory a worker
+  // thread fills then belongs to the thread that made it, and goes back there when freed.
+  static Status DecodeFilePartsInto(const std::filesystem::path& file, std::span<const Part> parts,
+                                    std::span<Bitmap> out);
+  // Width and height from the header alone.
+  static Result<std::pair<int, int>> FileSize(const std::filesystem::path& file);
 
   // How hard the encoder works: zlib level 0..9 (-1: libspng's default) and the row filters it
   // may try (a mask of SPNG_FILTER_CHOICE_*; -1: libspng's default, all of them).

@@ -6,10 +6,16 @@
 
 #include <cstring>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace pw {
 namespace {
 
 Error SdlError(const std::string& what) { return MakeError(what + ": " + SDL_GetError()); }
+
+constexpr std::size_t kTrimAfterBytes = 16u << 20;
 
 }  // namespace
 
@@ -179,7 +185,17 @@ SDL_Texture* Renderer::DeviceTexture(const std::shared_ptr<Texture>& texture) {
   e.owner = texture;
   e.version = texture->version();
   // The device holds the pixels now; one copy is enough for a texture that can make them again.
+  if (texture->releasable() && texture->holds_pixels()) released_bytes_ += upload.data().size();
   texture->ReleasePixels();
+#if defined(__GLIBC__)
+  // Pictures are often decoded on worker threads: the smaller ones come from those threads' heaps,
+  // which glibc gives back only when trimmed, while the device copies are made here. Trimmed as
+  // the copies go, a frame that uploads a whole stage never holds both.
+  if (released_bytes_ >= kTrimAfterBytes) {
+    malloc_trim(0);
+    released_bytes_ = 0;
+  }
+#endif
   return e.device;
 }
 

@@ -95,6 +95,8 @@ class Renderer {
   std::shared_ptr<RenderTexture> target_;
   std::unordered_map<std::uint64_t, TextureEntry> textures_;
   std::unordered_map<std::uint64_t, TargetEntry> targets_;
+  // CPU copies let go since the allocator last gave free memory back.
+  std::size_t released_bytes_ = 0;
 };
 
 }  // namespace pw

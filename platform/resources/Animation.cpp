@@ -33,6 +33,13 @@ Result<Animation> Animation::FromJson(const nlohmann::json& json,
   return anim;
 }
 
+void Animation::ReplaceSprite(const Sprite* from, std::shared_ptr<const Sprite> to) {
+  if (!to) return;
+  for (AnimationFrame& f : frames_)
+    if (f.sprite == from) f.sprite = to.get();
+  own_sprites_.push_back(std::move(to));
+}
+
 float Animation::length() const {
   float total = 0;
   for (const auto& f : frames_) total += f.duration;

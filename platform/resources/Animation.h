@@ -13,7 +13,7 @@
 namespace pw {
 
 struct AnimationFrame {
-  const Sprite* sprite = nullptr;  // inside `atlas`
+  const Sprite* sprite = nullptr;  // inside `atlas`, or one the animation holds itself
   float duration = 0.1f;
 };
 
@@ -29,8 +29,13 @@ class Animation {
   float length() const;
   const std::shared_ptr<const SpriteAtlas>& atlas() const { return atlas_; }
 
+  // Every frame showing atlas sprite `from` shows `to` instead (the same picture, say with a
+  // texture of its own pixels), held by the animation.
+  void ReplaceSprite(const Sprite* from, std::shared_ptr<const Sprite> to);
+
  private:
   std::shared_ptr<const SpriteAtlas> atlas_;
+  std::vector<std::shared_ptr<const Sprite>> own_sprites_;
   std::vector<AnimationFrame> frames_;
   bool loop_ = true;
 };

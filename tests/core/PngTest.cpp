@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "platform/image/BitmapCut.h"
 #include "platform/image/PngCodec.h"
 
 namespace pw {
@@ -96,6 +97,45 @@ TEST(PngTest, ClaimedSizeIsCheckedBeforeDecoding) {
     EXPECT_NE(decoded.error().message.find(c.said), std::string::npos) << decoded.error().message;
   }
   EXPECT_TRUE(PngCodec::Decode(*small, 35).ok());
+}
+
+}  // namespace
+}  // namespace pw
+
+namespace pw {
+namespace {
+
+// Parts decoded row by row hold exactly what a crop of the whole picture holds, wherever they
+// lie (edges, one pixel, overlapping, the last row, several starting on one row); a part outside
+// the picture is an error, as is a broken file.
+TEST(PngTest, PartsAreTheCropsOfTheWholePicture) {
+  Bitmap picture(37, 23);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      picture.SetPixel(x, y,
+                       {static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 11),
+                        static_cast<std::uint8_t>(x ^ y), static_cast<std::uint8_t>(x * y)});
+  auto png = PngCodec::Encode(picture);
+  ASSERT_TRUE(png.ok());
+  const PngCodec::Part parts[] = {{0, 0, 37, 23}, {0, 0, 1, 1},   {36, 22, 1, 1}, {5, 3, 10, 4},
+                                  {8, 3, 20, 15}, {0, 22, 37, 1}, {30, 3, 7, 2}};
+  auto decoded = PngCodec::DecodeParts(*png, parts);
+  ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+  ASSERT_EQ(decoded->size(), std::size(parts));
+  for (std::size_t i = 0; i < std::size(parts); ++i) {
+    const PngCodec::Part& p = parts[i];
+    const Bitmap expected = CropBitmap(picture, p.x, p.y, p.w, p.h);
+    EXPECT_EQ((*decoded)[i].width(), p.w) << "part " << i;
+    EXPECT_EQ((*decoded)[i].height(), p.h) << "part " << i;
+    EXPECT_EQ((*decoded)[i].data(), expected.data()) << "part " << i;
+  }
+  EXPECT_TRUE(PngCodec::DecodeParts(*png, {}).ok());
+
+  const PngCodec::Part outside[][1] = {
+      {{30, 0, 8, 1}}, {{0, 20, 1, 4}}, {{-1, 0, 2, 2}}, {{0, 0, 0, 3}}};
+  for (const auto& part : outside) EXPECT_FALSE(PngCodec::DecodeParts(*png, part).ok());
+  const std::vector<std::uint8_t> truncated(png->begin(), png->begin() + png->size() / 2);
+  EXPECT_FALSE(PngCodec::DecodeParts(truncated, std::span(parts).last(2)).ok());
 }
 
 }  // namespace
