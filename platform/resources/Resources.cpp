@@ -55,6 +55,27 @@ void ShareRepeatedPixels(Sprite& cut,
   made.emplace_back(hash, cut.texture);
 }
 
+// An atlas file's JSON and page file names; `where` names it in errors.
+struct AtlasFile {
+  std::filesystem::path file;
+  nlohmann::json json;
+  std::vector<std::string> pages;
+};
+
+Result<AtlasFile> ReadAtlasFile(const std::filesystem::path& root, std::string_view path,
+                                const std::string& where) {
+  AtlasFile out;
+  out.file = ResourcePath::File(root, path, ".atlas.json");
+  if (!IsFile(out.file)) return MakeError(where + " not found");
+  auto json = JsonFile::Read(out.file);
+  if (!json) return json.error();
+  auto names = Guarded(where, [&] { return SpriteAtlas::PageNames(*json); });
+  if (!names) return MakeError(where + ": " + names.error().message);
+  out.json = std::move(json).value();
+  out.pages = std::move(names).value();
+  return out;
+}
+
 }  // namespace
 
 Resources::Resources(std::filesystem::path root) : root_(std::move(root)) {}
@@ -174,19 +195,16 @@ Result<std::shared_ptr<const SpriteAtlas>> Resources::LoadAtlas(std::string_view
   const std::string key = Key("atlas", path);
   if (auto hit = Cached<SpriteAtlas>(key)) return hit;
   const std::string where = "atlas '" + std::string(path) + "'";
-  auto file = ResourcePath::File(root_, path, ".atlas.json");
-  if (!IsFile(file)) return MakeError(where + " not found");
-  auto json = JsonFile::Read(file);
-  if (!json) return json.error();
-  auto names = Guarded(where, [&] { return SpriteAtlas::PageNames(*json); });
-  if (!names) return MakeError(where + ": " + names.error().message);
+  auto read = ReadAtlasFile(root_, path, where);
+  if (!read) return read.error();
+  const auto& [file, json, names] = *read;
   std::vector<std::shared_ptr<Texture>> pages;
-  for (const auto& page : *names) {
+  for (const auto& page : names) {
     auto texture = PictureTexture(file.parent_path() / page);
     if (!texture) return MakeError(where + ": page " + page + ": " + texture.error().message);
     pages.push_back(std::move(texture).value());
   }
-  auto atlas = Guarded(where, [&] { return SpriteAtlas::FromJson(*json, std::move(pages)); });
+  auto atlas = Guarded(where, [&] { return SpriteAtlas::FromJson(json, std::move(pages)); });
   if (!atlas) return MakeError(where + ": " + atlas.error().message);
   auto shared = std::make_shared<const SpriteAtlas>(std::move(atlas).value());
   cache_[key] = shared;
@@ -281,15 +299,12 @@ Result<const Resources::Layout*> Resources::AtlasLayout(std::string_view path) {
   if (auto st = ResourcePath::Validate(path); !st) return st.error();
   if (auto it = layouts_.find(path); it != layouts_.end()) return &it->second;
   const std::string where = "atlas '" + std::string(path) + "'";
-  auto file = ResourcePath::File(root_, path, ".atlas.json");
-  if (!IsFile(file)) return MakeError(where + " not found");
-  auto json = JsonFile::Read(file);
-  if (!json) return json.error();
-  auto names = Guarded(where, [&] { return SpriteAtlas::PageNames(*json); });
-  if (!names) return MakeError(where + ": " + names.error().message);
+  auto read = ReadAtlasFile(root_, path, where);
+  if (!read) return read.error();
+  const auto& [file, json, names] = *read;
   Layout layout;
   std::vector<std::shared_ptr<Texture>> pages;
-  for (const auto& page : *names) {
+  for (const auto& page : names) {
     std::filesystem::path page_file = file.parent_path() / page;
     auto size = PngCodec::FileSize(page_file);
     if (!size) return MakeError(where + ": page " + page + ": " + size.error().message);
@@ -297,7 +312,7 @@ Result<const Resources::Layout*> Resources::AtlasLayout(std::string_view path) {
         size->first, size->second, [page_file] { return PngCodec::DecodeFile(page_file); }));
     layout.files.push_back(std::move(page_file));
   }
-  auto atlas = Guarded(where, [&] { return SpriteAtlas::FromJson(*json, std::move(pages)); });
+  auto atlas = Guarded(where, [&] { return SpriteAtlas::FromJson(json, std::move(pages)); });
   if (!atlas) return MakeError(where + ": " + atlas.error().message);
   layout.atlas = std::make_shared<const SpriteAtlas>(std::move(atlas).value());
   return &layouts_.emplace(std::string(path), std::move(layout)).first->second;
