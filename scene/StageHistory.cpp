@@ -99,25 +99,38 @@ void StageHistory::Check() {
 
 namespace {
 
-// The distinct pictures of the held steps that the current state does not show.
-std::vector<const pw::Texture*> Reserved(const pw::UndoHistory<StageState>& history) {
-  std::unordered_set<const pw::Texture*> shown, seen;
-  if (const StageState* now = history.current()) {
-    for (const StageThing& t : now->things) {
-      if (t.kind != kKindAvatar) break;
-      if (t.picture && t.picture->texture) shown.insert(t.picture->texture.get());
-    }
+using Pictures = std::unordered_set<const pw::Texture*>;
+
+// Calls `f` with each avatar picture of `state` (avatars come first in a state).
+template <class F>
+void ForEachPicture(const StageState& state, F&& f) {
+  for (const StageThing& t : state.things) {
+    if (t.kind != kKindAvatar) break;
+    if (t.picture && t.picture->texture) f(t.picture->texture.get());
   }
+}
+
+// The distinct pictures of the held steps (and of the current state, when asked) not in `shown`.
+std::vector<const pw::Texture*> HeldBut(const pw::UndoHistory<StageState>& history,
+                                        const Pictures& shown, bool with_current) {
+  Pictures seen;
   std::vector<const pw::Texture*> out;
-  history.ForEachStep([&](const StageState& step) {
-    for (const StageThing& t : step.things) {
-      if (t.kind != kKindAvatar) break;  // avatars come first
-      const pw::Texture* texture = t.picture ? t.picture->texture.get() : nullptr;
-      if (texture && !shown.contains(texture) && seen.insert(texture).second)
-        out.push_back(texture);
-    }
-  });
+  auto visit = [&](const StageState& state) {
+    ForEachPicture(state, [&](const pw::Texture* t) {
+      if (!shown.contains(t) && seen.insert(t).second) out.push_back(t);
+    });
+  };
+  if (const StageState* now = history.current(); now && with_current) visit(*now);
+  history.ForEachStep(visit);
   return out;
+}
+
+// The pictures of the held steps that the current state does not show.
+std::vector<const pw::Texture*> Reserved(const pw::UndoHistory<StageState>& history) {
+  Pictures current;
+  if (const StageState* now = history.current())
+    ForEachPicture(*now, [&](const pw::Texture* t) { current.insert(t); });
+  return HeldBut(history, current, false);
 }
 
 std::size_t PixelBytes(const std::vector<const pw::Texture*>& textures) {
@@ -141,21 +154,13 @@ void StageHistory::Trim() {
 void StageHistory::LetGoOfHidden() {
   const SceneStage* stage = const_cast<SceneController&>(screen_).Stage();
   if (!let_go || !stage) return;
-  std::unordered_set<const pw::Texture*> shown, seen;
+  Pictures on_stage;
   for (const pw::NodeRef& node : stage->Nodes(kKindAvatar)) {
     const auto* image = node ? node->GetComponent<pw::Image>() : nullptr;
     if (image && image->sprite && image->sprite->texture)
-      shown.insert(image->sprite->texture.get());
+      on_stage.insert(image->sprite->texture.get());
   }
-  auto visit = [&](const StageState& state) {
-    for (const StageThing& t : state.things) {
-      if (t.kind != kKindAvatar) break;
-      const pw::Texture* texture = t.picture ? t.picture->texture.get() : nullptr;
-      if (texture && !shown.contains(texture) && seen.insert(texture).second) let_go(*texture);
-    }
-  };
-  if (const StageState* now = history_.current()) visit(*now);
-  history_.ForEachStep(visit);
+  for (const pw::Texture* t : HeldBut(history_, on_stage, true)) let_go(*t);
 }
 
 bool StageHistory::Undo() {
