@@ -47,6 +47,19 @@ double Seconds(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
 }
 
+// Record pictures (PNG text) of `count` avatars of w x h and of `thumbs` scene thumbnails.
+struct RecordPictures {
+  std::vector<std::string> dolls, thumbs;
+};
+RecordPictures MakePictures(int count, int w, int h, int thumbs) {
+  RecordPictures out;
+  for (int i = 0; i < count; ++i)
+    out.dolls.push_back(bench::RecordPng(pennywhim::testing::DrawDoll(w, h, i)));
+  for (int i = 0; i < thumbs; ++i)
+    out.thumbs.push_back(bench::RecordPng(pennywhim::testing::DrawSceneThumbnail(296, 296, i)));
+  return out;
+}
+
 // A frame as the scene screen saves it: thumbnail, `avatars` avatar pictures, a few stickers.
 SSaveData Frame(int seed, int avatars, const std::vector<std::string>& dolls,
                 const std::vector<std::string>& thumbs) {
@@ -72,12 +85,7 @@ void ListingFigures(int movies) {
   if (!dir) std::abort();
   pw::Storage storage(dir->path());
   MovieStore store(storage);
-  std::vector<std::string> dolls, thumbs;
-  for (int i = 0; i < 6; ++i)
-    dolls.push_back(pennywhim::bench::RecordPng(pennywhim::testing::DrawDoll(300, 600, i)));
-  for (int i = 0; i < 6; ++i)
-    thumbs.push_back(
-        pennywhim::bench::RecordPng(pennywhim::testing::DrawSceneThumbnail(296, 296, i)));
+  const auto [dolls, thumbs] = MakePictures(6, 300, 600, 6);
   std::uint64_t total = 0;
   for (int m = 0; m < movies; ++m) {
     MovieData movie;
@@ -121,12 +129,7 @@ void Playback() {
   run->state().SetMoviePage(true);
   run->state().SetMovieAuto(0);
   pw::Storage storage(run->h().data_dir());
-  std::vector<std::string> dolls, thumbs;
-  for (int i = 0; i < 8; ++i)
-    dolls.push_back(pennywhim::bench::RecordPng(pennywhim::testing::DrawDoll(540, 1080, i)));
-  for (int i = 0; i < 4; ++i)
-    thumbs.push_back(
-        pennywhim::bench::RecordPng(pennywhim::testing::DrawSceneThumbnail(296, 296, i)));
+  const auto [dolls, thumbs] = MakePictures(8, 540, 1080, 4);
   constexpr int kFrames = 8;
   MovieData movie;
   movie.sMovieTitle = "Crowd";
@@ -169,12 +172,7 @@ void GifExport() {
   auto tables = LoadSceneCatalogues(ResourceTableSource(*sv.resources));
   if (!tables) std::abort();
   const SceneStage::Catalogues catalogues = std::move(tables).value();
-  std::vector<std::string> dolls, thumbs;
-  for (int i = 0; i < 8; ++i)
-    dolls.push_back(pennywhim::bench::RecordPng(pennywhim::testing::DrawDoll(540, 1080, i)));
-  for (int i = 0; i < 4; ++i)
-    thumbs.push_back(
-        pennywhim::bench::RecordPng(pennywhim::testing::DrawSceneThumbnail(296, 296, i)));
+  const auto [dolls, thumbs] = MakePictures(8, 540, 1080, 4);
   auto movie = std::make_shared<MovieData>();
   for (int f = 0; f < 10; ++f) movie->L_FrameData.push_back(Frame(f, 6, dolls, thumbs));
   // The app's own size first (peak RSS only grows), then the full screen.
