@@ -98,7 +98,8 @@ class Resources {
   Result<const Layout*> AtlasLayout(std::string_view path);
   // The page file of a sprite of `layout`.
   static const std::filesystem::path* PageFile(const Layout& layout, const Sprite& sprite);
-  // A sprite of `file` as a cut of its own, of `pixels` when given, else decoded now.
+  // A sprite of `file` as a cut of its own: Preload's decoded part when there is one, else its
+  // rows decoded now.
   Result<std::shared_ptr<Sprite>> CutFromFile(const Sprite& sprite,
                                               const std::filesystem::path& file);
   // The picture files a resource would decode (none when it is loaded or not found): whole files,
