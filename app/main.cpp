@@ -303,6 +303,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (options.headless) config.fixed_step = 1.0 / 60;
+  // A headless journey looks at the screen only through its shots and picture checks, which
+  // draw the frame they read; drawing every other frame would only spend the software renderer.
+  if (options.headless && script) config.draw_fixed_frames = false;
   config.icon = "AppIcon/pennywhim_128";
 
   if (options.engine_demo && options.screen == pennywhim::AppShell::kFirstScreen)

@@ -2,7 +2,8 @@
 // Runs a journey script against a live engine, as a child would use the app: taps and drags with
 // one finger, the back key, typed text, and checks of what the screen shows. Headless with a fixed
 // step every run is the same; in a window it runs in real time. Steps that look for something
-// (a screen, a control, a state) wait for it in app time instead of sleeping, up to a timeout.
+// (a screen, a control, a state) wait for it frame by frame instead of sleeping, up to a timeout
+// in app time and as long in real time (work on other threads runs by the clock).
 //
 // A step that fails stops the run; the error reads "FILE:LINE: command: why", and a screenshot
 // and a dump of the display tree are left in the output folder (failure.png, failure.json).
@@ -53,8 +54,8 @@ class ScriptRunner {
 
  private:
   Status Do(const ScriptStep& step);
-  // Tries `attempt` now and after every frame until it succeeds or `seconds` of app time pass;
-  // then its last error.
+  // Tries `attempt` now and after every frame until it succeeds or `seconds` of app time and as
+  // many of real time have passed; then its last error.
   Status Until(double seconds, const std::function<Status()>& attempt);
   // Waits until `find` names a node a finger can touch and that has stopped moving; its point.
   Result<Vec2> SteadyTouch(const std::function<Result<Node*>()>& find);

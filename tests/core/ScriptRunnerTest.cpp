@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -348,6 +350,19 @@ TEST_F(ScriptRunnerTest, ExpectationsWaitForTheirStateThenFail) {
                              }(h_->Find("Dialog"), &opened));
   EXPECT_EQ(Play("expect Dialog shown"), "");
   EXPECT_TRUE(opened);
+}
+
+TEST_F(ScriptRunnerTest, WorkOnAnotherThreadGetsTheStepsTimeInRealSecondsToo) {
+  // Undrawn frames pass the step's half second of app time in a few milliseconds; a worker that
+  // takes a fifth of a real second (an encoder, a writer) must still be waited for.
+  Node* dialog = h_->Find("Dialog");
+  std::thread worker([dialog, post = h_->engine().main_thread().Poster()] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    post([dialog] { dialog->SetActive(true); });
+  });
+  const std::string error = Play("expect Dialog shown");
+  worker.join();
+  EXPECT_EQ(error, "");
 }
 
 TEST_F(ScriptRunnerTest, ARestartEndsTheAppAndTheStepsAfterItDriveTheNewOne) {
