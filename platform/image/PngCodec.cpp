@@ -4,9 +4,11 @@
 
 #include <spng.h>
 
+#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <memory>
+
+#include "platform/image/PngRows.h"
 
 namespace pw {
 namespace {
@@ -44,6 +46,26 @@ std::uint64_t FilteredSize(const spng_ihdr& header) {
   return std::uint64_t{header.height} * ((bits + 7) / 8 + 1);
 }
 
+// The claimed size against the caller's pixel limit and what `bytes` can hold, before any pixel
+// memory is reserved.
+Status CheckSize(std::uint64_t width, std::uint64_t height, std::uint64_t filtered_size,
+                 std::size_t bytes, std::int64_t max_pixels) {
+  if (width == 0 || height == 0 || width > PngCodec::kMaxDimension ||
+      height > PngCodec::kMaxDimension) {
+    return MakeError("PNG: image size out of range (the limit is " +
+                     std::to_string(PngCodec::kMaxDimension) + " on a side)");
+  }
+  if (static_cast<std::int64_t>(width * height) > max_pixels) {
+    return MakeError("PNG: " + std::to_string(width) + " x " + std::to_string(height) +
+                     " is more pixels than allowed here (" + std::to_string(max_pixels) + ")");
+  }
+  if (filtered_size > kMaxInflateRatio * bytes + 4096) {
+    return MakeError("PNG: " + std::to_string(width) + " x " + std::to_string(height) +
+                     " cannot be held in " + std::to_string(bytes) + " bytes of data");
+  }
+  return Status::Ok();
+}
+
 // A decoder set up on `bytes` with the header checked (size, pixel limit, compressed size).
 Result<Context> OpenChecked(std::span<const std::uint8_t> bytes, std::int64_t max_pixels,
                             spng_ihdr& header) {
@@ -56,33 +78,63 @@ Result<Context> OpenChecked(std::span<const std::uint8_t> bytes, std::int64_t ma
     return SpngError("buffer", rc);
   }
   if (int rc = spng_get_ihdr(ctx.get(), &header)) return SpngError("header", rc);
-  if (header.width == 0 || header.height == 0 || header.width > PngCodec::kMaxDimension ||
-      header.height > PngCodec::kMaxDimension) {
-    return MakeError("PNG: image size out of range");
-  }
-  if (std::int64_t{header.width} * header.height > max_pixels) {
-    return MakeError("PNG: " + std::to_string(header.width) + " x " +
-                     std::to_string(header.height) + " is more pixels than allowed here (" +
-                     std::to_string(max_pixels) + ")");
-  }
-  if (FilteredSize(header) > kMaxInflateRatio * bytes.size() + 4096) {
-    return MakeError("PNG: " + std::to_string(header.width) + " x " +
-                     std::to_string(header.height) + " cannot be held in " +
-                     std::to_string(bytes.size()) + " bytes of data");
+  if (Status st =
+          CheckSize(header.width, header.height, FilteredSize(header), bytes.size(), max_pixels);
+      !st) {
+    return st.error();
   }
   return ctx;
 }
 
+// Our own row reader opened for the pictures it reads (every one we write), their size checked
+// as OpenChecked checks; false for any other kind, which is libspng's.
+Result<bool> OpenOwnRows(PngRows& rows, std::span<const std::uint8_t> bytes,
+                         std::int64_t max_pixels) {
+  auto header = PngRows::ReadHeader(bytes);
+  if (!header || !header->Readable()) return false;
+  const int channels = header->colour_type == 6 ? 4 : 3;
+  const std::uint64_t filtered =
+      std::uint64_t{header->height} * (std::uint64_t{header->width} * channels + 1);
+  if (Status st = CheckSize(header->width, header->height, filtered, bytes.size(), max_pixels);
+      !st) {
+    return st.error();
+  }
+  if (Status st = rows.Open(bytes); !st) return st.error();
+  return true;
+}
+
 Result<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return MakeError("cannot open " + file.string());
-  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
+  // In one read of the file's size: a page of an atlas is megabytes.
+  const std::streamoff size = in.tellg();
+  if (size < 0) return MakeError("cannot read " + file.string());
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+    return MakeError("cannot read " + file.string());
+  }
+  return bytes;
 }
 
 }  // namespace
 
 Result<Bitmap> PngCodec::Decode(std::span<const std::uint8_t> bytes, std::int64_t max_pixels) {
+  PngRows own_rows;
+  auto own = OpenOwnRows(own_rows, bytes, max_pixels);
+  if (!own) return own.error();
+  if (*own) {
+    PngRows* rows = &own_rows;
+    Bitmap bitmap(rows->width(), rows->height());
+    const std::size_t row_bytes = static_cast<std::size_t>(rows->width()) * 4;
+    for (int y = 0; y < rows->height(); ++y) {
+      auto row = rows->NextRow();
+      if (!row) return row.error();
+      std::memcpy(bitmap.data().data() + static_cast<std::size_t>(y) * row_bytes, *row, row_bytes);
+    }
+    if (Status st = rows->Finish(); !st) return st.error();
+    return bitmap;
+  }
   spng_ihdr header{};
   auto opened = OpenChecked(bytes, max_pixels, header);
   if (!opened) return opened.error();
@@ -120,10 +172,20 @@ Status DecodePartsInto(std::span<const std::uint8_t> bytes, std::span<const PngC
       return MakeError("PNG: a part's bitmap has the wrong size");
     }
   }
+  PngRows own_rows;
+  auto own = OpenOwnRows(own_rows, bytes, PngCodec::kMaxPixels);
+  if (!own) return own.error();
+  PngRows* rows = *own ? &own_rows : nullptr;
   spng_ihdr header{};
-  auto opened = OpenChecked(bytes, PngCodec::kMaxPixels, header);
-  if (!opened) return opened.error();
-  Context ctx = std::move(opened).value();
+  Context ctx;
+  if (rows) {
+    header.width = static_cast<std::uint32_t>(rows->width());
+    header.height = static_cast<std::uint32_t>(rows->height());
+  } else {
+    auto opened = OpenChecked(bytes, PngCodec::kMaxPixels, header);
+    if (!opened) return opened.error();
+    ctx = std::move(opened).value();
+  }
   const int width = static_cast<int>(header.width), height = static_cast<int>(header.height);
   int last_row = -1;
   for (const Part& p : parts) {
@@ -134,7 +196,7 @@ Status DecodePartsInto(std::span<const std::uint8_t> bytes, std::span<const PngC
     }
     last_row = std::max(last_row, p.y + p.h - 1);
   }
-  if (header.interlace_method != 0) {
+  if (!rows && header.interlace_method != 0) {
     // Interlaced rows arrive pass by pass: the whole picture is decoded and cut.
     auto whole = PngCodec::Decode(bytes);
     if (!whole) return whole.error();
@@ -149,21 +211,29 @@ Status DecodePartsInto(std::span<const std::uint8_t> bytes, std::span<const PngC
     return Status::Ok();
   }
   if (parts.empty()) return Status::Ok();
-  if (int rc = spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_RGBA8,
-                                 SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE)) {
-    return SpngError("decode", rc);
+  if (!rows) {
+    if (int rc = spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_RGBA8,
+                                   SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE)) {
+      return SpngError("decode", rc);
+    }
   }
+  std::vector<std::uint8_t> spng_row(rows ? 0 : static_cast<std::size_t>(width) * 4);
+  auto next_row = [&](int y) -> Result<const std::uint8_t*> {
+    if (rows) return rows->NextRow();
+    const int rc = spng_decode_row(ctx.get(), spng_row.data(), spng_row.size());
+    if (rc != 0 && !(rc == SPNG_EOI && y == height - 1)) return SpngError("decode", rc);
+    return static_cast<const std::uint8_t*>(spng_row.data());
+  };
   // Parts by first row, so each row looks only at the parts it can touch.
   std::vector<std::size_t> order(parts.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::sort(order.begin(), order.end(),
             [&](std::size_t a, std::size_t b) { return parts[a].y < parts[b].y; });
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
   std::vector<std::size_t> open;  // parts the current row may cross
   std::size_t next = 0;
   for (int y = 0; y <= last_row; ++y) {
-    const int rc = spng_decode_row(ctx.get(), row.data(), row.size());
-    if (rc != 0 && !(rc == SPNG_EOI && y == height - 1)) return SpngError("decode", rc);
+    auto row = next_row(y);
+    if (!row) return row.error();
     while (next < order.size() && parts[order[next]].y == y) open.push_back(order[next++]);
     for (std::size_t k = 0; k < open.size();) {
       const std::size_t i = open[k];
@@ -173,7 +243,7 @@ Status DecodePartsInto(std::span<const std::uint8_t> bytes, std::span<const PngC
         open.pop_back();
         continue;
       }
-      std::copy_n(row.data() + static_cast<std::size_t>(p.x) * 4, static_cast<std::size_t>(p.w) * 4,
+      std::copy_n(*row + static_cast<std::size_t>(p.x) * 4, static_cast<std::size_t>(p.w) * 4,
                   out[i].data().data() + static_cast<std::size_t>(y - p.y) * p.w * 4);
       ++k;
     }
