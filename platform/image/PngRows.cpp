@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -25,29 +26,15 @@ std::uint32_t Be32(const std::uint8_t* p) {
 
 bool IsType(const std::uint8_t* p, const char* type) { return std::memcmp(p, type, 4) == 0; }
 
-// A chunk at `at`, checked whole: it lies inside the file, its type is four letters, its CRC
-// (over type and data) is right.
-struct Chunk {
-  const std::uint8_t* type;
-  const std::uint8_t* data;
-  std::uint32_t length;
-  std::size_t next;  // where the following chunk starts
-};
+// A file is read in pieces of this size: no decoding thread ever holds a whole file.
+constexpr std::size_t kPiece = 64 * 1024;
 
-Result<Chunk> ChunkAt(std::span<const std::uint8_t> bytes, std::size_t at) {
-  if (at > bytes.size() || bytes.size() - at < 12) return MakeError("PNG: the file ends early");
-  const std::uint32_t length = Be32(bytes.data() + at);
-  if (length > 0x7fffffffu || length > bytes.size() - at - 12) {
-    return MakeError("PNG: a chunk runs past the end of the file");
-  }
-  const std::uint8_t* type = bytes.data() + at + 4;
+bool IsChunkType(const std::uint8_t* type) {
   for (int i = 0; i < 4; ++i) {
     const std::uint8_t c = type[i] & ~0x20;
-    if (c < 'A' || c > 'Z') return MakeError("PNG: a chunk has no proper type");
+    if (c < 'A' || c > 'Z') return false;
   }
-  const std::uint32_t crc = crc32_gzip_refl(0, type, 4 + std::uint64_t{length});
-  if (crc != Be32(type + 4 + length)) return MakeError("PNG: a chunk's CRC is wrong");
-  return Chunk{type, type + 4, length, at + 12 + length};
+  return true;
 }
 
 // Byte-wise sums and halves of four bytes at once, so the filters that look left along the row
@@ -197,9 +184,10 @@ Result<PngRows::Header> PngRows::ReadHeader(std::span<const std::uint8_t> bytes)
       Be32(bytes.data() + 8) != 13 || !IsType(bytes.data() + 12, "IHDR")) {
     return MakeError("PNG: not a PNG picture");
   }
-  auto chunk = ChunkAt(bytes, 8);
-  if (!chunk) return chunk.error();
-  const std::uint8_t* d = chunk->data;
+  if (crc32_gzip_refl(0, bytes.data() + 12, 17) != Be32(bytes.data() + 29)) {
+    return MakeError("PNG: the header's CRC is wrong");
+  }
+  const std::uint8_t* d = bytes.data() + 16;
   Header h;
   h.width = Be32(d);
   h.height = Be32(d + 4);
@@ -211,72 +199,178 @@ Result<PngRows::Header> PngRows::ReadHeader(std::span<const std::uint8_t> bytes)
   return h;
 }
 
-Status PngRows::Open(std::span<const std::uint8_t> bytes) {
-  auto header = ReadHeader(bytes);
-  if (!header) return header.error();
-  if (!header->Readable()) return MakeError("PNG: not an 8-bit RGB or RGBA picture");
-  bytes_ = bytes;
-  header_ = *header;
+Result<PngRows::Header> PngRows::Open(std::span<const std::uint8_t> bytes) {
+  memory_ = bytes;
+  from_file_ = false;
+  size_ = bytes.size();
+  return OpenHeader();
+}
+
+Result<PngRows::Header> PngRows::Open(const std::filesystem::path& file) {
+  file_.open(file, std::ios::binary | std::ios::ate);
+  if (!file_) return MakeError("cannot open " + file.string());
+  const std::streamoff size = file_.tellg();
+  file_.seekg(0);
+  if (size < 0 || !file_) return MakeError("cannot read " + file.string());
+  from_file_ = true;
+  size_ = static_cast<std::uint64_t>(size);
+  return OpenHeader();
+}
+
+Result<PngRows::Header> PngRows::OpenHeader() {
+  at_ = 0;
+  std::uint8_t head[kHeaderEnd];
+  if (Status st = TakeExactly(head, sizeof head); !st) return MakeError("PNG: not a PNG picture");
+  auto header = ReadHeader(head);
+  if (header) header_ = *header;
+  return header;
+}
+
+std::span<const std::uint8_t> PngRows::Take(std::size_t n) {
+  n = static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - at_));
+  if (!from_file_) {
+    const auto piece = memory_.subspan(static_cast<std::size_t>(at_), n);
+    at_ += n;
+    return piece;
+  }
+  n = std::min(n, kPiece);
+  piece_.resize(n);
+  file_.read(reinterpret_cast<char*>(piece_.data()), static_cast<std::streamsize>(n));
+  const auto got = static_cast<std::size_t>(std::max<std::streamsize>(file_.gcount(), 0));
+  at_ += got;
+  return {piece_.data(), got};
+}
+
+Status PngRows::TakeExactly(std::uint8_t* out, std::size_t n) {
+  // Straight into `out`, so that what Take gave last (the inflater's input) stays as it was.
+  if (size_ - at_ < n) return MakeError("PNG: the file ends early");
+  if (from_file_) {
+    file_.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n));
+    if (file_.gcount() != static_cast<std::streamsize>(n)) {
+      return MakeError("PNG: the file ends early");
+    }
+  } else {
+    std::memcpy(out, memory_.data() + at_, n);
+  }
+  at_ += n;
+  return Status::Ok();
+}
+
+Status PngRows::NextChunk(std::uint8_t type[4], std::uint32_t& length) {
+  std::uint8_t head[8];
+  if (Status st = TakeExactly(head, 8); !st) return st;
+  length = Be32(head);
+  if (length > 0x7fffffffu || std::uint64_t{length} + 4 > size_ - at_) {
+    return MakeError("PNG: a chunk runs past the end of the file");
+  }
+  if (!IsChunkType(head + 4)) return MakeError("PNG: a chunk has no proper type");
+  std::memcpy(type, head + 4, 4);
+  crc_ = crc32_gzip_refl(0, type, 4);
+  return Status::Ok();
+}
+
+Status PngRows::ChunkData(std::uint8_t* keep, std::uint32_t length) {
+  while (length > 0) {
+    const auto piece = Take(length);
+    if (piece.empty()) return MakeError("PNG: the file ends early");
+    crc_ = crc32_gzip_refl(crc_, piece.data(), piece.size());
+    if (keep) {
+      std::memcpy(keep, piece.data(), piece.size());
+      keep += piece.size();
+    }
+    length -= static_cast<std::uint32_t>(piece.size());
+  }
+  return EndChunk();
+}
+
+Status PngRows::EndChunk() {
+  std::uint8_t crc[4];
+  if (Status st = TakeExactly(crc, 4); !st) return st;
+  if (Be32(crc) != crc_) return MakeError("PNG: a chunk's CRC is wrong");
+  return Status::Ok();
+}
+
+Status PngRows::Start() {
+  if (!header_.Readable()) return MakeError("PNG: not an 8-bit RGB or RGBA picture");
   rows_read_ = 0;
   has_key_ = false;
-  channels_ = header->colour_type == 6 ? 4 : 3;
+  channels_ = header_.colour_type == 6 ? 4 : 3;
   // The chunks before the image data: only transparency changes what is shown.
-  std::size_t at = kHeaderEnd;
-  Chunk first{};
   for (;;) {
-    auto chunk = ChunkAt(bytes, at);
-    if (!chunk) return chunk.error();
-    const std::uint8_t* type = chunk->type;
+    std::uint8_t type[4];
+    std::uint32_t length = 0;
+    if (Status st = NextChunk(type, length); !st) return st;
     if (IsType(type, "IDAT")) {
-      first = *chunk;
+      idat_left_ = length;
+      if (length == 0) {
+        if (Status st = EndChunk(); !st) return st;
+      }
       break;
     }
+    std::uint8_t data[768];
+    std::uint8_t* keep = nullptr;
     if (IsType(type, "IEND")) return MakeError("PNG: no image data");
     if (IsType(type, "tRNS")) {
-      if (channels_ == 4 || chunk->length != 6 || has_key_) {
+      if (channels_ == 4 || length != 6 || has_key_) {
         return MakeError("PNG: transparency that does not fit the colour type");
       }
-      for (int i = 0; i < 3; ++i) {
-        if (chunk->data[2 * i] != 0) return MakeError("PNG: transparency beyond 8 bits");
-        key_[i] = chunk->data[2 * i + 1];
-      }
-      has_key_ = true;
+      keep = data;
     } else if (IsType(type, "PLTE")) {
-      if (chunk->length == 0 || chunk->length % 3 != 0 || chunk->length > 768) {
+      if (length == 0 || length % 3 != 0 || length > 768) {
         return MakeError("PNG: a palette of the wrong size");
       }
     } else if ((type[0] & 0x20) == 0) {
       // A chunk that must be understood, and is not (a second IHDR among them).
       return MakeError("PNG: an unknown critical chunk");
     }
-    at = chunk->next;
+    if (Status st = ChunkData(keep, length); !st) return st;
+    if (keep) {
+      for (int i = 0; i < 3; ++i) {
+        if (data[2 * i] != 0) return MakeError("PNG: transparency beyond 8 bits");
+        key_[i] = data[2 * i + 1];
+      }
+      has_key_ = true;
+    }
   }
   isal_inflate_init(&inflater_);
   inflater_.crc_flag = ISAL_ZLIB;
-  inflater_.next_in = const_cast<std::uint8_t*>(first.data);
-  inflater_.avail_in = first.length;
-  next_chunk_ = first.next;
+  inflater_.avail_in = 0;
   in_image_data_ = true;
-  const std::size_t row_bytes = std::size_t{header->width} * channels_;
+  const std::size_t row_bytes = std::size_t{header_.width} * channels_;
   // Two rows, each after its filter byte: the one being read and the one above it.
   rows_[0].assign(row_bytes + 1, 0);
   rows_[1].assign(row_bytes + 1, 0);
   current_ = 0;
-  if (channels_ == 3) rgba_.resize(std::size_t{header->width} * 4);
+  if (channels_ == 3) rgba_.resize(std::size_t{header_.width} * 4);
   return Status::Ok();
 }
 
-Status PngRows::FeedNextChunk() {
-  if (!in_image_data_) return MakeError("PNG: the image data ends early");
-  auto chunk = ChunkAt(bytes_, next_chunk_);
-  if (!chunk) return chunk.error();
-  if (!IsType(chunk->type, "IDAT")) {
-    in_image_data_ = false;
-    return MakeError("PNG: the image data ends early");
+Status PngRows::FeedImageData() {
+  while (idat_left_ == 0) {
+    if (!in_image_data_) return MakeError("PNG: the image data ends early");
+    std::uint8_t type[4];
+    std::uint32_t length = 0;
+    if (Status st = NextChunk(type, length); !st) return st;
+    if (!IsType(type, "IDAT")) {
+      in_image_data_ = false;
+      return MakeError("PNG: the image data ends early");
+    }
+    idat_left_ = length;
+    if (length == 0) {
+      if (Status st = EndChunk(); !st) return st;
+    }
   }
-  inflater_.next_in = const_cast<std::uint8_t*>(chunk->data);
-  inflater_.avail_in = chunk->length;
-  next_chunk_ = chunk->next;
+  // The inflater has taken all it was given, so the bytes it was given may be read over.
+  const auto piece = Take(idat_left_);
+  if (piece.empty()) return MakeError("PNG: the file ends early");
+  crc_ = crc32_gzip_refl(crc_, piece.data(), piece.size());
+  idat_left_ -= static_cast<std::uint32_t>(piece.size());
+  // A chunk is checked as soon as it is read, before the inflater takes its last piece.
+  if (idat_left_ == 0) {
+    if (Status st = EndChunk(); !st) return st;
+  }
+  inflater_.next_in = const_cast<std::uint8_t*>(piece.data());
+  inflater_.avail_in = static_cast<std::uint32_t>(piece.size());
   return Status::Ok();
 }
 
@@ -293,7 +387,7 @@ Status PngRows::Inflate(std::uint8_t* out, std::size_t size) {
       return MakeError("PNG: the image data is damaged (" + std::to_string(rc) + ")");
     }
     if (s.avail_out == out_before && s.avail_in == 0) {
-      if (Status st = FeedNextChunk(); !st) return st;
+      if (Status st = FeedImageData(); !st) return st;
     } else if (s.avail_out == out_before && s.avail_in == in_before) {
       return MakeError("PNG: the image data does not inflate");
     }
@@ -338,7 +432,7 @@ Status PngRows::Finish() {
     }
     if (s.block_state == ISAL_BLOCK_FINISH) break;
     if (s.avail_out == sizeof spill && s.avail_in == 0) {
-      if (Status st = FeedNextChunk(); !st) return st;
+      if (Status st = FeedImageData(); !st) return st;
     } else if (s.avail_out == sizeof spill && s.avail_in == in_before) {
       return MakeError("PNG: the image data does not inflate");
     }

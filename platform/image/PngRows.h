@@ -1,13 +1,16 @@
 #pragma once
 // The rows of an 8-bit RGB or RGBA PNG that is not interlaced, one at a time as RGBA: what our
 // cooker and our own encoder write, so every packaged and every saved picture. The image data is
-// inflated with ISA-L and unfiltered here, about three times as fast as libspng, holding two rows
-// and the inflater's window only. Every chunk read is checked against its CRC, the zlib stream
-// against its checksum when read to its end; a broken file is an error, never a picture.
+// inflated with ISA-L and unfiltered here, about twice as fast as libspng, holding two rows, the
+// inflater's state and, for a file, a piece of it. Every chunk read is checked against its CRC,
+// the zlib stream against its checksum when read to its end; a broken file is an error, never a
+// picture.
 
 #include <isa-l/igzip_lib.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <span>
 #include <vector>
 
@@ -32,9 +35,14 @@ class PngRows {
   PngRows(const PngRows&) = delete;
   PngRows& operator=(const PngRows&) = delete;
 
-  // Reads `bytes` (which must outlive the reader) up to the first row; the header must be
-  // Readable() and its size checked by the caller.
-  Status Open(std::span<const std::uint8_t> bytes);
+  // Reads the signature and the header of `bytes` (which must outlive the reader) or of a file,
+  // which is read in pieces of 64 KB, never held whole.
+  Result<Header> Open(std::span<const std::uint8_t> bytes);
+  Result<Header> Open(const std::filesystem::path& file);
+  // All the bytes of the picture, for the caller's checks of the header against them.
+  std::uint64_t size() const { return size_; }
+  // After Open gave a Readable() header that the caller checked: reads up to the first row.
+  Status Start();
 
   int width() const { return static_cast<int>(header_.width); }
   int height() const { return static_cast<int>(header_.height); }
@@ -45,13 +53,28 @@ class PngRows {
   Status Finish();
 
  private:
-  Status FeedNextChunk();
+  Result<Header> OpenHeader();
+  // Up to n of the next bytes (fewer at the end, and at most a piece of a file), valid until the
+  // next call.
+  std::span<const std::uint8_t> Take(std::size_t n);
+  Status TakeExactly(std::uint8_t* out, std::size_t n);
+  // A chunk's length and type (the CRC starts), its data (copied to `keep` if given), its end.
+  Status NextChunk(std::uint8_t type[4], std::uint32_t& length);
+  Status ChunkData(std::uint8_t* keep, std::uint32_t length);
+  Status EndChunk();
+  // The inflater's next bytes of image data, across chunks.
+  Status FeedImageData();
   Status Inflate(std::uint8_t* out, std::size_t size);
 
-  std::span<const std::uint8_t> bytes_;
+  std::span<const std::uint8_t> memory_;
+  std::ifstream file_;
+  bool from_file_ = false;
+  std::uint64_t size_ = 0, at_ = 0;
+  std::vector<std::uint8_t> piece_;  // what was last read of a file
   Header header_;
-  std::size_t next_chunk_ = 0;  // offset of the chunk after the one being inflated
-  bool in_image_data_ = true;   // the chunk being inflated is followed by more IDAT, perhaps
+  std::uint32_t idat_left_ = 0;  // of the image data chunk being read
+  std::uint32_t crc_ = 0;        // of the chunk being read, so far
+  bool in_image_data_ = true;    // no chunk but image data has come since it began
   int channels_ = 4;
   int rows_read_ = 0;
   // Colour-type-2 transparency: the one colour that is clear.

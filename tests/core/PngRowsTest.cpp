@@ -103,7 +103,7 @@ std::optional<Bytes> Reference(const Bytes& png) {
 
 Bytes Pixels(const Bitmap& b) { return Bytes(b.data().begin(), b.data().end()); }
 
-void ExpectSameAsLibspng(const Bytes& png, const std::string& what, bool parts_too = true) {
+void ExpectSameAsLibspng(const Bytes& png, const std::string& what) {
   SCOPED_TRACE(what);
   const auto header = PngRows::ReadHeader(png);
   ASSERT_TRUE(header.ok() && header->Readable()) << "not a kind the own reader takes";
@@ -112,7 +112,6 @@ void ExpectSameAsLibspng(const Bytes& png, const std::string& what, bool parts_t
   auto decoded = PngCodec::Decode(png);
   ASSERT_TRUE(decoded.ok()) << decoded.error().message;
   ASSERT_TRUE(Pixels(*decoded) == *expected);
-  if (!parts_too) return;
   // Parts, read row by row and stopping early, are the crops of the same pixels.
   const int w = decoded->width(), h = decoded->height();
   const PngCodec::Part parts[] = {
@@ -167,16 +166,33 @@ TEST(PngRowsTest, CraftedPicturesDecodeAsLibspngDecodesThem) {
   EXPECT_EQ(decoded->Pixel(4, 0).a, 0);
 }
 
+// Read from their files, as the app reads them: in pieces, across the chunks of image data.
 TEST(PngRowsTest, EveryCookedPictureDecodesAsLibspngDecodesIt) {
   int pictures = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(PW_RESOURCE_DIR)) {
     if (entry.path().extension() != ".png") continue;
+    SCOPED_TRACE(entry.path().string());
     Bytes png(entry.file_size());
     std::ifstream in(entry.path(), std::ios::binary);
     in.read(reinterpret_cast<char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    // Parts of the same reader are proven on the crafted pictures.
-    ExpectSameAsLibspng(png, entry.path().string(), false);
-    if (HasFatalFailure()) return;
+    const auto header = PngRows::ReadHeader(png);
+    ASSERT_TRUE(header.ok() && header->Readable()) << "not a kind the own reader takes";
+    const auto expected = Reference(png);
+    ASSERT_TRUE(expected.has_value()) << "libspng refuses it";
+    auto decoded = PngCodec::DecodeFile(entry.path());
+    ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+    ASSERT_TRUE(Pixels(*decoded) == *expected);
+    // The atlas pages are cut into sprites: parts of the file as crops of the whole.
+    if (entry.path().string().find("/Atlas/") != std::string::npos) {
+      const int w = decoded->width(), h = decoded->height();
+      const PngCodec::Part parts[] = {{1, 2, w - 1, h / 2}, {w / 3, h - 5, 7, 5}};
+      auto cut = PngCodec::DecodeFileParts(entry.path(), parts);
+      ASSERT_TRUE(cut.ok()) << cut.error().message;
+      for (std::size_t i = 0; i < std::size(parts); ++i) {
+        const PngCodec::Part& p = parts[i];
+        EXPECT_TRUE(Pixels((*cut)[i]) == Pixels(CropBitmap(*decoded, p.x, p.y, p.w, p.h)));
+      }
+    }
     ++pictures;
   }
   EXPECT_GT(pictures, 100) << "the cooked pictures were not found";
@@ -266,8 +282,14 @@ TEST(PngRowsTest, DamagedPicturesAreRefused) {
   Crafted no_data = good;
   cases.push_back({"no image data", MakePng(no_data, {})});
 
+  const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "damaged.png";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // From a file too, which is read in pieces.
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(c.png.data()),
+               static_cast<std::streamsize>(c.png.size()));
+    EXPECT_FALSE(PngCodec::DecodeFile(file).ok());
     auto decoded = PngCodec::Decode(c.png);
     EXPECT_FALSE(decoded.ok());
     if (!decoded.ok()) {
