@@ -5,8 +5,9 @@
 #include <spng.h>
 
 #include <fstream>
-#include <iterator>
 #include <memory>
+
+#include "platform/base/FileBytes.h"
 
 namespace pw {
 namespace {
@@ -73,13 +74,6 @@ Result<Context> OpenChecked(std::span<const std::uint8_t> bytes, std::int64_t ma
   return ctx;
 }
 
-Result<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return MakeError("cannot open " + file.string());
-  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
 Result<Bitmap> PngCodec::Decode(std::span<const std::uint8_t> bytes, std::int64_t max_pixels) {
@@ -101,7 +95,7 @@ Result<Bitmap> PngCodec::Decode(std::span<const std::uint8_t> bytes, std::int64_
 }
 
 Result<Bitmap> PngCodec::DecodeFile(const std::filesystem::path& file, std::int64_t max_pixels) {
-  auto bytes = ReadFile(file);
+  auto bytes = ReadFileBytes(file);
   if (!bytes) return bytes.error();
   auto decoded = Decode(*bytes, max_pixels);
   if (!decoded) return MakeError(file.string() + ": " + decoded.error().message);
@@ -194,7 +188,7 @@ Result<std::vector<Bitmap>> PngCodec::DecodeParts(std::span<const std::uint8_t> 
 
 Status PngCodec::DecodeFilePartsInto(const std::filesystem::path& file, std::span<const Part> parts,
                                      std::span<Bitmap> out) {
-  auto bytes = ReadFile(file);
+  auto bytes = ReadFileBytes(file);
   if (!bytes) return bytes.error();
   if (Status st = DecodePartsInto(*bytes, parts, out); !st) {
     return MakeError(file.string() + ": " + st.error().message);
@@ -204,7 +198,7 @@ Status PngCodec::DecodeFilePartsInto(const std::filesystem::path& file, std::spa
 
 Result<std::vector<Bitmap>> PngCodec::DecodeFileParts(const std::filesystem::path& file,
                                                       std::span<const Part> parts) {
-  auto bytes = ReadFile(file);
+  auto bytes = ReadFileBytes(file);
   if (!bytes) return bytes.error();
   auto decoded = DecodeParts(*bytes, parts);
   if (!decoded) return MakeError(file.string() + ": " + decoded.error().message);
