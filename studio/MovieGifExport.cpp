@@ -4,11 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "app/TextRef.h"
+#include "platform/base/FileBytes.h"
 #include "platform/core/Services.h"
 #include "platform/gif/GifEncoder.h"
 #include "platform/gif/GifFileWriter.h"
@@ -33,15 +32,6 @@ fs::path TemporaryGif() {
   if (ec) dir = ".";
   return dir / ("pennywhim-movie-" + std::to_string(::getpid()) + "-" +
                 std::to_string(counter.fetch_add(1)) + ".gif");
-}
-
-pw::Result<std::vector<std::uint8_t>> ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return pw::MakeError("cannot read '" + path.string() + "'");
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  if (in.bad() || bytes.empty()) return pw::MakeError("cannot read '" + path.string() + "'");
-  return bytes;
 }
 
 }  // namespace
@@ -197,10 +187,12 @@ void MovieGifExport::StartEncoding() {
           }
           if (pw::Status st = writer.Commit(); !st) return st.error();
         }
-        auto bytes = ReadWhole(path);
+        auto bytes = pw::ReadFileBytes(path);
         std::error_code ec;
         fs::remove(path, ec);
-        return bytes;
+        if (!bytes) return bytes.error();
+        if (bytes->empty()) return pw::MakeError("cannot read '" + path.string() + "'");
+        return std::move(bytes).value();
       });
 }
 

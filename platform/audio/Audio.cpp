@@ -2,10 +2,8 @@
 
 #include <SDL.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "platform/audio/AudioMixerState.h"
+#include "platform/base/FileBytes.h"
 
 namespace pw {
 namespace {
@@ -14,15 +12,6 @@ namespace fs = std::filesystem;
 
 // SDL_mixer is one global mixer; only the first open Audio drives it.
 bool g_mixer_taken = false;
-
-Result<std::vector<std::uint8_t>> ReadWhole(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return MakeError("cannot open '" + file.string() + "'");
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  if (in.bad()) return MakeError("cannot read '" + file.string() + "'");
-  return bytes;
-}
 
 }  // namespace
 
@@ -94,7 +83,7 @@ Result<std::shared_ptr<AudioClip>> Audio::LoadClip(std::string_view resource_pat
   }
   auto file = Resolve(resource_path);
   if (!file) return MakeError("no audio clip '" + std::string(resource_path) + "'");
-  auto bytes = ReadWhole(*file);
+  auto bytes = ReadFileBytes(*file);
   if (!bytes) return bytes.error();
   auto clip = std::make_shared<AudioClip>(std::string(resource_path), *file, std::move(*bytes));
   if (mixer_->open) {

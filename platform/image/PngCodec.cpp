@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/base/FileBytes.h"
 #include "platform/image/PngRows.h"
 
 namespace pw {
@@ -115,20 +116,6 @@ Result<Bitmap> DecodeOwnRows(PngRows& rows) {
   return bitmap;
 }
 
-Result<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) return MakeError("cannot open " + file.string());
-  // In one read of the file's size: a page of an atlas is megabytes.
-  const std::streamoff size = in.tellg();
-  if (size < 0) return MakeError("cannot read " + file.string());
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    return MakeError("cannot read " + file.string());
-  }
-  return bytes;
-}
-
 }  // namespace
 
 Result<Bitmap> PngCodec::Decode(std::span<const std::uint8_t> bytes, std::int64_t max_pixels) {
@@ -162,7 +149,7 @@ Result<Bitmap> PngCodec::DecodeFile(const std::filesystem::path& file, std::int6
   } else if (*own) {
     decoded = DecodeOwnRows(rows);
   } else {
-    auto bytes = ReadFile(file);
+    auto bytes = ReadFileBytes(file);
     if (!bytes) return bytes.error();
     decoded = Decode(*bytes, max_pixels);
   }
@@ -305,7 +292,7 @@ Status PngCodec::DecodeFilePartsInto(const std::filesystem::path& file, std::spa
     } else if (*own) {
       decoded = OwnPartsInto(rows, parts, out);
     } else {
-      auto bytes = ReadFile(file);
+      auto bytes = ReadFileBytes(file);
       if (!bytes) return bytes.error();
       decoded = SpngPartsInto(*bytes, parts, out);
     }
