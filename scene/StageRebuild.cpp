@@ -9,6 +9,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "catalog/ItemCodes.h"
 #include "platform/core/Texture.h"
 #include "scene/AvatarPicture.h"
@@ -183,6 +187,11 @@ RebuildReport RebuildStage(SceneStage& stage, const SSaveData& record, DecodedAv
     if (report.built[kind] > 0) stage.Rename(kind);
   }
   stage.LetAtlasPagesGo();
+#if defined(__GLIBC__)
+  // The decoding on many threads left freed buffers in each thread's heap, which the C library
+  // would keep; they go back to the system before the stage is drawn.
+  malloc_trim(0);
+#endif
   return report;
 }
 

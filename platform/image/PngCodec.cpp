@@ -4,10 +4,12 @@
 
 #include <spng.h>
 
+#include <cstring>
 #include <fstream>
 #include <memory>
 
 #include "platform/base/FileBytes.h"
+#include "platform/image/PngRows.h"
 
 namespace pw {
 namespace {
@@ -45,6 +47,26 @@ std::uint64_t FilteredSize(const spng_ihdr& header) {
   return std::uint64_t{header.height} * ((bits + 7) / 8 + 1);
 }
 
+// The claimed size against the caller's pixel limit and what `bytes` can hold, before any pixel
+// memory is reserved.
+Status CheckSize(std::uint64_t width, std::uint64_t height, std::uint64_t filtered_size,
+                 std::size_t bytes, std::int64_t max_pixels) {
+  if (width == 0 || height == 0 || width > PngCodec::kMaxDimension ||
+      height > PngCodec::kMaxDimension) {
+    return MakeError("PNG: image size out of range (the limit is " +
+                     std::to_string(PngCodec::kMaxDimension) + " on a side)");
+  }
+  if (static_cast<std::int64_t>(width * height) > max_pixels) {
+    return MakeError("PNG: " + std::to_string(width) + " x " + std::to_string(height) +
+                     " is more pixels than allowed here (" + std::to_string(max_pixels) + ")");
+  }
+  if (filtered_size > kMaxInflateRatio * bytes + 4096) {
+    return MakeError("PNG: " + std::to_string(width) + " x " + std::to_string(height) +
+                     " cannot be held in " + std::to_string(bytes) + " bytes of data");
+  }
+  return Status::Ok();
+}
+
 // A decoder set up on `bytes` with the header checked (size, pixel limit, compressed size).
 Result<Context> OpenChecked(std::span<const std::uint8_t> bytes, std::int64_t max_pixels,
                             spng_ihdr& header) {
@@ -57,26 +79,50 @@ Result<Context> OpenChecked(std::span<const std::uint8_t> bytes, std::int64_t ma
     return SpngError("buffer", rc);
   }
   if (int rc = spng_get_ihdr(ctx.get(), &header)) return SpngError("header", rc);
-  if (header.width == 0 || header.height == 0 || header.width > PngCodec::kMaxDimension ||
-      header.height > PngCodec::kMaxDimension) {
-    return MakeError("PNG: image size out of range");
-  }
-  if (std::int64_t{header.width} * header.height > max_pixels) {
-    return MakeError("PNG: " + std::to_string(header.width) + " x " +
-                     std::to_string(header.height) + " is more pixels than allowed here (" +
-                     std::to_string(max_pixels) + ")");
-  }
-  if (FilteredSize(header) > kMaxInflateRatio * bytes.size() + 4096) {
-    return MakeError("PNG: " + std::to_string(header.width) + " x " +
-                     std::to_string(header.height) + " cannot be held in " +
-                     std::to_string(bytes.size()) + " bytes of data");
+  if (Status st =
+          CheckSize(header.width, header.height, FilteredSize(header), bytes.size(), max_pixels);
+      !st) {
+    return st.error();
   }
   return ctx;
+}
+
+// Our own row reader started on a picture it reads (every one we write), given what its Open
+// said, the size checked as OpenChecked checks; false for any other kind, which is libspng's.
+Result<bool> StartOwnRows(PngRows& rows, const Result<PngRows::Header>& header,
+                          std::int64_t max_pixels) {
+  if (!header || !header->Readable()) return false;
+  const int channels = header->colour_type == 6 ? 4 : 3;
+  const std::uint64_t filtered =
+      std::uint64_t{header->height} * (std::uint64_t{header->width} * channels + 1);
+  if (Status st = CheckSize(header->width, header->height, filtered,
+                            static_cast<std::size_t>(rows.size()), max_pixels);
+      !st) {
+    return st.error();
+  }
+  if (Status st = rows.Start(); !st) return st.error();
+  return true;
+}
+
+Result<Bitmap> DecodeOwnRows(PngRows& rows) {
+  Bitmap bitmap(rows.width(), rows.height());
+  const std::size_t row_bytes = static_cast<std::size_t>(rows.width()) * 4;
+  for (int y = 0; y < rows.height(); ++y) {
+    auto row = rows.NextRow();
+    if (!row) return row.error();
+    std::memcpy(bitmap.data().data() + static_cast<std::size_t>(y) * row_bytes, *row, row_bytes);
+  }
+  if (Status st = rows.Finish(); !st) return st.error();
+  return bitmap;
 }
 
 }  // namespace
 
 Result<Bitmap> PngCodec::Decode(std::span<const std::uint8_t> bytes, std::int64_t max_pixels) {
+  PngRows rows;
+  auto own = StartOwnRows(rows, rows.Open(bytes), max_pixels);
+  if (!own) return own.error();
+  if (*own) return DecodeOwnRows(rows);
   spng_ihdr header{};
   auto opened = OpenChecked(bytes, max_pixels, header);
   if (!opened) return opened.error();
@@ -95,18 +141,27 @@ Result<Bitmap> PngCodec::Decode(std::span<const std::uint8_t> bytes, std::int64_
 }
 
 Result<Bitmap> PngCodec::DecodeFile(const std::filesystem::path& file, std::int64_t max_pixels) {
-  auto bytes = ReadFileBytes(file);
-  if (!bytes) return bytes.error();
-  auto decoded = Decode(*bytes, max_pixels);
+  PngRows rows;
+  auto own = StartOwnRows(rows, rows.Open(file), max_pixels);
+  Result<Bitmap> decoded = Bitmap();
+  if (!own) {
+    decoded = own.error();
+  } else if (*own) {
+    decoded = DecodeOwnRows(rows);
+  } else {
+    auto bytes = ReadFileBytes(file);
+    if (!bytes) return bytes.error();
+    decoded = Decode(*bytes, max_pixels);
+  }
   if (!decoded) return MakeError(file.string() + ": " + decoded.error().message);
   return decoded;
 }
 
 namespace {
 
-Status DecodePartsInto(std::span<const std::uint8_t> bytes, std::span<const PngCodec::Part> parts,
-                       std::span<Bitmap> out) {
-  using Part = PngCodec::Part;
+using Part = PngCodec::Part;
+
+Status CheckPartBitmaps(std::span<const Part> parts, std::span<Bitmap> out) {
   if (out.size() != parts.size()) return MakeError("PNG: one bitmap a part wanted");
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (out[i].width() != parts[i].w || out[i].height() != parts[i].h ||
@@ -114,11 +169,11 @@ Status DecodePartsInto(std::span<const std::uint8_t> bytes, std::span<const PngC
       return MakeError("PNG: a part's bitmap has the wrong size");
     }
   }
-  spng_ihdr header{};
-  auto opened = OpenChecked(bytes, PngCodec::kMaxPixels, header);
-  if (!opened) return opened.error();
-  Context ctx = std::move(opened).value();
-  const int width = static_cast<int>(header.width), height = static_cast<int>(header.height);
+  return Status::Ok();
+}
+
+// The last row any part needs; every part must lie inside the picture.
+Result<int> LastRowOfParts(std::span<const Part> parts, int width, int height) {
   int last_row = -1;
   for (const Part& p : parts) {
     if (p.x < 0 || p.y < 0 || p.w <= 0 || p.h <= 0 || std::int64_t{p.x} + p.w > width ||
@@ -128,6 +183,56 @@ Status DecodePartsInto(std::span<const std::uint8_t> bytes, std::span<const PngC
     }
     last_row = std::max(last_row, p.y + p.h - 1);
   }
+  return last_row;
+}
+
+// Rows 0..last_row from `next_row` (RGBA, the picture's width), each copied into the parts it
+// crosses.
+template <typename NextRow>
+Status CopyRowsIntoParts(int last_row, std::span<const Part> parts, std::span<Bitmap> out,
+                         NextRow next_row) {
+  // Parts by first row, so each row looks only at the parts it can touch.
+  std::vector<std::size_t> order(parts.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return parts[a].y < parts[b].y; });
+  std::vector<std::size_t> open;  // parts the current row may cross
+  std::size_t next = 0;
+  for (int y = 0; y <= last_row; ++y) {
+    Result<const std::uint8_t*> row = next_row(y);
+    if (!row) return row.error();
+    while (next < order.size() && parts[order[next]].y == y) open.push_back(order[next++]);
+    for (std::size_t k = 0; k < open.size();) {
+      const std::size_t i = open[k];
+      const Part& p = parts[i];
+      if (y >= p.y + p.h) {
+        open[k] = open.back();
+        open.pop_back();
+        continue;
+      }
+      std::copy_n(*row + static_cast<std::size_t>(p.x) * 4, static_cast<std::size_t>(p.w) * 4,
+                  out[i].data().data() + static_cast<std::size_t>(y - p.y) * p.w * 4);
+      ++k;
+    }
+  }
+  return Status::Ok();
+}
+
+Status OwnPartsInto(PngRows& rows, std::span<const Part> parts, std::span<Bitmap> out) {
+  auto last_row = LastRowOfParts(parts, rows.width(), rows.height());
+  if (!last_row) return last_row.error();
+  return CopyRowsIntoParts(*last_row, parts, out, [&](int) { return rows.NextRow(); });
+}
+
+Status SpngPartsInto(std::span<const std::uint8_t> bytes, std::span<const Part> parts,
+                     std::span<Bitmap> out) {
+  spng_ihdr header{};
+  auto opened = OpenChecked(bytes, PngCodec::kMaxPixels, header);
+  if (!opened) return opened.error();
+  Context ctx = std::move(opened).value();
+  const int width = static_cast<int>(header.width), height = static_cast<int>(header.height);
+  auto last_row = LastRowOfParts(parts, width, height);
+  if (!last_row) return last_row.error();
   if (header.interlace_method != 0) {
     // Interlaced rows arrive pass by pass: the whole picture is decoded and cut.
     auto whole = PngCodec::Decode(bytes);
@@ -147,32 +252,21 @@ Status DecodePartsInto(std::span<const std::uint8_t> bytes, std::span<const PngC
                                  SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE)) {
     return SpngError("decode", rc);
   }
-  // Parts by first row, so each row looks only at the parts it can touch.
-  std::vector<std::size_t> order(parts.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(),
-            [&](std::size_t a, std::size_t b) { return parts[a].y < parts[b].y; });
   std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
-  std::vector<std::size_t> open;  // parts the current row may cross
-  std::size_t next = 0;
-  for (int y = 0; y <= last_row; ++y) {
+  return CopyRowsIntoParts(*last_row, parts, out, [&](int y) -> Result<const std::uint8_t*> {
     const int rc = spng_decode_row(ctx.get(), row.data(), row.size());
     if (rc != 0 && !(rc == SPNG_EOI && y == height - 1)) return SpngError("decode", rc);
-    while (next < order.size() && parts[order[next]].y == y) open.push_back(order[next++]);
-    for (std::size_t k = 0; k < open.size();) {
-      const std::size_t i = open[k];
-      const Part& p = parts[i];
-      if (y >= p.y + p.h) {
-        open[k] = open.back();
-        open.pop_back();
-        continue;
-      }
-      std::copy_n(row.data() + static_cast<std::size_t>(p.x) * 4, static_cast<std::size_t>(p.w) * 4,
-                  out[i].data().data() + static_cast<std::size_t>(y - p.y) * p.w * 4);
-      ++k;
-    }
-  }
-  return Status::Ok();
+    return static_cast<const std::uint8_t*>(row.data());
+  });
+}
+
+Status DecodePartsInto(std::span<const std::uint8_t> bytes, std::span<const Part> parts,
+                       std::span<Bitmap> out) {
+  if (Status st = CheckPartBitmaps(parts, out); !st) return st;
+  PngRows rows;
+  auto own = StartOwnRows(rows, rows.Open(bytes), PngCodec::kMaxPixels);
+  if (!own) return own.error();
+  return *own ? OwnPartsInto(rows, parts, out) : SpngPartsInto(bytes, parts, out);
 }
 
 }  // namespace
@@ -188,21 +282,32 @@ Result<std::vector<Bitmap>> PngCodec::DecodeParts(std::span<const std::uint8_t> 
 
 Status PngCodec::DecodeFilePartsInto(const std::filesystem::path& file, std::span<const Part> parts,
                                      std::span<Bitmap> out) {
-  auto bytes = ReadFileBytes(file);
-  if (!bytes) return bytes.error();
-  if (Status st = DecodePartsInto(*bytes, parts, out); !st) {
-    return MakeError(file.string() + ": " + st.error().message);
+  Status decoded = CheckPartBitmaps(parts, out);
+  if (decoded) {
+    // Our own reader takes the file in pieces; libspng wants it whole.
+    PngRows rows;
+    auto own = StartOwnRows(rows, rows.Open(file), kMaxPixels);
+    if (!own) {
+      decoded = own.error();
+    } else if (*own) {
+      decoded = OwnPartsInto(rows, parts, out);
+    } else {
+      auto bytes = ReadFileBytes(file);
+      if (!bytes) return bytes.error();
+      decoded = SpngPartsInto(*bytes, parts, out);
+    }
   }
+  if (!decoded) return MakeError(file.string() + ": " + decoded.error().message);
   return Status::Ok();
 }
 
 Result<std::vector<Bitmap>> PngCodec::DecodeFileParts(const std::filesystem::path& file,
                                                       std::span<const Part> parts) {
-  auto bytes = ReadFileBytes(file);
-  if (!bytes) return bytes.error();
-  auto decoded = DecodeParts(*bytes, parts);
-  if (!decoded) return MakeError(file.string() + ": " + decoded.error().message);
-  return decoded;
+  std::vector<Bitmap> out;
+  out.reserve(parts.size());
+  for (const Part& p : parts) out.emplace_back(std::max(p.w, 0), std::max(p.h, 0));
+  if (Status st = DecodeFilePartsInto(file, parts, out); !st) return st.error();
+  return out;
 }
 
 Result<std::pair<int, int>> PngCodec::FileSize(const std::filesystem::path& file) {

@@ -1,9 +1,11 @@
 #pragma once
-// PNG through libspng. Decoding always yields 8-bit RGBA with straight alpha, top row first,
-// whatever the file's colour type and depth. Before any pixel memory is reserved the header is
-// checked against the caller's pixel limit, kMaxDimension on a side, and the compressed size
-// (deflate shrinks at most about 1032:1, so a small file cannot hold a huge image): a hostile
-// header cannot make us allocate. User files are decoded with a limit that suits them.
+// PNG through libspng, but for the kind every picture we write is (8-bit RGB or RGBA, not
+// interlaced), which our own PngRows reads about twice as fast. Decoding always yields 8-bit
+// RGBA with straight alpha, top row first, whatever the file's colour type and depth. Before any
+// pixel memory is reserved the header is checked against the caller's pixel limit, kMaxDimension
+// on a side, and the compressed size (deflate shrinks at most about 1032:1, so a small file
+// cannot hold a huge image): a hostile header cannot make us allocate. User files are decoded
+// with a limit that suits them.
 
 #include <cstdint>
 #include <filesystem>
