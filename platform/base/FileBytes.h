@@ -1,6 +1,6 @@
 #pragma once
-// A whole file's bytes in one read: pictures, sounds and movies are read whole before they are
-// decoded, and reading them through a character iterator costs more than decoding them.
+// A whole file's bytes in one read, for what is decoded from memory (sounds, movies, pictures
+// libspng reads): a character iterator over a big file costs more than decoding it.
 
 #include <cstdint>
 #include <filesystem>

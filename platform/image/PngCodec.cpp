@@ -116,6 +116,27 @@ Result<Bitmap> DecodeOwnRows(PngRows& rows) {
   return bitmap;
 }
 
+// A failure names the file it came from.
+template <typename R>
+R NamingFile(const std::filesystem::path& file, R decoded) {
+  if (!decoded) return MakeError(file.string() + ": " + decoded.error().message);
+  return decoded;
+}
+
+// A file our own reader reads is taken in pieces by `own`; any other is read whole for `whole`
+// (libspng wants it so).
+template <typename R, typename Own, typename Whole>
+R DecodeFileWith(const std::filesystem::path& file, std::int64_t max_pixels, Own own, Whole whole) {
+  PngRows rows;
+  auto started = StartOwnRows(rows, rows.Open(file), max_pixels);
+  if (started && !*started) {
+    auto bytes = ReadFileBytes(file);
+    if (!bytes) return bytes.error();
+    return NamingFile<R>(file, whole(*bytes));
+  }
+  return NamingFile<R>(file, started ? R(own(rows)) : R(started.error()));
+}
+
 }  // namespace
 
 Result<Bitmap> PngCodec::Decode(std::span<const std::uint8_t> bytes, std::int64_t max_pixels) {
@@ -141,25 +162,22 @@ Result<Bitmap> PngCodec::Decode(std::span<const std::uint8_t> bytes, std::int64_
 }
 
 Result<Bitmap> PngCodec::DecodeFile(const std::filesystem::path& file, std::int64_t max_pixels) {
-  PngRows rows;
-  auto own = StartOwnRows(rows, rows.Open(file), max_pixels);
-  Result<Bitmap> decoded = Bitmap();
-  if (!own) {
-    decoded = own.error();
-  } else if (*own) {
-    decoded = DecodeOwnRows(rows);
-  } else {
-    auto bytes = ReadFileBytes(file);
-    if (!bytes) return bytes.error();
-    decoded = Decode(*bytes, max_pixels);
-  }
-  if (!decoded) return MakeError(file.string() + ": " + decoded.error().message);
-  return decoded;
+  return DecodeFileWith<Result<Bitmap>>(
+      file, max_pixels, DecodeOwnRows,
+      [&](std::span<const std::uint8_t> bytes) { return Decode(bytes, max_pixels); });
 }
 
 namespace {
 
 using Part = PngCodec::Part;
+
+// One blank bitmap for each part, of its size.
+std::vector<Bitmap> PartBitmaps(std::span<const Part> parts) {
+  std::vector<Bitmap> out;
+  out.reserve(parts.size());
+  for (const Part& p : parts) out.emplace_back(std::max(p.w, 0), std::max(p.h, 0));
+  return out;
+}
 
 Status CheckPartBitmaps(std::span<const Part> parts, std::span<Bitmap> out) {
   if (out.size() != parts.size()) return MakeError("PNG: one bitmap a part wanted");
@@ -273,39 +291,22 @@ Status DecodePartsInto(std::span<const std::uint8_t> bytes, std::span<const Part
 
 Result<std::vector<Bitmap>> PngCodec::DecodeParts(std::span<const std::uint8_t> bytes,
                                                   std::span<const Part> parts) {
-  std::vector<Bitmap> out;
-  out.reserve(parts.size());
-  for (const Part& p : parts) out.emplace_back(std::max(p.w, 0), std::max(p.h, 0));
+  std::vector<Bitmap> out = PartBitmaps(parts);
   if (Status st = DecodePartsInto(bytes, parts, out); !st) return st.error();
   return out;
 }
 
 Status PngCodec::DecodeFilePartsInto(const std::filesystem::path& file, std::span<const Part> parts,
                                      std::span<Bitmap> out) {
-  Status decoded = CheckPartBitmaps(parts, out);
-  if (decoded) {
-    // Our own reader takes the file in pieces; libspng wants it whole.
-    PngRows rows;
-    auto own = StartOwnRows(rows, rows.Open(file), kMaxPixels);
-    if (!own) {
-      decoded = own.error();
-    } else if (*own) {
-      decoded = OwnPartsInto(rows, parts, out);
-    } else {
-      auto bytes = ReadFileBytes(file);
-      if (!bytes) return bytes.error();
-      decoded = SpngPartsInto(*bytes, parts, out);
-    }
-  }
-  if (!decoded) return MakeError(file.string() + ": " + decoded.error().message);
-  return Status::Ok();
+  if (Status st = CheckPartBitmaps(parts, out); !st) return NamingFile(file, st);
+  return DecodeFileWith<Status>(
+      file, kMaxPixels, [&](PngRows& rows) { return OwnPartsInto(rows, parts, out); },
+      [&](std::span<const std::uint8_t> bytes) { return SpngPartsInto(bytes, parts, out); });
 }
 
 Result<std::vector<Bitmap>> PngCodec::DecodeFileParts(const std::filesystem::path& file,
                                                       std::span<const Part> parts) {
-  std::vector<Bitmap> out;
-  out.reserve(parts.size());
-  for (const Part& p : parts) out.emplace_back(std::max(p.w, 0), std::max(p.h, 0));
+  std::vector<Bitmap> out = PartBitmaps(parts);
   if (Status st = DecodeFilePartsInto(file, parts, out); !st) return st.error();
   return out;
 }
