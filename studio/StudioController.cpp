@@ -11,10 +11,8 @@
 
 #include "app/Localization.h"
 #include "app/Market.h"
-#include "app/MoreAppsController.h"
 #include "app/ParentalGateController.h"
 #include "app/ProductConfig.h"
-#include "app/SettingController.h"
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
 #include "app/TextRef.h"
@@ -91,7 +89,19 @@ void StudioController::SetMediaPackageFactory(
   GifMediaFactory() = std::move(factory);
 }
 
-StudioController::StudioController() {
+StudioController::StudioController()
+    : side_menu_({.panel = &GO_MenuPanel,
+                  .entries = &GO_SubMenu,
+                  .settings_window = &GO_WindowSetting,
+                  .tutorial_window = &GO_WindowTutorial,
+                  .more_apps_window = &GO_WindowMoreApps,
+                  .captions = {{&Txt_Settings, "studio_menu_settings"},
+                               {&Txt_Tutorial, "studio_menu_tutorial"},
+                               {&Txt_MoreApps, "studio_menu_more"},
+                               {&Txt_Exit, "studio_menu_exit"}}},
+                 [this] {
+                   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
+                 }) {
   fields_ = {{"GO_MenuPanel", &GO_MenuPanel},
              {"GO_SubMenu", &GO_SubMenu},
              {"Txt_Settings", &Txt_Settings},
@@ -144,14 +154,11 @@ pw::Status StudioController::Configure(pw::FieldReader& reader) {
 }
 
 void StudioController::PublishCallbacks(pw::CallbackTable& table) {
-  table.Add("OnClickMenu", [this] { OnClickMenu(); });
+  side_menu_.Publish(table);
   table.Add("OnClickFade", [this] { OnClickFade(); });
   table.Add("OnClickPage", [this] { OnClickPage(); });
   table.Add("OnClickAuto", [this] { OnClickAuto(); });
   table.Add("OnClickScene", [this] { OnClickScene(); });
-  table.Add("OnClickSetting", [this] { OnClickSetting(); });
-  table.Add("OnClickTutorial", [this] { OnClickTutorial(); });
-  table.Add("OnClickMoreApps", [this] { OnClickMoreApps(); });
   table.Add("OnClickExit", [this] { OnClickExit(); });
   table.Add("OnClickAddMovie", [this] { OnClickAddMovie(); });
   table.Add("OnClickNextFrame", [this] { OnClickNextFrame(); });
@@ -241,7 +248,7 @@ void StudioController::Update() {
   pw::Services* sv = services();
   if (sv && sv->time) player_.Update(sv->time->unscaled_delta());
   if (gif_) StepGif();
-  if (bMenu && sv && sv->input && sv->input->KeyDown(pw::Key::Back)) OnClickMenu();
+  if (sv && sv->input && sv->input->KeyDown(pw::Key::Back)) side_menu_.Back();
 }
 
 bool StudioController::ListTakesTaps() const {
@@ -263,31 +270,6 @@ void StudioController::ShowSettings() {
   if (settings_.auto_step >= 0 && settings_.auto_step <= 3) {
     SetImage(Img_Auto, kAutoSprites[settings_.auto_step]);
   }
-}
-
-void StudioController::SetMenuTexts() {
-  const Singleton* s = Singleton::Get();
-  const Localization* texts = s ? s->services_of_app().texts : nullptr;
-  if (!texts) return;
-  const int language = s->GetLanguage();
-  SetText(Txt_Settings, texts->Get(language, "studio_menu_settings"));
-  SetText(Txt_Tutorial, texts->Get(language, "studio_menu_tutorial"));
-  SetText(Txt_MoreApps, texts->Get(language, "studio_menu_more"));
-  SetText(Txt_Exit, texts->Get(language, "studio_menu_exit"));
-}
-
-void StudioController::OnClickMenu() {
-  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
-  bMenu = !bMenu;
-  if (bMenu) SetMenuTexts();
-  if (GO_MenuPanel) GO_MenuPanel->SetActive(bMenu);
-  if (GO_SubMenu) GO_SubMenu->SetActive(bMenu);
-}
-
-void StudioController::CloseMenu() {
-  bMenu = false;
-  if (GO_MenuPanel) GO_MenuPanel->SetActive(false);
-  if (GO_SubMenu) GO_SubMenu->SetActive(false);
 }
 
 void StudioController::OnClickFade() {
@@ -318,34 +300,8 @@ void StudioController::OnClickScene() {
   if (MInfoController* dialog = MIC()) dialog->GoScene();
 }
 
-void StudioController::OnClickSetting() {
-  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
-  CloseMenu();
-  if (auto* w = GO_WindowSetting ? GO_WindowSetting->GetComponent<SettingController>() : nullptr) {
-    w->Open();
-  }
-}
-
-void StudioController::OnClickTutorial() {
-  // The window plays the click as it opens.
-  CloseMenu();
-  if (auto* w =
-          GO_WindowTutorial ? GO_WindowTutorial->GetComponent<TutorialController>() : nullptr) {
-    w->OpenFromMenu();
-  }
-}
-
-void StudioController::OnClickMoreApps() {
-  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
-  CloseMenu();
-  if (auto* w =
-          GO_WindowMoreApps ? GO_WindowMoreApps->GetComponent<MoreAppsController>() : nullptr) {
-    w->Open();
-  }
-}
-
 void StudioController::OnClickExit() {
-  CloseMenu();
+  side_menu_.Close();
   if (MInfoController* dialog = MIC()) dialog->GoMain();
 }
 

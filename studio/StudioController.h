@@ -31,6 +31,7 @@
 #include <string>
 
 #include "app/PermissionCheck.h"
+#include "app/SideMenu.h"
 #include "catalog/CatalogTables.h"
 #include "platform/base/Result.h"
 #include "platform/core/Behaviour.h"
@@ -66,14 +67,10 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   pw::Status Configure(pw::FieldReader& reader);
 
   // Screen controls.
-  void OnClickMenu();
   void OnClickFade();
   void OnClickPage();
   void OnClickAuto();
   void OnClickScene();
-  void OnClickSetting();
-  void OnClickTutorial();
-  void OnClickMoreApps();
   void OnClickExit();
   void OnClickAddMovie();
   void OnClickNextFrame();
@@ -119,7 +116,9 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   SlotStrip* strip() const { return strip_.get(); }
   SceneStage* stage() const { return stage_.get(); }
   bool list_blocked() const { return list_blocked_; }
-  bool menu_open() const { return bMenu; }
+  // Settings, tutorial and more apps; leaving is the screen's own entry.
+  SideMenu& side_menu() { return side_menu_; }
+  bool menu_open() const { return side_menu_.open(); }
   bool bMovieFade() const { return settings_.fade; }
   bool bMoviePage() const { return settings_.page; }
   int iMovieAuto() const { return settings_.auto_step; }
@@ -146,9 +145,6 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   bool ListTakesTaps() const;
   void SetImage(const pw::NodeRef& node, const std::string& sprite);
   void ShowSettings();
-  void SetMenuTexts();
-  // Without a sound: the entry that closes it plays its own.
-  void CloseMenu();
   void ShowListParts(bool on);
   void ApplyBackground(const SSaveData& frame);
   void StartGif(MovieData movie);
@@ -177,7 +173,7 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   PlaybackSettings settings_;
   MovieData MD_Data_;
   pw::Vec2 V_Proportion{1, 1};
-  bool bMenu = false;
+  SideMenu side_menu_;
   bool list_blocked_ = false;
   double last_build_seconds_ = 0;
   // The avatar pictures of the frame shown next, decoding while the current one shows.
