@@ -19,6 +19,10 @@
 // A movie becomes one looping GIF from its slot or from the player (MovieGifExport, drawn off
 // the screen); it goes to the gallery like the scene's GIFs, and the notice that follows offers
 // the share sheet behind the grown-up check.
+//
+// One class, one file per job: StudioController.cpp (the screen's life, its callbacks, the side
+// menu and the playback settings), StudioList.cpp (the list's handlers), StudioPlayerView.cpp
+// (the player's view of a frame) and StudioGif.cpp (GIF saving and sharing).
 
 #include <array>
 #include <cstdint>
