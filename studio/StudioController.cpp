@@ -170,6 +170,10 @@ void StudioController::Start() {
       options.size_colliders = false;
       stage_ =
           std::make_unique<SceneStage>(*sv->resources, *sv->templates, SD_Data, layers_, options);
+      // The scene's own backdrop code, as the movie's GIF draws it.
+      backdrop_ = std::make_unique<SceneBackground>(
+          *sv->resources, *sv->templates, SD_Data[kSceneTableCount - 1], GO_Canvas_Background.get(),
+          GO_Background.get());
     }
   }
   if (EditController* editor = Editor()) editor->SetUp(*storage_);

@@ -44,6 +44,7 @@
 #include "records/MovieData.h"
 #include "records/RecordStore.h"
 #include "records/SlotStrip.h"
+#include "scene/SceneBackground.h"
 #include "scene/SceneStage.h"
 #include "scene/StageRebuild.h"
 #include "studio/MovieGifExport.h"
@@ -150,7 +151,6 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   void SetImage(const pw::NodeRef& node, const std::string& sprite);
   void ShowSettings();
   void ShowListParts(bool on);
-  void ApplyBackground(const SSaveData& frame);
   void StartGif(MovieData movie);
   void StepGif();
   void FinishGif();
@@ -165,7 +165,7 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   pw::NodeRef GO_WindowSetting, GO_WindowTutorial, GO_WindowMoreApps, GO_WindowEdit, GO_WindowInfo;
   pw::NodeRef SR_Movie, Img_Fade, Img_Page, Img_Auto, GO_Page, GO_NextFrame;
   pw::NodeRef GO_Canvas_Background, GO_Background, GO_UI_Background, GO_UI_Top, GO_UI_ScrollView,
-      GO_UI_Menu, GO_UI_Interval, GO_Preset, GO_GifProgress, Txt_GifProgress;
+      GO_UI_Menu, GO_UI_Interval, GO_GifProgress, Txt_GifProgress;
   StageLayers layers_;
 
   std::unique_ptr<pw::Storage> storage_;
@@ -173,6 +173,7 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   std::unique_ptr<SlotStrip> strip_;
   std::array<SceneData, kSceneTableCount> SD_Data;
   std::unique_ptr<SceneStage> stage_;
+  std::unique_ptr<SceneBackground> backdrop_;
   MoviePlayer player_{*this};
   PlaybackSettings settings_;
   MovieData MD_Data_;

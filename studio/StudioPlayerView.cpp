@@ -3,7 +3,6 @@
 #include "studio/StudioController.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <future>
 #include <string>
 
@@ -11,33 +10,11 @@
 #include "app/TextRef.h"
 #include "catalog/ArtPaths.h"
 #include "catalog/ItemCodes.h"
-#include "platform/animation/Animator.h"
-#include "platform/core/Image.h"
 #include "platform/core/Services.h"
 #include "platform/resources/Resources.h"
-#include "platform/screen/TemplateInstantiator.h"
 #include "scene/StageRebuild.h"
 
 namespace pennywhim {
-
-namespace {
-
-// "#RRGGBB" or "#RRGGBBAA"; white when it does not parse.
-pw::Color ParseColorCode(const std::string& code) {
-  pw::Color c{1, 1, 1, 1};
-  if (code.size() != 7 && code.size() != 9) return c;
-  float parts[4] = {1, 1, 1, 1};
-  for (std::size_t i = 0; i * 2 + 1 < code.size(); ++i) {
-    char* end = nullptr;
-    const std::string pair = code.substr(1 + i * 2, 2);
-    const long v = std::strtol(pair.c_str(), &end, 16);
-    if (!end || *end) return c;
-    parts[i] = static_cast<float>(v) / 255.0f;
-  }
-  return {parts[0], parts[1], parts[2], parts[3]};
-}
-
-}  // namespace
 
 void StudioController::OnClickPlay(int n) {
   if (!ListTakesTaps()) return;
@@ -82,7 +59,8 @@ void StudioController::BuildFrame(int index) {
   }
   next_index_ = -1;
   if (stage_) (void)RebuildStage(*stage_, frame, std::move(ready));
-  ApplyBackground(frame);
+  // A choice that cannot be shown shows background 0, as the scene and the GIF do.
+  if (backdrop_) (void)backdrop_->ApplySaved(frame.iPresetIndex, frame.iBackgroundIndex);
   last_build_seconds_ =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -108,53 +86,6 @@ void StudioController::PrepareFrame(int index) {
   if (auto path = BackgroundImage(table[static_cast<std::size_t>(row)].sCode);
       path && !SceneCodeIsAnimated(table[static_cast<std::size_t>(row)].sCode)) {
     (void)services()->resources->LoadSprite(*path);
-  }
-}
-
-void StudioController::ApplyBackground(const SSaveData& frame) {
-  pw::Services* sv = services();
-  if (GO_Preset) {
-    GO_Preset->Destroy();
-    GO_Preset = {};
-  }
-  if (!sv || !sv->resources) return;
-  if (frame.iPresetIndex != -1) {
-    if (GO_Background) GO_Background->SetActive(false);
-    if (GO_Canvas_Background && sv->templates) {
-      if (auto preset = sv->templates->Instantiate(PresetTemplate(frame.iPresetIndex),
-                                                   *GO_Canvas_Background)) {
-        GO_Preset = *preset;
-        (void)(*preset)->SetSiblingIndex(0);
-      }
-    }
-    return;
-  }
-  if (!GO_Background) return;
-  GO_Background->SetActive(true);
-  auto* image = GO_Background->GetComponent<pw::Image>();
-  if (!image) return;
-  const auto& table = SD_Data[kSceneTableCount - 1].Llist;
-  const int row = frame.iBackgroundIndex;
-  const std::string code = row >= 0 && row < static_cast<int>(table.size())
-                               ? table[static_cast<std::size_t>(row)].sCode
-                               : std::string("#FFFFFF");
-  auto* animator = GO_Background->GetComponent<pw::Animator>();
-  if (animator) animator->Clear();
-  if (IsColorCode(code)) {
-    if (auto sprite = sv->resources->LoadSprite("UI/UI", "138")) image->sprite = *sprite;
-    image->color = ParseColorCode(code);
-    image->mode = pw::ImageMode::Filled;
-    return;
-  }
-  image->color = {1, 1, 1, 1};
-  image->mode = pw::ImageMode::Tiled;
-  auto path = BackgroundImage(code);
-  if (!path) return;
-  if (SceneCodeIsAnimated(code)) {
-    if (!animator) animator = &GO_Background->AddComponent<pw::Animator>();
-    (void)animator->SetAnimation(*path);
-  } else if (auto sprite = sv->resources->LoadSprite(*path)) {
-    image->sprite = *sprite;
   }
 }
 
