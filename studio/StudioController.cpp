@@ -157,6 +157,10 @@ void StudioController::Start() {
   store_ = std::make_unique<MovieStore>(*storage_);
   media_ = GifMediaFactory() ? GifMediaFactory()() : std::make_unique<DesktopMediaPackage>();
   PC_Android_.Start(s, s ? s->services_of_app().device : nullptr);
+  const pw::Device* device = s ? s->services_of_app().device : nullptr;
+  saver_ = std::make_unique<MediaSaver>(device ? device->platform() : pw::Platform::kDesktop,
+                                        s ? s->GetAndroidSDK() : 0, media_.get(), &PC_Android_,
+                                        pw::Storage::DefaultRoot());
   share_ = std::make_unique<pw::Share>();
   if (sv && sv->resources && sv->templates) {
     if (auto tables = LoadSceneCatalogues(ResourceTableSource(*sv->resources))) {

@@ -31,7 +31,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "app/PermissionCheck.h"
@@ -44,6 +43,7 @@
 #include "records/MovieData.h"
 #include "records/RecordStore.h"
 #include "records/SlotStrip.h"
+#include "scene/MediaSaver.h"
 #include "scene/SceneBackground.h"
 #include "scene/SceneStage.h"
 #include "scene/StageRebuild.h"
@@ -154,9 +154,6 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   void StartGif(MovieData movie);
   void StepGif();
   void FinishGif();
-  // Where the scene's GIFs go on this system: the plug-in on Android 10 and later, a public
-  // folder on older Android, the app's album on iOS, else the gallery's movies. Returns where.
-  pw::Result<std::string> SaveGif(const std::vector<std::uint8_t>& bytes, const std::string& stamp);
   void ShowGifProgress(bool on);
   std::string ShareText() const;
 
@@ -187,7 +184,8 @@ class StudioController : public pw::Behaviour, public PlaybackView {
 
   std::unique_ptr<MediaPackage> media_;
   PermissionCheck PC_Android_;
-  std::set<std::string> handed_out_;  // names given to the plug-in in this visit
+  // Where the GIFs go, as the scene's pictures and movies (the same names never handed twice).
+  std::unique_ptr<MediaSaver> saver_;
   std::unique_ptr<pw::Share> share_;
   std::unique_ptr<MovieGifExport> gif_;
   std::string gif_progress_text_;

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
-#include <filesystem>
-#include <system_error>
 #include <tuple>
 
 #include "app/Localization.h"
@@ -16,11 +14,9 @@
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
 #include "app/TextRef.h"
-#include "platform/base/FreeName.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/share/Share.h"
-#include "platform/storage/Storage.h"
 #include "scene/MediaPackage.h"
 #include "scene/SceneControls.h"
 #include "scene/SceneMedia.h"
@@ -104,7 +100,8 @@ void StudioController::FinishGif() {
   pw::Device* device = s ? s->services_of_app().device : nullptr;
   const std::string stamp =
       pw::FormatTimestamp(device ? device->LocalTime() : pw::ToLocalDateTime(std::time(nullptr)));
-  auto saved = SaveGif(job->bytes(), stamp);
+  auto saved = saver_ ? saver_->Save(job->bytes(), stamp, ".gif", saver_->PrepareFolder("Movies"))
+                      : pw::Result<std::string>(pw::MakeError("no media package"));
   if (!saved) {
     if (dialog) dialog->GifFailed();
     return;
@@ -112,39 +109,6 @@ void StudioController::FinishGif() {
   last_gif_path_ = *saved;
   last_gif_ = job->bytes();
   if (dialog) dialog->GifSaved();
-}
-
-pw::Result<std::string> StudioController::SaveGif(const std::vector<std::uint8_t>& bytes,
-                                                  const std::string& stamp) {
-  constexpr int kMaxNameAttempts = 10000;
-  const Singleton* s = Singleton::Get();
-  const pw::Device* device = s ? s->services_of_app().device : nullptr;
-  const pw::Platform platform = device ? device->platform() : pw::Platform::kDesktop;
-  if (platform == pw::Platform::kAndroid && s && s->GetAndroidSDK() >= 29) {
-    // The plug-in is never handed one name twice.
-    for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
-      std::string name = pw::NumberedName(stamp, ".gif", attempt);
-      if (!handed_out_.insert(name).second) continue;
-      if (!PC_Android_.SaveImageAndroid(name, bytes)) {
-        return pw::MakeError("the picture collection cannot be reached");
-      }
-      return name;
-    }
-    return pw::MakeError("no free file name for '" + stamp + "'");
-  }
-  std::string album = "Movies";
-  if (platform == pw::Platform::kIos) {
-    album = "Pennywhim";
-  } else if (platform == pw::Platform::kAndroid) {
-    const std::filesystem::path folder =
-        SceneMedia::ExternalStorageRoot(pw::Storage::DefaultRoot()) / "Pennywhim" / "Movies";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    album = folder.string();
-  }
-  auto saved = media_->SaveToGallery(album, stamp, ".gif", bytes, true);
-  if (!saved) return saved.error();
-  return saved->string();
 }
 
 void StudioController::ShowGifProgress(bool on) {
