@@ -15,30 +15,6 @@ namespace pennywhim {
 
 namespace {
 
-struct KindArrays {
-  StringArray* codes;
-  IntArray* xs;
-  IntArray* ys;
-  BoolArray* mirrors;
-  std::int32_t* count;
-};
-
-KindArrays ArraysOf(SSaveData& r, int kind) {
-  switch (kind) {
-    case kKindEmoticon:
-      return {&r.sEmoticon, &r.iEmoticonX, &r.iEmoticonY, &r.bMEmoticon, &r.iCountEmoticon};
-    case kKindEtc:
-      return {&r.sEtc, &r.iEtcX, &r.iEtcY, &r.bMEtc, &r.iCountEtc};
-    case kKindPet:
-      return {&r.sPet, &r.iPetX, &r.iPetY, &r.bMPet, &r.iCountPet};
-    case kKindSpeechBubble:
-      return {&r.sSpeechBubble, &r.iSpeechBubbleX, &r.iSpeechBubbleY, &r.bMSpeechBubble,
-              &r.iCountSpeechBubble};
-    default:
-      return {&r.sFont, &r.iFontX, &r.iFontY, &r.bMFont, &r.iCountFont};
-  }
-}
-
 // Positions are stored as whole canvas units, cut toward zero.
 std::int32_t Truncated(float v) { return static_cast<std::int32_t>(std::trunc(v)); }
 
@@ -118,7 +94,7 @@ pw::Result<SSaveData> BuildSceneRecord(const SceneStage& stage, const SceneBackd
   }
 
   for (int kind = kKindEmoticon; kind <= kKindFont; ++kind) {
-    KindArrays a = ArraysOf(r, kind);
+    const auto a = KindArraysOf(r, kind);
     const auto& nodes = stage.Nodes(kind);
     int k = 0;
     for (std::size_t i = 0; i < nodes.size() && k < max_items; ++i) {

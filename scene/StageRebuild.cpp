@@ -23,46 +23,9 @@ namespace {
 
 constexpr int kDecodeWorkers = 4;
 
-struct KindArrays {
-  const StringArray* codes;
-  const IntArray* x;
-  const IntArray* y;
-  const BoolArray* mirrors;
-};
-
-KindArrays ArraysOf(const SSaveData& r, int kind) {
-  switch (kind) {
-    case kKindAvatar:
-      return {&r.SAvatarImage, &r.iAvatarX, &r.iAvatarY, &r.bMAvatar};
-    case kKindEmoticon:
-      return {&r.sEmoticon, &r.iEmoticonX, &r.iEmoticonY, &r.bMEmoticon};
-    case kKindEtc:
-      return {&r.sEtc, &r.iEtcX, &r.iEtcY, &r.bMEtc};
-    case kKindPet:
-      return {&r.sPet, &r.iPetX, &r.iPetY, &r.bMPet};
-    case kKindSpeechBubble:
-      return {&r.sSpeechBubble, &r.iSpeechBubbleX, &r.iSpeechBubbleY, &r.bMSpeechBubble};
-    default:
-      return {&r.sFont, &r.iFontX, &r.iFontY, &r.bMFont};
-  }
-}
-
-std::int32_t CountOf(const SSaveData& r, int kind) {
-  switch (kind) {
-    case kKindAvatar:
-      return r.iCountAvatar;
-    case kKindEmoticon:
-      return r.iCountEmoticon;
-    case kKindEtc:
-      return r.iCountEtc;
-    case kKindPet:
-      return r.iCountPet;
-    case kKindSpeechBubble:
-      return r.iCountSpeechBubble;
-    default:
-      return r.iCountFont;
-  }
-}
+// The record's arrays go by the scene category numbers (KindArraysOf), which the kinds are.
+static_assert(kKindAvatar == 0 && kKindEmoticon == 1 && kKindEtc == 2 && kKindPet == 3 &&
+              kKindSpeechBubble == 4 && kKindFont == 5);
 
 bool FlagAt(const BoolArray& flags, int i) {
   return i < static_cast<int>(flags.size()) && flags[i];
@@ -78,7 +41,7 @@ std::vector<std::pair<int, int>> ArtRows(const SceneStage& stage, const SSaveDat
   const StageOptions& o = stage.options();
   std::vector<std::pair<int, int>> rows;
   for (int kind = kKindEmoticon; kind <= kKindFont; ++kind) {
-    const KindArrays a = ArraysOf(record, kind);
+    const auto a = KindArraysOf(record, kind);
     const int n = ReadableCount(record, kind, o.max_avatars, o.max_items);
     for (int i = 0; i < n; ++i) {
       const std::string* code = TextAt(*a.codes, i);
@@ -96,12 +59,12 @@ int RebuildReport::total_skipped() const {
 }
 
 int ReadableCount(const SSaveData& record, int kind, int max_avatars, int max_items) {
-  const KindArrays a = ArraysOf(record, kind);
-  std::int64_t n = std::max<std::int32_t>(CountOf(record, kind), 0);
+  const auto a = KindArraysOf(record, kind);
+  std::int64_t n = std::max<std::int32_t>(*a.count, 0);
   n = std::min<std::int64_t>(n, kind == kKindAvatar ? max_avatars : max_items);
   n = std::min<std::int64_t>({n, static_cast<std::int64_t>(a.codes->size()),
-                              static_cast<std::int64_t>(a.x->size()),
-                              static_cast<std::int64_t>(a.y->size())});
+                              static_cast<std::int64_t>(a.xs->size()),
+                              static_cast<std::int64_t>(a.ys->size())});
   return static_cast<int>(std::max<std::int64_t>(n, 0));
 }
 
@@ -171,16 +134,16 @@ RebuildReport RebuildStage(SceneStage& stage, const SSaveData& record, DecodedAv
   }
 
   for (int kind = kKindEmoticon; kind <= kKindFont; ++kind) {
-    const KindArrays a = ArraysOf(record, kind);
+    const auto a = KindArraysOf(record, kind);
     const int n = ReadableCount(record, kind, o.max_avatars, o.max_items);
-    report.skipped[kind] = std::max(CountOf(record, kind), 0) - n;
+    report.skipped[kind] = std::max(*a.count, 0) - n;
     for (int i = 0; i < n; ++i) {
       const std::string* code = TextAt(*a.codes, i);
       const int row = code ? FindCodePosition(stage.Table(kind), *code) : 0;
       const std::string* text =
           kind == kKindSpeechBubble ? TextAt(record.sSpeechBubbleText, i) : nullptr;
       stage.AddMirror(kind, FlagAt(*a.mirrors, i));
-      auto built = stage.LoadMultiItem(kind, row, (*a.x)[i], (*a.y)[i],
+      auto built = stage.LoadMultiItem(kind, row, (*a.xs)[i], (*a.ys)[i],
                                        text ? std::string_view(*text) : std::string_view());
       ++(built ? report.built : report.skipped)[kind];
     }
