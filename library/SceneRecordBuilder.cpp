@@ -1,7 +1,6 @@
 #include "library/SceneRecordBuilder.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "platform/core/Image.h"
 #include "platform/core/Texture.h"
 #include "platform/image/PngCodec.h"
+#include "platform/tasks/ParallelFor.h"
 #include "records/Base64.h"
 
 namespace pennywhim {
@@ -34,17 +34,10 @@ pw::Result<std::string> EncodePicture(const pw::Texture& picture) {
 // Encodes the pictures on up to eight workers, each taking the next one left.
 std::vector<pw::Result<std::string>> EncodeAll(const std::vector<const pw::Texture*>& pictures) {
   std::vector<pw::Result<std::string>> out(pictures.size(), pw::MakeError("not encoded"));
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i = next++; i < pictures.size(); i = next++)
-      out[i] = EncodePicture(*pictures[i]);
-  };
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t workers = std::min<std::size_t>({pictures.size(), cores, 8});
-  std::vector<std::thread> threads;
-  for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads) t.join();
+  pw::ParallelFor(pictures.size(), static_cast<int>(workers) - 1,
+                  [&](std::size_t i, int) { out[i] = EncodePicture(*pictures[i]); });
   return out;
 }
 

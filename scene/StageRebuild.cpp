@@ -1,12 +1,10 @@
 #include "scene/StageRebuild.h"
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
 #include <numeric>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -15,6 +13,7 @@
 
 #include "catalog/ItemCodes.h"
 #include "platform/core/Texture.h"
+#include "platform/tasks/ParallelFor.h"
 #include "scene/AvatarPicture.h"
 
 namespace pennywhim {
@@ -74,22 +73,14 @@ DecodedAvatars DecodeAvatars(const SSaveData& record, int max_avatars, int max_i
   // because every thread keeps its own heap of freed decode buffers).
   const int avatars = ReadableCount(record, kKindAvatar, max_avatars, max_items);
   std::vector<std::optional<pw::Result<pw::Bitmap>>> decoded(avatars);
-  {
-    std::atomic<int> next{0};
-    auto work = [&] {
-      for (int i = next++; i < avatars; i = next++) {
-        const std::string* text = TextAt(record.SAvatarImage, i);
+  pw::ParallelFor(
+      static_cast<std::size_t>(avatars), std::min(avatars, kDecodeWorkers),
+      [&](std::size_t i, int) {
+        const std::string* text = TextAt(record.SAvatarImage, static_cast<int>(i));
         decoded[i] = text ? DecodeAvatarPicture(*text)
                           : pw::Result<pw::Bitmap>(pw::MakeError("no avatar picture"));
-      }
-    };
-    const int workers = std::min(avatars, kDecodeWorkers);
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w) threads.emplace_back(work);
-    if (meanwhile) meanwhile();
-    work();
-    for (std::thread& t : threads) t.join();
-  }
+      },
+      meanwhile);
   DecodedAvatars out;
   out.reserve(decoded.size());
   for (auto& d : decoded) out.push_back(std::move(*d));
