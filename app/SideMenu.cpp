@@ -1,5 +1,7 @@
 #include "app/SideMenu.h"
 
+#include <algorithm>
+
 #include "app/MoreAppsController.h"
 #include "app/SettingController.h"
 #include "app/Singleton.h"
@@ -22,8 +24,12 @@ Window* WindowOf(const pw::NodeRef* node) {
 
 }  // namespace
 
-SideMenu::SideMenu(Parts parts, std::function<void()> play_click)
-    : parts_(std::move(parts)), play_click_(std::move(play_click)) {}
+SideMenu::SideMenu(Nodes nodes, std::vector<const pw::NodeRef*> captions,
+                   std::span<const char* const> caption_keys, std::function<void()> play_click)
+    : nodes_(nodes),
+      captions_(std::move(captions)),
+      caption_keys_(caption_keys),
+      play_click_(std::move(play_click)) {}
 
 void SideMenu::Publish(pw::CallbackTable& table) {
   table.Add("OnClickMenu", [this] { Toggle(); });
@@ -37,8 +43,9 @@ void SideMenu::ShowCaptions() {
   const Localization* texts = s ? s->services_of_app().texts : nullptr;
   if (!texts) return;
   const int language = s->GetLanguage();
-  for (const Caption& caption : parts_.captions) {
-    if (caption.node) SetText(*caption.node, texts->Get(language, caption.key));
+  const std::size_t n = std::min(captions_.size(), caption_keys_.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    if (captions_[i]) SetText(*captions_[i], texts->Get(language, caption_keys_[i]));
   }
 }
 
@@ -46,14 +53,14 @@ void SideMenu::Toggle() {
   if (play_click_) play_click_();
   if (open_) return Close();
   ShowCaptions();
-  SetShown(parts_.panel, true);
-  SetShown(parts_.entries, true);
+  SetShown(nodes_.panel, true);
+  SetShown(nodes_.entries, true);
   open_ = true;
 }
 
 void SideMenu::Close() {
-  SetShown(parts_.panel, false);
-  SetShown(parts_.entries, false);
+  SetShown(nodes_.panel, false);
+  SetShown(nodes_.entries, false);
   open_ = false;
 }
 
@@ -66,12 +73,12 @@ bool SideMenu::Back() {
 void SideMenu::OpenSettings() {
   if (play_click_) play_click_();
   Close();
-  if (auto* settings = WindowOf<SettingController>(parts_.settings_window)) settings->Open();
+  if (auto* settings = WindowOf<SettingController>(nodes_.settings_window)) settings->Open();
 }
 
 void SideMenu::OpenTutorial() {
   Close();
-  if (auto* tutorial = WindowOf<TutorialController>(parts_.tutorial_window)) {
+  if (auto* tutorial = WindowOf<TutorialController>(nodes_.tutorial_window)) {
     tutorial->OpenFromMenu();  // its click, its flag, its window
   } else if (play_click_) {
     play_click_();
@@ -81,7 +88,7 @@ void SideMenu::OpenTutorial() {
 void SideMenu::OpenMoreApps() {
   if (play_click_) play_click_();
   Close();
-  if (auto* more = WindowOf<MoreAppsController>(parts_.more_apps_window)) more->Open();
+  if (auto* more = WindowOf<MoreAppsController>(nodes_.more_apps_window)) more->Open();
 }
 
 }  // namespace pennywhim

@@ -6,6 +6,7 @@
 // part. The menu is a part of its screen's controller, which hands it its layout nodes.
 
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "platform/core/Node.h"
@@ -18,23 +19,19 @@ namespace pennywhim {
 
 class SideMenu {
  public:
-  // An entry's caption: the text node and its key in the text tables, set in the current
-  // language each time the menu opens.
-  struct Caption {
-    const pw::NodeRef* node;
-    const char* key;
-  };
   // The controller's own node handles (filled from its layout fields), read when used.
-  struct Parts {
-    const pw::NodeRef* panel = nullptr;
-    const pw::NodeRef* entries = nullptr;
-    const pw::NodeRef* settings_window = nullptr;
-    const pw::NodeRef* tutorial_window = nullptr;
-    const pw::NodeRef* more_apps_window = nullptr;
-    std::vector<Caption> captions;
+  struct Nodes {
+    const pw::NodeRef* panel;
+    const pw::NodeRef* entries;
+    const pw::NodeRef* settings_window;
+    const pw::NodeRef* tutorial_window;
+    const pw::NodeRef* more_apps_window;
   };
 
-  SideMenu(Parts parts, std::function<void()> play_click);
+  // `captions` are the entries' text nodes and `caption_keys` their keys in the text tables, in
+  // the same order: they show the current language each time the menu opens.
+  SideMenu(Nodes nodes, std::vector<const pw::NodeRef*> captions,
+           std::span<const char* const> caption_keys, std::function<void()> play_click);
 
   // Binds the common entries: OnClickMenu (opens or closes), OnClickSetting, OnClickTutorial,
   // OnClickMoreApps.
@@ -55,7 +52,9 @@ class SideMenu {
  private:
   void ShowCaptions();
 
-  Parts parts_;
+  Nodes nodes_;
+  std::vector<const pw::NodeRef*> captions_;
+  std::span<const char* const> caption_keys_;
   std::function<void()> play_click_;
   bool open_ = false;
 };

@@ -102,22 +102,18 @@ constexpr std::array<int, 11> kResetHidden = {
     kCategoryWings,         kCategorySocks,    kCategoryShoes,   kCategoryNecklace,
     kCategoryEarring,       kCategoryGlasses,  kCategoryHat};
 
+// The side menu's captions, in the order of the screen's caption nodes.
+constexpr const char* kMenuCaptionKeys[] = {"avatar_menu_reset", "avatar_menu_settings",
+                                            "avatar_menu_tutorial", "avatar_menu_more_games",
+                                            "avatar_menu_leave_game"};
+
 }  // namespace
 
 AvatarController::AvatarController()
-    : side_menu_({.panel = &GO_MenuPanel,
-                  .entries = &GO_SubMenu,
-                  .settings_window = &GO_WindowSetting,
-                  .tutorial_window = &GO_WindowTutorial,
-                  .more_apps_window = &GO_WindowMoreApps,
-                  .captions = {{&Txt_Init, "avatar_menu_reset"},
-                               {&Txt_Settings, "avatar_menu_settings"},
-                               {&Txt_Tutorial, "avatar_menu_tutorial"},
-                               {&Txt_MoreApps, "avatar_menu_more_games"},
-                               {&Txt_Exit, "avatar_menu_leave_game"}}},
-                 [this] {
-                   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
-                 }) {}
+    : side_menu_(
+          {&GO_MenuPanel, &GO_SubMenu, &GO_WindowSetting, &GO_WindowTutorial, &GO_WindowMoreApps},
+          {&Txt_Init, &Txt_Settings, &Txt_Tutorial, &Txt_MoreApps, &Txt_Exit}, kMenuCaptionKeys,
+          [this] { PlayClick(); }) {}
 AvatarController::~AvatarController() = default;
 
 std::vector<std::string> AvatarController::FieldNames() {
@@ -164,6 +160,10 @@ Singleton* AvatarController::S_Singleton() const { return Singleton::Get(); }
 SoundsController* AvatarController::SC_Sounds() {
   if (!sounds_) sounds_ = SoundsController::OfScreen(node());
   return sounds_.get();
+}
+
+void AvatarController::PlayClick() {
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
 }
 
 ScrollerController* AvatarController::CategoryList(int category) const {

@@ -181,6 +181,7 @@ class AvatarController : public pw::Behaviour, public PickerHost, public AvatarD
   void ShowColorList(int tab);
   pw::Task ScrollResetTask(pw::Ref<pw::ScrollView> view);
   AvatarDialog* Dialog();
+  void PlayClick();
   SoundsController* SC_Sounds();
   Singleton* S_Singleton() const;
 

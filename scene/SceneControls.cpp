@@ -44,21 +44,18 @@ struct FieldEntry {
   pw::NodeRef SceneControls::*member;
 };
 
+// The side menu's captions, in the order of the screen's caption nodes.
+constexpr const char* kMenuCaptionKeys[] = {"scene_menu_reset",     "scene_menu_save_load",
+                                            "scene_menu_settings",  "scene_menu_tutorial",
+                                            "scene_menu_more_apps", "scene_menu_exit"};
+
 }  // namespace
 
 SceneControls::SceneControls()
-    : side_menu_({.panel = &GO_MenuPanel,
-                  .entries = &GO_SubMenu,
-                  .settings_window = &GO_WindowSetting,
-                  .tutorial_window = &GO_WindowTutorial,
-                  .more_apps_window = &GO_WindowMoreApps,
-                  .captions = {{&Txt_Init, "scene_menu_reset"},
-                               {&Txt_SaveLoad, "scene_menu_save_load"},
-                               {&Txt_Settings, "scene_menu_settings"},
-                               {&Txt_Tutorial, "scene_menu_tutorial"},
-                               {&Txt_MoreApps, "scene_menu_more_apps"},
-                               {&Txt_Exit, "scene_menu_exit"}}},
-                 [this] { PlayClick(); }) {}
+    : side_menu_(
+          {&GO_MenuPanel, &GO_SubMenu, &GO_WindowSetting, &GO_WindowTutorial, &GO_WindowMoreApps},
+          {&Txt_Init, &Txt_SaveLoad, &Txt_Settings, &Txt_Tutorial, &Txt_MoreApps, &Txt_Exit},
+          kMenuCaptionKeys, [this] { PlayClick(); }) {}
 SceneControls::~SceneControls() = default;
 
 void SceneControls::SetMediaPackageFactory(std::function<std::unique_ptr<MediaPackage>()> factory) {

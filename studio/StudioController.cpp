@@ -37,6 +37,10 @@ std::function<std::unique_ptr<MediaPackage>()>& GifMediaFactory() {
   return factory;
 }
 
+// The side menu's captions, in the order of the screen's caption nodes.
+constexpr const char* kMenuCaptionKeys[] = {"studio_menu_settings", "studio_menu_tutorial",
+                                            "studio_menu_more", "studio_menu_exit"};
+
 }  // namespace
 
 void StudioController::SetMediaPackageFactory(
@@ -45,18 +49,10 @@ void StudioController::SetMediaPackageFactory(
 }
 
 StudioController::StudioController()
-    : side_menu_({.panel = &GO_MenuPanel,
-                  .entries = &GO_SubMenu,
-                  .settings_window = &GO_WindowSetting,
-                  .tutorial_window = &GO_WindowTutorial,
-                  .more_apps_window = &GO_WindowMoreApps,
-                  .captions = {{&Txt_Settings, "studio_menu_settings"},
-                               {&Txt_Tutorial, "studio_menu_tutorial"},
-                               {&Txt_MoreApps, "studio_menu_more"},
-                               {&Txt_Exit, "studio_menu_exit"}}},
-                 [this] {
-                   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
-                 }) {
+    : side_menu_(
+          {&GO_MenuPanel, &GO_SubMenu, &GO_WindowSetting, &GO_WindowTutorial, &GO_WindowMoreApps},
+          {&Txt_Settings, &Txt_Tutorial, &Txt_MoreApps, &Txt_Exit}, kMenuCaptionKeys,
+          [this] { PlayClick(); }) {
   fields_ = {{"GO_MenuPanel", &GO_MenuPanel},
              {"GO_SubMenu", &GO_SubMenu},
              {"Txt_Settings", &Txt_Settings},
@@ -122,6 +118,10 @@ void StudioController::PublishCallbacks(pw::CallbackTable& table) {
 }
 
 SoundsController* StudioController::SC_Sounds() const { return SoundsController::OfScreen(node()); }
+
+void StudioController::PlayClick() {
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
+}
 
 MInfoController* StudioController::MIC() const {
   return GO_WindowInfo ? GO_WindowInfo->GetComponent<MInfoController>() : nullptr;

@@ -140,6 +140,7 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   void OnDestroy() override;
 
  private:
+  void PlayClick();
   SoundsController* SC_Sounds() const;
   MInfoController* MIC() const;
   EditController* Editor() const;
