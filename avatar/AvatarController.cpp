@@ -5,8 +5,6 @@
 #include <set>
 
 #include "app/Localization.h"
-#include "app/MoreAppsController.h"
-#include "app/SettingController.h"
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
 #include "app/TextRef.h"
@@ -104,13 +102,18 @@ constexpr std::array<int, 11> kResetHidden = {
     kCategoryWings,         kCategorySocks,    kCategoryShoes,   kCategoryNecklace,
     kCategoryEarring,       kCategoryGlasses,  kCategoryHat};
 
-constexpr std::array<const char*, 5> kMenuCaptionKeys = {
-    "avatar_menu_reset", "avatar_menu_settings", "avatar_menu_tutorial", "avatar_menu_more_games",
-    "avatar_menu_leave_game"};
+// The side menu's captions, in the order of the screen's caption nodes.
+constexpr const char* kMenuCaptionKeys[] = {"avatar_menu_reset", "avatar_menu_settings",
+                                            "avatar_menu_tutorial", "avatar_menu_more_games",
+                                            "avatar_menu_leave_game"};
 
 }  // namespace
 
-AvatarController::AvatarController() = default;
+AvatarController::AvatarController()
+    : side_menu_(
+          {&GO_MenuPanel, &GO_SubMenu, &GO_WindowSetting, &GO_WindowTutorial, &GO_WindowMoreApps},
+          {&Txt_Init, &Txt_Settings, &Txt_Tutorial, &Txt_MoreApps, &Txt_Exit}, kMenuCaptionKeys,
+          [this] { PlayClick(); }) {}
 AvatarController::~AvatarController() = default;
 
 std::vector<std::string> AvatarController::FieldNames() {
@@ -140,11 +143,8 @@ void AvatarController::PublishCallbacks(pw::CallbackTable& t) {
   t.Add("OnClickColor", [this] { OnClickColor(); });
   t.AddInt("OnClickColorTab", [this](int tab) { OnClickColorTab(tab); });
   t.AddInt("OnClickCategory", [this](int category) { OnClickCategory(category); });
-  t.Add("OnClickMenu", [this] { OnClickMenu(); });
+  side_menu_.Publish(t);
   t.Add("OnClickInit", [this] { OnClickInit(); });
-  t.Add("OnClickSetting", [this] { OnClickSetting(); });
-  t.Add("OnClickTutorial", [this] { OnClickTutorial(); });
-  t.Add("OnClickMoreApps", [this] { OnClickMoreApps(); });
   t.Add("OnClickExit", [this] { OnClickExit(); });
   t.Add("OnClickDarkMode", [this] { OnClickDarkMode(); });
   t.Add("OnClickScene", [this] { OnClickScene(); });
@@ -160,6 +160,10 @@ Singleton* AvatarController::S_Singleton() const { return Singleton::Get(); }
 SoundsController* AvatarController::SC_Sounds() {
   if (!sounds_) sounds_ = SoundsController::OfScreen(node());
   return sounds_.get();
+}
+
+void AvatarController::PlayClick() {
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
 }
 
 ScrollerController* AvatarController::CategoryList(int category) const {
@@ -201,7 +205,7 @@ void AvatarController::Enter() {
     auto* controller = n ? n->GetComponent<WindowController>() : nullptr;
     if (n && !(controller && controller->shown())) n->SetActive(false);
   }
-  bMenu = false;
+  side_menu_.Close();
   bColorToggle = false;
 
   if (!LoadTables()) return;
@@ -277,7 +281,7 @@ void AvatarController::Update() {
   if (!entered_ || !services() || !services()->input) return;
   if (autosave_ && services()->time) autosave_->Tick(services()->time->unscaled_time());
   StepsEachFrame();
-  if (bMenu && services()->input->KeyDown(pw::Key::Back)) OnClickMenu();
+  if (services()->input->KeyDown(pw::Key::Back)) side_menu_.Back();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -502,36 +506,6 @@ pw::Task AvatarController::ScrollResetTask(pw::Ref<pw::ScrollView> view) {
 // ---------------------------------------------------------------------------------------------
 // Side menu and the ways out
 
-void AvatarController::CloseMenu() {
-  if (pw::Node* panel = GO_MenuPanel.get()) panel->SetActive(false);
-  if (pw::Node* sub = GO_SubMenu.get()) sub->SetActive(false);
-  bMenu = false;
-}
-
-void AvatarController::SetMenuCaptions() {
-  Singleton* s = S_Singleton();
-  const Localization* texts = s ? s->services_of_app().texts : nullptr;
-  if (!texts) return;
-  const int language = s->GetLanguage();
-  const std::array<const pw::NodeRef*, 5> nodes = {&Txt_Init, &Txt_Settings, &Txt_Tutorial,
-                                                   &Txt_MoreApps, &Txt_Exit};
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    SetText(*nodes[i], texts->Get(language, kMenuCaptionKeys[i]));
-  }
-}
-
-void AvatarController::OnClickMenu() {
-  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
-  if (bMenu) {
-    CloseMenu();
-    return;
-  }
-  SetMenuCaptions();
-  if (pw::Node* panel = GO_MenuPanel.get()) panel->SetActive(true);
-  if (pw::Node* sub = GO_SubMenu.get()) sub->SetActive(true);
-  bMenu = true;
-}
-
 void AvatarController::SetDialog(AvatarDialog* dialog, const pw::Trackable& lifetime) {
   dialog_ = dialog;
   dialog_alive_ = lifetime.alive_token();
@@ -552,7 +526,7 @@ AvatarDialog* AvatarController::Dialog() {
 }
 
 void AvatarController::OnClickInit() {
-  CloseMenu();
+  side_menu_.Close();
   if (AvatarDialog* dialog = Dialog()) {
     dialog->Warning(0);
     return;
@@ -561,34 +535,8 @@ void AvatarController::OnClickInit() {
   Init();
 }
 
-void AvatarController::OnClickSetting() {
-  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
-  CloseMenu();
-  pw::Node* window = GO_WindowSetting.get();
-  if (auto* settings = window ? window->GetComponent<SettingController>() : nullptr) {
-    settings->Open();
-  }
-}
-
-void AvatarController::OnClickTutorial() {
-  CloseMenu();
-  pw::Node* window = GO_WindowTutorial.get();
-  if (auto* tutorial = window ? window->GetComponent<TutorialController>() : nullptr) {
-    tutorial->OpenFromMenu();  // its click, its flag, its window
-    return;
-  }
-  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
-}
-
-void AvatarController::OnClickMoreApps() {
-  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
-  CloseMenu();
-  pw::Node* window = GO_WindowMoreApps.get();
-  if (auto* more = window ? window->GetComponent<MoreAppsController>() : nullptr) more->Open();
-}
-
 void AvatarController::OnClickExit() {
-  CloseMenu();
+  side_menu_.Close();
   if (AvatarDialog* dialog = Dialog()) {
     dialog->Warning(1);
     return;

@@ -13,8 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "avatar/AvatarAutosave.h"
+#include "app/SideMenu.h"
 #include "app/StepButtons.h"
+#include "avatar/AvatarAutosave.h"
 #include "avatar/AvatarDialogHost.h"
 #include "avatar/AvatarDresser.h"
 #include "avatar/AvatarLook.h"
@@ -92,11 +93,7 @@ class AvatarController : public pw::Behaviour, public PickerHost, public AvatarD
   void OnClickCategory(int iClickedCategory);
   void SelectedItem();
   void ScrollReset(pw::ScrollView* view);
-  void OnClickMenu();
   void OnClickInit();
-  void OnClickSetting();
-  void OnClickTutorial();
-  void OnClickMoreApps();
   void OnClickExit();
   void OnClickDarkMode();
   void OnClickScene();
@@ -145,7 +142,8 @@ class AvatarController : public pw::Behaviour, public PickerHost, public AvatarD
   int iCurrentCategory = 0;
   int iColorTab = 0;
   bool bColorToggle = false;
-  bool bMenu = false;
+  // Settings, tutorial and more apps; reset and leaving are the screen's own entries.
+  SideMenu& side_menu() { return side_menu_; }
   pw::Color C_Background = kLightBackground;
   // Why the screen could not dress the avatar (missing tables or rig); empty when it could.
   const std::string& load_error() const { return load_error_; }
@@ -177,14 +175,13 @@ class AvatarController : public pw::Behaviour, public PickerHost, public AvatarD
   bool LoadTables();
   void ShowDarkMode(bool dark);
   void ShowFirstVisitTutorial();
-  void CloseMenu();
-  void SetMenuCaptions();
   void SetAtlasSprite(const pw::NodeRef& node, std::string_view name);
   void SetSprite(const pw::NodeRef& node, std::string_view path);
   void ShowCategoryButtons(int category);
   void ShowColorList(int tab);
   pw::Task ScrollResetTask(pw::Ref<pw::ScrollView> view);
   AvatarDialog* Dialog();
+  void PlayClick();
   SoundsController* SC_Sounds();
   Singleton* S_Singleton() const;
 
@@ -205,6 +202,7 @@ class AvatarController : public pw::Behaviour, public PickerHost, public AvatarD
   AvatarDialog* dialog_ = nullptr;
   std::shared_ptr<bool> dialog_alive_;
   bool entered_ = false;
+  SideMenu side_menu_;
 };
 
 }  // namespace pennywhim

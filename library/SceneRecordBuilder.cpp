@@ -1,7 +1,6 @@
 #include "library/SceneRecordBuilder.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -9,35 +8,12 @@
 #include "platform/core/Image.h"
 #include "platform/core/Texture.h"
 #include "platform/image/PngCodec.h"
+#include "platform/tasks/ParallelFor.h"
 #include "records/Base64.h"
 
 namespace pennywhim {
 
 namespace {
-
-struct KindArrays {
-  StringArray* codes;
-  IntArray* xs;
-  IntArray* ys;
-  BoolArray* mirrors;
-  std::int32_t* count;
-};
-
-KindArrays ArraysOf(SSaveData& r, int kind) {
-  switch (kind) {
-    case kKindEmoticon:
-      return {&r.sEmoticon, &r.iEmoticonX, &r.iEmoticonY, &r.bMEmoticon, &r.iCountEmoticon};
-    case kKindEtc:
-      return {&r.sEtc, &r.iEtcX, &r.iEtcY, &r.bMEtc, &r.iCountEtc};
-    case kKindPet:
-      return {&r.sPet, &r.iPetX, &r.iPetY, &r.bMPet, &r.iCountPet};
-    case kKindSpeechBubble:
-      return {&r.sSpeechBubble, &r.iSpeechBubbleX, &r.iSpeechBubbleY, &r.bMSpeechBubble,
-              &r.iCountSpeechBubble};
-    default:
-      return {&r.sFont, &r.iFontX, &r.iFontY, &r.bMFont, &r.iCountFont};
-  }
-}
 
 // Positions are stored as whole canvas units, cut toward zero.
 std::int32_t Truncated(float v) { return static_cast<std::int32_t>(std::trunc(v)); }
@@ -58,17 +34,10 @@ pw::Result<std::string> EncodePicture(const pw::Texture& picture) {
 // Encodes the pictures on up to eight workers, each taking the next one left.
 std::vector<pw::Result<std::string>> EncodeAll(const std::vector<const pw::Texture*>& pictures) {
   std::vector<pw::Result<std::string>> out(pictures.size(), pw::MakeError("not encoded"));
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i = next++; i < pictures.size(); i = next++)
-      out[i] = EncodePicture(*pictures[i]);
-  };
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t workers = std::min<std::size_t>({pictures.size(), cores, 8});
-  std::vector<std::thread> threads;
-  for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads) t.join();
+  pw::ParallelFor(pictures.size(), static_cast<int>(workers) - 1,
+                  [&](std::size_t i, int) { out[i] = EncodePicture(*pictures[i]); });
   return out;
 }
 
@@ -118,7 +87,7 @@ pw::Result<SSaveData> BuildSceneRecord(const SceneStage& stage, const SceneBackd
   }
 
   for (int kind = kKindEmoticon; kind <= kKindFont; ++kind) {
-    KindArrays a = ArraysOf(r, kind);
+    const auto a = KindArraysOf(r, kind);
     const auto& nodes = stage.Nodes(kind);
     int k = 0;
     for (std::size_t i = 0; i < nodes.size() && k < max_items; ++i) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace pennywhim {
@@ -64,5 +65,39 @@ struct SSaveData {
 
   bool operator==(const SSaveData&) const = default;
 };
+
+// The arrays of one kind of placed thing and its count, by the scene category number that the
+// stage's kinds use too: 0 avatars (codes are their Base64 pictures), 1 emoticons, 2 etc items,
+// 3 pets, 4 speech bubbles, 5 fonts; any other number gives the fonts'. Const for a const record.
+template <typename Record>
+struct SSaveKindArrays {
+  template <typename T>
+  using Field = std::conditional_t<std::is_const_v<Record>, const T, T>;
+  Field<StringArray>* codes;
+  Field<IntArray>* xs;
+  Field<IntArray>* ys;
+  Field<BoolArray>* mirrors;
+  Field<std::int32_t>* count;
+};
+
+template <typename Record>
+requires std::is_same_v<std::remove_const_t<Record>, SSaveData> SSaveKindArrays<Record>
+KindArraysOf(Record& r, int kind) {
+  switch (kind) {
+    case 0:
+      return {&r.SAvatarImage, &r.iAvatarX, &r.iAvatarY, &r.bMAvatar, &r.iCountAvatar};
+    case 1:
+      return {&r.sEmoticon, &r.iEmoticonX, &r.iEmoticonY, &r.bMEmoticon, &r.iCountEmoticon};
+    case 2:
+      return {&r.sEtc, &r.iEtcX, &r.iEtcY, &r.bMEtc, &r.iCountEtc};
+    case 3:
+      return {&r.sPet, &r.iPetX, &r.iPetY, &r.bMPet, &r.iCountPet};
+    case 4:
+      return {&r.sSpeechBubble, &r.iSpeechBubbleX, &r.iSpeechBubbleY, &r.bMSpeechBubble,
+              &r.iCountSpeechBubble};
+    default:
+      return {&r.sFont, &r.iFontX, &r.iFontY, &r.bMFont, &r.iCountFont};
+  }
+}
 
 }  // namespace pennywhim

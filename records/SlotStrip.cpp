@@ -20,7 +20,11 @@
 namespace pennywhim {
 namespace {
 
+// Both glides take this long: the scroll back to the strip's start, and the content's step by one
+// slot after a copy.
 constexpr double kGlideSeconds = 0.2;
+// The share of the content's glide that one second of real time covers.
+constexpr float kGlideShareEachSecond = static_cast<float>(1 / kGlideSeconds);
 
 // RGBA top row first, as the renderer uploads it: converted here in one pass instead of pixel
 // by pixel at upload.
@@ -141,11 +145,7 @@ pw::Result<Listing> SlotStrip::List(RecordStore& store, SlotReader reader) {
     if (!slot) return slot.error();
     slots_.push_back(std::move(*slot));
   }
-  Renamed();
-  Arrange();
-  window_stale_ = true;
-  PlaceWindow();
-  RestartDecoding();
+  Relayout();
   return *tidy;
 }
 
@@ -467,11 +467,7 @@ pw::Status SlotStrip::AppendRecord(std::shared_ptr<const pw::Sprite> picture) {
   if (!slot) return slot.error();
   slots_.push_back(std::move(*slot));
   if (picture) SetPicture(slots_.back(), std::move(picture));
-  Renamed();
-  Arrange();
-  window_stale_ = true;
-  PlaceWindow();
-  RestartDecoding();
+  Relayout();
   return {};
 }
 
@@ -512,10 +508,7 @@ pw::Status SlotStrip::AddSlot(SlotRecord record, std::shared_ptr<const pw::Sprit
   } else {
     slot.held = std::make_shared<const SlotRecord>(std::move(record));
   }
-  Renamed();
-  Arrange();
-  window_stale_ = true;
-  PlaceWindow();
+  RelayoutKeepingDecodes();
   if (!slot.sprite) Request(slot, Count() - 1);
   return {};
 }
@@ -548,22 +541,14 @@ pw::Status SlotStrip::InsertCopy(int source, int at) {
   auto it = slots_.insert(slots_.begin() + at, std::move(copy));
   ShowTitle(*it);
   SetPicture(*it, std::move(sprite));
-  Renamed();
-  Arrange();
-  window_stale_ = true;
-  PlaceWindow();
-  RestartDecoding();
+  Relayout();
   return {};
 }
 
 pw::Status SlotStrip::SwapSlots(int a, int b) {
   if (a < 0 || b < 0 || a >= Count() || b >= Count()) return pw::MakeError("no such slots");
   std::swap(slots_[static_cast<std::size_t>(a)], slots_[static_cast<std::size_t>(b)]);
-  Renamed();
-  Arrange();
-  window_stale_ = true;
-  PlaceWindow();
-  RestartDecoding();
+  Relayout();
   return {};
 }
 
@@ -593,12 +578,20 @@ void SlotStrip::DropSlot(int index) {
     node->Destroy();
   }
   slots_.erase(slots_.begin() + index);
+  Relayout();
+}
+
+void SlotStrip::Relayout() {
+  RelayoutKeepingDecodes();
+  RestartDecoding();
+}
+
+void SlotStrip::RelayoutKeepingDecodes() {
   Renamed();
   Arrange();
   // The window is placed afresh at once: the old placement was made for other records.
   window_stale_ = true;
   PlaceWindow();
-  RestartDecoding();
 }
 
 void SlotStrip::Renamed() {
@@ -707,23 +700,28 @@ void SlotStrip::SetPaging(bool on) {
 }
 
 void SlotStrip::PlaceWindow() {
-  const int c = Count(), m = layout_.window;
+  const int count = Count(), size = layout_.window;
   const int step = MeasureStep();
   iScrollCurrent = step;
-  int lo = 0, hi = c - 1;
-  if (m > 0 && c >= m) {
-    const int k = layout_.axis == StripAxis::kVertical ? step : -step;
-    lo = c - m - k;
-    hi = c - k;
+  int lo = 0, hi = count - 1;
+  if (size > 0 && count >= size) {
+    // Paged strips list the newest record first: the slots scrolled past from the start are the
+    // newest ones. The window holds the record in the first position in view, the `size` - 1
+    // older ones after it, and the one just scrolled past (the view may stand between the two).
+    const int scrolled = layout_.axis == StripAxis::kVertical ? step : -step;
+    const int first_in_view = count - 1 - scrolled;
+    lo = first_in_view - (size - 1);
+    hi = first_in_view + 1;
     if (lo < 0) {
+      // Near the oldest record: the oldest `size` + 1.
       lo = 0;
-      hi = m;
+      hi = size;
     }
-    hi = std::min(hi, c - 1);
+    hi = std::min(hi, count - 1);
   }
   window_lo_ = lo;
   window_hi_ = hi;
-  for (int i = 0; i < c; ++i) {
+  for (int i = 0; i < count; ++i) {
     Slot& slot = slots_[static_cast<std::size_t>(i)];
     const bool show = InWindow(i);
     if (show != slot.attached || (show && slot.shown_from != slot.sprite)) Attach(slot, show);
@@ -785,7 +783,8 @@ pw::Task SlotStrip::GlideTask(pw::Vec2 target) {
   for (;;) {
     co_await pw::NextFrame();
     if (!(content = content_.get())) co_return;
-    t += 5 * static_cast<float>(services_.time ? services_.time->unscaled_delta() : 1.0 / 60);
+    t += kGlideShareEachSecond *
+         static_cast<float>(services_.time ? services_.time->unscaled_delta() : 1.0 / 60);
     if (t >= 1) break;
     const float eased = 1 - (1 - t) * (1 - t);
     const pw::Vec2 at = start + (target - start) * eased;

@@ -195,6 +195,11 @@ class SlotStrip : public pw::Trackable {
   void RestartDecoding();
   void Receive(ThumbnailDecoder::Outcome outcome);
   void DropSlot(int index);
+  // After slots were added, removed or moved: names, child order, positions and the window
+  // afresh, then every slot still to read or decode asked for again, nearest the window first.
+  void Relayout();
+  // The same without asking again: a slot added to a store-less strip asks for itself alone.
+  void RelayoutKeepingDecodes();
   void Renamed();
   void Arrange();
   int ChildPosition(int index) const;

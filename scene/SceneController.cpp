@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include "app/Localization.h"
-#include "app/MoreAppsController.h"
-#include "app/SettingController.h"
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
 #include "app/TextRef.h"
@@ -79,8 +77,6 @@ const std::vector<SceneController::Field>& SceneController::Fields() {
              {"GO_AvatarShelf", &SceneController::avatar_shelf_},
              {"GO_Notice", &SceneController::notice_},
              {"Txt_Notice", &SceneController::notice_text_},
-             {"GO_WindowSetting", &SceneController::window_setting_},
-             {"GO_WindowMoreApps", &SceneController::window_more_apps_},
              {"GO_ButtonFullScreen", &SceneController::GO_ButtonFullScreen},
              {"GO_ButtonDelete", &SceneController::GO_ButtonDelete},
              {"GO_ButtonMenu", &SceneController::GO_ButtonMenu},
@@ -124,8 +120,6 @@ void SceneController::PublishCallbacks(pw::CallbackTable& table) {
   table.Add("OnClickMirror", [this] { OnClickMirror(); });
   table.AddInt("OnClickBackground", [this](int i) { OnClickBackground(i); });
   table.AddInt("OnClickPreset", [this](int i) { OnClickPreset(i); });
-  table.Add("OnClickSetting", [this] { OnClickSetting(); });
-  table.Add("OnClickMoreApps", [this] { OnClickMoreApps(); });
   table.Add("OnClickAvatarSlot", [this] { OnClickAvatarSlot(); });
   table.Add("OnClickAvatarAdd", [this] { OnClickAvatarAdd(); });
   table.Add("AvatarDelete", [this] { AvatarDelete(); });
@@ -391,22 +385,6 @@ void SceneController::SelectedItem() {
     } else {
       list->OnClearSelected();
     }
-  }
-}
-
-void SceneController::OnClickSetting() {
-  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
-  if (auto* window =
-          window_setting_ ? window_setting_->GetComponent<SettingController>() : nullptr) {
-    window->Open();
-  }
-}
-
-void SceneController::OnClickMoreApps() {
-  if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
-  if (auto* window =
-          window_more_apps_ ? window_more_apps_->GetComponent<MoreAppsController>() : nullptr) {
-    window->Open();
   }
 }
 

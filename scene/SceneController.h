@@ -10,8 +10,8 @@
 // GO_MenuCategory (the tab bar), GO_Category_Items, GO_Category0..7 (the panels),
 // Img_Category0..7 (the tabs); the side buttons GO_ButtonFullScreen, GO_ButtonDelete,
 // GO_ButtonMenu, GO_ButtonMirror, GO_ButtonToggle, GO_ButtonStudio; GO_AvatarShelf (content node
-// of the avatar shelf); GO_Notice, Txt_Notice (the limit notice); GO_WindowSetting,
-// GO_WindowMoreApps.
+// of the avatar shelf); GO_Notice, Txt_Notice (the limit notice). The side menu and its windows
+// are SceneControls'.
 
 #include <array>
 #include <functional>
@@ -110,8 +110,6 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
   // The strip's place from its start, 0..1 (what is kept in fAvatarScrollX).
   float AvatarScrollFraction() const;
   void SetAvatarQuestions(AvatarQuestions* questions) { questions_ = questions; }
-  void OnClickSetting();
-  void OnClickMoreApps();
   void Exit();
   // Sets the load state and goes through the loading screen (0 menu, 2 avatar maker, 3 studio).
   void Go(int load_state);
@@ -207,8 +205,7 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
   void ShowNotice(const std::string& text);
 
   StageLayers layers_;
-  pw::NodeRef trash_area_, menu_category_, category_items_, avatar_shelf_, notice_, notice_text_,
-      window_setting_, window_more_apps_;
+  pw::NodeRef trash_area_, menu_category_, category_items_, avatar_shelf_, notice_, notice_text_;
   std::array<pw::NodeRef, iCategoryCount> GO_Category, Img_Category;
   pw::NodeRef GO_ButtonFullScreen, GO_ButtonDelete, GO_ButtonMenu, GO_ButtonMirror, GO_ButtonToggle,
       GO_ButtonStudio;

@@ -4,10 +4,8 @@
 
 #include "app/Localization.h"
 #include "app/Market.h"
-#include "app/MoreAppsController.h"
 #include "app/ParentalGateController.h"
 #include "app/ProductConfig.h"
-#include "app/SettingController.h"
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
 #include "app/TextRef.h"
@@ -46,9 +44,18 @@ struct FieldEntry {
   pw::NodeRef SceneControls::*member;
 };
 
+// The side menu's captions, in the order of the screen's caption nodes.
+constexpr const char* kMenuCaptionKeys[] = {"scene_menu_reset",     "scene_menu_save_load",
+                                            "scene_menu_settings",  "scene_menu_tutorial",
+                                            "scene_menu_more_apps", "scene_menu_exit"};
+
 }  // namespace
 
-SceneControls::SceneControls() = default;
+SceneControls::SceneControls()
+    : side_menu_(
+          {&GO_MenuPanel, &GO_SubMenu, &GO_WindowSetting, &GO_WindowTutorial, &GO_WindowMoreApps},
+          {&Txt_Init, &Txt_SaveLoad, &Txt_Settings, &Txt_Tutorial, &Txt_MoreApps, &Txt_Exit},
+          kMenuCaptionKeys, [this] { PlayClick(); }) {}
 SceneControls::~SceneControls() = default;
 
 void SceneControls::SetMediaPackageFactory(std::function<std::unique_ptr<MediaPackage>()> factory) {
@@ -103,16 +110,13 @@ pw::Status SceneControls::Configure(pw::FieldReader& reader) {
 }
 
 void SceneControls::PublishCallbacks(pw::CallbackTable& table) {
+  side_menu_.Publish(table);
   table.Add("OnClickToggleMenu", [this] { OnClickToggleMenu(); });
-  table.Add("OnClickMenu", [this] { OnClickMenu(); });
   table.Add("OnClickFullScreen", [this] { OnClickFullScreen(); });
   table.Add("OnClickFullScreenCancel", [this] { OnClickFullScreenCancel(); });
   table.Add("OnClickDelete", [this] { OnClickDelete(); });
   table.Add("OnClickInit", [this] { OnClickInit(); });
   table.Add("OnClickSaveLoad", [this] { OnClickSaveLoad(); });
-  table.Add("OnClickSetting", [this] { OnClickSetting(); });
-  table.Add("OnClickTutorial", [this] { OnClickTutorial(); });
-  table.Add("OnClickMoreApps", [this] { OnClickMoreApps(); });
   table.Add("OnClickExit", [this] { OnClickExit(); });
   table.Add("OnClickStudio", [this] { OnClickStudio(); });
   table.Add("OnClickPicture", [this] { OnClickPicture(); });
@@ -277,7 +281,7 @@ void SceneControls::Update() {
   Singleton* s = Singleton::Get();
   // A window in the way takes the key itself (also while it shrinks).
   if (s && s->GetTouchBlocked()) return;
-  if (bMenu_) return OnClickMenu();
+  if (side_menu_.Back()) return;
   if (bFullScreen_) {
     if (!bPicture() && !bMovie()) OnClickFullScreenCancel();
     return;
@@ -287,42 +291,18 @@ void SceneControls::Update() {
 
 // --- side menu -------------------------------------------------------------------------------
 
-void SceneControls::SetMenuCaptions() {
-  SetText(Txt_Init, Text("scene_menu_reset"));
-  SetText(Txt_SaveLoad, Text("scene_menu_save_load"));
-  SetText(Txt_Settings, Text("scene_menu_settings"));
-  SetText(Txt_Tutorial, Text("scene_menu_tutorial"));
-  SetText(Txt_MoreApps, Text("scene_menu_more_apps"));
-  SetText(Txt_Exit, Text("scene_menu_exit"));
-}
-
-void SceneControls::CloseMenu() {
-  if (GO_MenuPanel) GO_MenuPanel->SetActive(false);
-  if (GO_SubMenu) GO_SubMenu->SetActive(false);
-  bMenu_ = false;
-}
-
-void SceneControls::OnClickMenu() {
-  PlayClick();
-  if (bMenu_) return CloseMenu();
-  SetMenuCaptions();
-  if (GO_MenuPanel) GO_MenuPanel->SetActive(true);
-  if (GO_SubMenu) GO_SubMenu->SetActive(true);
-  bMenu_ = true;
-}
-
 void SceneControls::OnClickInit() {
-  CloseMenu();
+  side_menu_.Close();
   if (SInfoController* info = SIC_Controller()) info->Warning(0);
 }
 
 void SceneControls::OnClickExit() {
-  CloseMenu();
+  side_menu_.Close();
   if (SInfoController* info = SIC_Controller()) info->Warning(1);
 }
 
 void SceneControls::OnClickSaveLoad() {
-  CloseMenu();
+  side_menu_.Close();
   PlayClick();
   // The flag goes up only with a window to lower it again: without one it would block the
   // stage for good.
@@ -334,32 +314,6 @@ void SceneControls::OnClickSaveLoad() {
 void SceneControls::ExitSaveLoad() {
   if (Singleton* s = Singleton::Get()) s->SetShowSaveLoadPopup(false);
   if (GO_SaveLoad) GO_SaveLoad->SetActive(false);
-}
-
-void SceneControls::OnClickSetting() {
-  CloseMenu();
-  PlayClick();
-  if (auto* w = GO_WindowSetting ? GO_WindowSetting->GetComponent<SettingController>() : nullptr) {
-    w->Open();
-  }
-}
-
-void SceneControls::OnClickTutorial() {
-  CloseMenu();
-  // The window plays the click as it opens.
-  if (auto* tutorial =
-          GO_WindowTutorial ? GO_WindowTutorial->GetComponent<TutorialController>() : nullptr) {
-    tutorial->OpenFromMenu();
-  }
-}
-
-void SceneControls::OnClickMoreApps() {
-  CloseMenu();
-  PlayClick();
-  if (auto* w =
-          GO_WindowMoreApps ? GO_WindowMoreApps->GetComponent<MoreAppsController>() : nullptr) {
-    w->Open();
-  }
 }
 
 // --- bar slide -------------------------------------------------------------------------------
@@ -421,7 +375,7 @@ pw::Task SceneControls::MenuMoveEnd() {
 void SceneControls::OnClickFullScreen() {
   PlayClick();
   bFullScreen_ = true;
-  CloseMenu();
+  side_menu_.Close();
   ShowMediaButtons(true);
   if (SceneController* sc = SC_Controller()) sc->ShowButton(false);
   if (GO_MenuCategory) GO_MenuCategory->SetActive(false);

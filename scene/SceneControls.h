@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/PermissionCheck.h"
+#include "app/SideMenu.h"
 #include "platform/base/Result.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Trackable.h"
@@ -53,15 +54,11 @@ class SceneControls : public pw::Behaviour, public SceneMediaHost {
 
   // User controls.
   void OnClickToggleMenu();
-  void OnClickMenu();
   void OnClickFullScreen();
   void OnClickFullScreenCancel();
   void OnClickDelete();
   void OnClickInit();
   void OnClickSaveLoad();
-  void OnClickSetting();
-  void OnClickTutorial();
-  void OnClickMoreApps();
   void OnClickExit();
   void OnClickStudio();
   void OnClickPicture();
@@ -74,7 +71,8 @@ class SceneControls : public pw::Behaviour, public SceneMediaHost {
   void GoStudio();
 
   int iMenuClothes() const { return iMenuClothes_; }
-  bool bMenu() const { return bMenu_; }
+  // Settings, tutorial and more apps; reset, save/load and leaving are the screen's own entries.
+  SideMenu& side_menu() { return side_menu_; }
   bool bFullScreen() const { return bFullScreen_; }
   bool bPicture() const { return media_ && media_->bPicture(); }
   bool bMovie() const { return media_ && media_->bMovie(); }
@@ -121,8 +119,6 @@ class SceneControls : public pw::Behaviour, public SceneMediaHost {
  private:
   SceneController* SC_Controller() const;
   SoundsController* SC_Sounds() const;
-  void CloseMenu();
-  void SetMenuCaptions();
   void Slide(float dy, MenuClothes moving);
   void CallbackToggleMenu();
   pw::Task MenuMoveEnd();
@@ -138,8 +134,8 @@ class SceneControls : public pw::Behaviour, public SceneMediaHost {
       GO_BannerAds, GO_ButtonMenu, GO_ButtonFullScreen, GO_ButtonMirror, GO_ButtonToggle,
       GO_ButtonDelete, GO_ButtonStudio, GO_TrashArea, GO_MenuCategory, GO_Category_Items;
 
+  SideMenu side_menu_;
   int iMenuClothes_ = kShown;
-  bool bMenu_ = false;
   bool bFullScreen_ = false;
 
   PermissionCheck PC_Android_;

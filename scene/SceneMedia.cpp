@@ -16,29 +16,16 @@ namespace pennywhim {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-constexpr int kMaxNameAttempts = 10000;
-
-}  // namespace
-
 SceneMedia::SceneMedia(SceneMediaHost& host, SceneMediaServices services)
-    : host_(host), sv_(std::move(services)), alive_(std::make_shared<bool>(true)) {}
+    : host_(host),
+      sv_(std::move(services)),
+      saver_(sv_.platform, sv_.android_sdk, sv_.media, sv_.bridge, sv_.data_dir),
+      alive_(std::make_shared<bool>(true)) {}
 
 SceneMedia::~SceneMedia() {
   *alive_ = false;
   if (share_listener_ && sv_.share) sv_.share->RemoveScreenshotListener(share_listener_);
   if (bMovie_ && sv_.recorder) sv_.recorder->Clear();
-}
-
-fs::path SceneMedia::ExternalStorageRoot(const fs::path& data_dir) {
-  const std::string text = data_dir.generic_string();
-  const std::size_t at = text.find("/Android");
-  if (at != std::string::npos && at > 0) return fs::path(text.substr(0, at));
-  // No "/Android" in the path (a desktop or an unusual device layout): beside the data directory.
-  fs::path parent = data_dir.lexically_normal();
-  if (!parent.empty() && !parent.has_filename()) parent = parent.parent_path();
-  return parent.has_parent_path() ? parent.parent_path() : parent;
 }
 
 std::string SceneMedia::ProgressText(float progress) {
@@ -51,29 +38,9 @@ bool SceneMedia::NeedsPermission(int market, int android_sdk) {
   return !(market == kMarketGooglePlay && android_sdk > 32);
 }
 
-bool SceneMedia::OldAndroid() const {
-  return sv_.platform == pw::Platform::kAndroid && sv_.android_sdk < 29;
-}
-
-bool SceneMedia::NewAndroid() const {
-  return sv_.platform == pw::Platform::kAndroid && sv_.android_sdk >= 29;
-}
-
 std::string SceneMedia::Stamp() const {
   return pw::FormatTimestamp(sv_.local_time ? sv_.local_time()
                                             : pw::ToLocalDateTime(std::time(nullptr)));
-}
-
-std::string SceneMedia::FreshName(const std::string& stamp, const std::string& extension) {
-  for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
-    std::string name = pw::NumberedName(stamp, extension, attempt);
-    if (handed_out_.insert(name).second) return name;
-  }
-  return pw::NumberedName(stamp, extension, kMaxNameAttempts);
-}
-
-fs::path SceneMedia::PublicFolder(const char* leaf) const {
-  return ExternalStorageRoot(sv_.data_dir) / "Pennywhim" / leaf;
 }
 
 // --- the permission gate ---------------------------------------------------------------------
@@ -110,56 +77,9 @@ void SceneMedia::ProcessPicture() {
   host_.PlayCamera();
   host_.ShowFlash(true);
   host_.ShowMediaButtons(false);
-  folder_.clear();
-  if (OldAndroid()) {
-    folder_ = PublicFolder("Pictures");
-    std::error_code ec;
-    fs::create_directories(folder_, ec);
-  }
+  folder_ = saver_.PrepareFolder("Pictures");
   phase_ = Phase::kPictureFlash;
   left_ = kFlashSeconds;
-}
-
-pw::Result<std::string> SceneMedia::SaveBytes(const std::vector<std::uint8_t>& bytes,
-                                              const std::string& stamp,
-                                              const std::string& extension,
-                                              const fs::path& folder) {
-  const bool movie = extension == ".gif";
-  if (NewAndroid()) {
-    const std::string name = FreshName(stamp, extension);
-    if (!sv_.bridge || !sv_.bridge->SaveImageAndroid(name, bytes)) {
-      return pw::MakeError("the picture collection cannot be reached");
-    }
-    return name;
-  }
-  if (OldAndroid() && !movie) {
-    pw::Storage storage(folder);
-    if (!storage.DirectoryExists("")) {
-      return pw::MakeError("cannot create '" + folder.string() + "'");
-    }
-    for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
-      const std::string name = pw::NumberedName(stamp, extension, attempt);
-      if (storage.FileExists(name)) continue;
-      if (pw::Status st = storage.WriteNewFile(name, bytes); !st) {
-        if (storage.FileExists(name)) continue;
-        return st.error();
-      }
-      return (folder / name).string();
-    }
-    return pw::MakeError("no free file name for '" + stamp + "'");
-  }
-  if (!sv_.media) return pw::MakeError("no media package");
-  std::string album;
-  if (OldAndroid()) {
-    album = folder.string();
-  } else if (sv_.platform == pw::Platform::kIos) {
-    album = "Pennywhim";
-  } else {
-    album = movie ? "Movies" : "Pictures";
-  }
-  auto saved = sv_.media->SaveToGallery(album, stamp, extension, bytes, true);
-  if (!saved) return saved.error();
-  return saved->string();
 }
 
 void SceneMedia::FailPicture() {
@@ -204,12 +124,7 @@ void SceneMedia::ProcessMovie() {
 
 void SceneMedia::CallbackProcessMovie() {
   movie_stamp_ = Stamp();
-  folder_.clear();
-  if (OldAndroid()) {
-    folder_ = PublicFolder("Movies");
-    std::error_code ec;
-    fs::create_directories(folder_, ec);
-  }
+  folder_ = saver_.PrepareFolder("Movies");
   std::weak_ptr<bool> alive = alive_;
   auto live = [alive] {
     auto a = alive.lock();
@@ -248,7 +163,7 @@ void SceneMedia::OnFileSaved(int, const std::string& path) {
   std::error_code ec;
   fs::remove(path, ec);
   if (!read) return FailMovie();
-  auto saved = SaveBytes(bytes, movie_stamp_, ".gif", folder_);
+  auto saved = saver_.Save(bytes, movie_stamp_, ".gif", folder_);
   if (!saved) return FailMovie();
   last_saved_ = *saved;
   bMovie_ = false;
@@ -312,7 +227,7 @@ void SceneMedia::Update(double seconds) {
       if (!pixels) return FailPicture();
       auto png = pw::PngCodec::Encode(*pixels);
       if (!png) return FailPicture();
-      auto saved = SaveBytes(*png, stamp, ".png", folder_);
+      auto saved = saver_.Save(*png, stamp, ".png", folder_);
       if (!saved) return FailPicture();
       last_saved_ = picture_path_ = *saved;
       phase_ = Phase::kPicturePause;
@@ -321,7 +236,7 @@ void SceneMedia::Update(double seconds) {
     }
     case Phase::kPicturePause:
       if ((left_ -= seconds) > 0) return;
-      if (OldAndroid() && sv_.media) {
+      if (saver_.OldAndroid() && sv_.media) {
         (void)sv_.media->ScanFile("file://" + picture_path_);  // failures here are harmless
       }
       return FinishPicture();

@@ -1,9 +1,7 @@
 #pragma once
 // The full-screen view's three flows: a PNG picture of the screen, a 4-second GIF movie and a
-// screenshot handed to the share sheet. Where a file goes depends on the platform: the desktop
-// gallery folder; on Android 9 and older a public folder under the external storage root (written
-// by hand, then announced to the media scanner); on Android 10 and later the maker's plug-in; on
-// iOS the "Pennywhim" album of the media package.
+// screenshot handed to the share sheet. Where a file goes depends on the platform (MediaSaver);
+// on Android 9 and older a picture is announced to the media scanner once written.
 //
 // Each flow is a small state machine advanced once per displayed frame. A notice of success is
 // shown only when every step succeeded; any failed step ends the flow with the failure notice.
@@ -23,6 +21,7 @@
 #include "platform/gif/GifRecorder.h"
 #include "platform/image/Bitmap.h"
 #include "platform/share/Share.h"
+#include "scene/MediaSaver.h"
 
 namespace pennywhim {
 
@@ -105,9 +104,6 @@ class SceneMedia {
   // Where the last picture or movie went: a path, or the name handed to the plug-in.
   const std::string& last_saved() const { return last_saved_; }
 
-  // The external storage root for a data directory: its path up to (not including) "/Android",
-  // or, when it has none, the data directory's parent.
-  static std::filesystem::path ExternalStorageRoot(const std::filesystem::path& data_dir);
   // "37 %" for 0.362: whole per cent, rounded up, within 0..100.
   static std::string ProgressText(float progress);
   // Whether the gallery permission must be asked for before pictures and movies.
@@ -121,18 +117,11 @@ class SceneMedia {
   void FailPicture();
   void FailMovie();
   void EndShare(bool ok);
-  bool OldAndroid() const;
-  bool NewAndroid() const;
   std::string Stamp() const;
-  // A file name not handed out before in this run: the plug-in is never given one name twice.
-  std::string FreshName(const std::string& stamp, const std::string& extension);
-  pw::Result<std::string> SaveBytes(const std::vector<std::uint8_t>& bytes,
-                                    const std::string& stamp, const std::string& extension,
-                                    const std::filesystem::path& folder);
-  std::filesystem::path PublicFolder(const char* leaf) const;
 
   SceneMediaHost& host_;
   SceneMediaServices sv_;
+  MediaSaver saver_;
   Phase phase_ = Phase::kIdle;
   double left_ = 0;
   bool bPicture_ = false;
@@ -141,7 +130,6 @@ class SceneMedia {
   std::string movie_stamp_;
   std::string last_saved_;
   std::string picture_path_;
-  std::set<std::string> handed_out_;
   int share_listener_ = 0;
   std::shared_ptr<bool> alive_;
 };

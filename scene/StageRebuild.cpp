@@ -1,12 +1,10 @@
 #include "scene/StageRebuild.h"
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
 #include <numeric>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -15,6 +13,7 @@
 
 #include "catalog/ItemCodes.h"
 #include "platform/core/Texture.h"
+#include "platform/tasks/ParallelFor.h"
 #include "scene/AvatarPicture.h"
 
 namespace pennywhim {
@@ -23,46 +22,9 @@ namespace {
 
 constexpr int kDecodeWorkers = 4;
 
-struct KindArrays {
-  const StringArray* codes;
-  const IntArray* x;
-  const IntArray* y;
-  const BoolArray* mirrors;
-};
-
-KindArrays ArraysOf(const SSaveData& r, int kind) {
-  switch (kind) {
-    case kKindAvatar:
-      return {&r.SAvatarImage, &r.iAvatarX, &r.iAvatarY, &r.bMAvatar};
-    case kKindEmoticon:
-      return {&r.sEmoticon, &r.iEmoticonX, &r.iEmoticonY, &r.bMEmoticon};
-    case kKindEtc:
-      return {&r.sEtc, &r.iEtcX, &r.iEtcY, &r.bMEtc};
-    case kKindPet:
-      return {&r.sPet, &r.iPetX, &r.iPetY, &r.bMPet};
-    case kKindSpeechBubble:
-      return {&r.sSpeechBubble, &r.iSpeechBubbleX, &r.iSpeechBubbleY, &r.bMSpeechBubble};
-    default:
-      return {&r.sFont, &r.iFontX, &r.iFontY, &r.bMFont};
-  }
-}
-
-std::int32_t CountOf(const SSaveData& r, int kind) {
-  switch (kind) {
-    case kKindAvatar:
-      return r.iCountAvatar;
-    case kKindEmoticon:
-      return r.iCountEmoticon;
-    case kKindEtc:
-      return r.iCountEtc;
-    case kKindPet:
-      return r.iCountPet;
-    case kKindSpeechBubble:
-      return r.iCountSpeechBubble;
-    default:
-      return r.iCountFont;
-  }
-}
+// The record's arrays go by the scene category numbers (KindArraysOf), which the kinds are.
+static_assert(kKindAvatar == 0 && kKindEmoticon == 1 && kKindEtc == 2 && kKindPet == 3 &&
+              kKindSpeechBubble == 4 && kKindFont == 5);
 
 bool FlagAt(const BoolArray& flags, int i) {
   return i < static_cast<int>(flags.size()) && flags[i];
@@ -78,7 +40,7 @@ std::vector<std::pair<int, int>> ArtRows(const SceneStage& stage, const SSaveDat
   const StageOptions& o = stage.options();
   std::vector<std::pair<int, int>> rows;
   for (int kind = kKindEmoticon; kind <= kKindFont; ++kind) {
-    const KindArrays a = ArraysOf(record, kind);
+    const auto a = KindArraysOf(record, kind);
     const int n = ReadableCount(record, kind, o.max_avatars, o.max_items);
     for (int i = 0; i < n; ++i) {
       const std::string* code = TextAt(*a.codes, i);
@@ -96,12 +58,12 @@ int RebuildReport::total_skipped() const {
 }
 
 int ReadableCount(const SSaveData& record, int kind, int max_avatars, int max_items) {
-  const KindArrays a = ArraysOf(record, kind);
-  std::int64_t n = std::max<std::int32_t>(CountOf(record, kind), 0);
+  const auto a = KindArraysOf(record, kind);
+  std::int64_t n = std::max<std::int32_t>(*a.count, 0);
   n = std::min<std::int64_t>(n, kind == kKindAvatar ? max_avatars : max_items);
   n = std::min<std::int64_t>({n, static_cast<std::int64_t>(a.codes->size()),
-                              static_cast<std::int64_t>(a.x->size()),
-                              static_cast<std::int64_t>(a.y->size())});
+                              static_cast<std::int64_t>(a.xs->size()),
+                              static_cast<std::int64_t>(a.ys->size())});
   return static_cast<int>(std::max<std::int64_t>(n, 0));
 }
 
@@ -111,22 +73,14 @@ DecodedAvatars DecodeAvatars(const SSaveData& record, int max_avatars, int max_i
   // because every thread keeps its own heap of freed decode buffers).
   const int avatars = ReadableCount(record, kKindAvatar, max_avatars, max_items);
   std::vector<std::optional<pw::Result<pw::Bitmap>>> decoded(avatars);
-  {
-    std::atomic<int> next{0};
-    auto work = [&] {
-      for (int i = next++; i < avatars; i = next++) {
-        const std::string* text = TextAt(record.SAvatarImage, i);
+  pw::ParallelFor(
+      static_cast<std::size_t>(avatars), std::min(avatars, kDecodeWorkers),
+      [&](std::size_t i, int) {
+        const std::string* text = TextAt(record.SAvatarImage, static_cast<int>(i));
         decoded[i] = text ? DecodeAvatarPicture(*text)
                           : pw::Result<pw::Bitmap>(pw::MakeError("no avatar picture"));
-      }
-    };
-    const int workers = std::min(avatars, kDecodeWorkers);
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w) threads.emplace_back(work);
-    if (meanwhile) meanwhile();
-    work();
-    for (std::thread& t : threads) t.join();
-  }
+      },
+      meanwhile);
   DecodedAvatars out;
   out.reserve(decoded.size());
   for (auto& d : decoded) out.push_back(std::move(*d));
@@ -171,16 +125,16 @@ RebuildReport RebuildStage(SceneStage& stage, const SSaveData& record, DecodedAv
   }
 
   for (int kind = kKindEmoticon; kind <= kKindFont; ++kind) {
-    const KindArrays a = ArraysOf(record, kind);
+    const auto a = KindArraysOf(record, kind);
     const int n = ReadableCount(record, kind, o.max_avatars, o.max_items);
-    report.skipped[kind] = std::max(CountOf(record, kind), 0) - n;
+    report.skipped[kind] = std::max(*a.count, 0) - n;
     for (int i = 0; i < n; ++i) {
       const std::string* code = TextAt(*a.codes, i);
       const int row = code ? FindCodePosition(stage.Table(kind), *code) : 0;
       const std::string* text =
           kind == kKindSpeechBubble ? TextAt(record.sSpeechBubbleText, i) : nullptr;
       stage.AddMirror(kind, FlagAt(*a.mirrors, i));
-      auto built = stage.LoadMultiItem(kind, row, (*a.x)[i], (*a.y)[i],
+      auto built = stage.LoadMultiItem(kind, row, (*a.xs)[i], (*a.ys)[i],
                                        text ? std::string_view(*text) : std::string_view());
       ++(built ? report.built : report.skipped)[kind];
     }

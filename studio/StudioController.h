@@ -19,6 +19,10 @@
 // A movie becomes one looping GIF from its slot or from the player (MovieGifExport, drawn off
 // the screen); it goes to the gallery like the scene's GIFs, and the notice that follows offers
 // the share sheet behind the grown-up check.
+//
+// One class, one file per job: StudioController.cpp (the screen's life, its callbacks, the side
+// menu and the playback settings), StudioList.cpp (the list's handlers), StudioPlayerView.cpp
+// (the player's view of a frame) and StudioGif.cpp (GIF saving and sharing).
 
 #include <array>
 #include <cstdint>
@@ -27,10 +31,10 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "app/PermissionCheck.h"
+#include "app/SideMenu.h"
 #include "catalog/CatalogTables.h"
 #include "platform/base/Result.h"
 #include "platform/core/Behaviour.h"
@@ -39,6 +43,8 @@
 #include "records/MovieData.h"
 #include "records/RecordStore.h"
 #include "records/SlotStrip.h"
+#include "scene/MediaSaver.h"
+#include "scene/SceneBackground.h"
 #include "scene/SceneStage.h"
 #include "scene/StageRebuild.h"
 #include "studio/MovieGifExport.h"
@@ -66,14 +72,10 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   pw::Status Configure(pw::FieldReader& reader);
 
   // Screen controls.
-  void OnClickMenu();
   void OnClickFade();
   void OnClickPage();
   void OnClickAuto();
   void OnClickScene();
-  void OnClickSetting();
-  void OnClickTutorial();
-  void OnClickMoreApps();
   void OnClickExit();
   void OnClickAddMovie();
   void OnClickNextFrame();
@@ -119,7 +121,9 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   SlotStrip* strip() const { return strip_.get(); }
   SceneStage* stage() const { return stage_.get(); }
   bool list_blocked() const { return list_blocked_; }
-  bool menu_open() const { return bMenu; }
+  // Settings, tutorial and more apps; leaving is the screen's own entry.
+  SideMenu& side_menu() { return side_menu_; }
+  bool menu_open() const { return side_menu_.open(); }
   bool bMovieFade() const { return settings_.fade; }
   bool bMoviePage() const { return settings_.page; }
   int iMovieAuto() const { return settings_.auto_step; }
@@ -136,6 +140,7 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   void OnDestroy() override;
 
  private:
+  void PlayClick();
   SoundsController* SC_Sounds() const;
   MInfoController* MIC() const;
   EditController* Editor() const;
@@ -146,17 +151,10 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   bool ListTakesTaps() const;
   void SetImage(const pw::NodeRef& node, const std::string& sprite);
   void ShowSettings();
-  void SetMenuTexts();
-  // Without a sound: the entry that closes it plays its own.
-  void CloseMenu();
   void ShowListParts(bool on);
-  void ApplyBackground(const SSaveData& frame);
   void StartGif(MovieData movie);
   void StepGif();
   void FinishGif();
-  // Where the scene's GIFs go on this system: the plug-in on Android 10 and later, a public
-  // folder on older Android, the app's album on iOS, else the gallery's movies. Returns where.
-  pw::Result<std::string> SaveGif(const std::vector<std::uint8_t>& bytes, const std::string& stamp);
   void ShowGifProgress(bool on);
   std::string ShareText() const;
 
@@ -165,7 +163,7 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   pw::NodeRef GO_WindowSetting, GO_WindowTutorial, GO_WindowMoreApps, GO_WindowEdit, GO_WindowInfo;
   pw::NodeRef SR_Movie, Img_Fade, Img_Page, Img_Auto, GO_Page, GO_NextFrame;
   pw::NodeRef GO_Canvas_Background, GO_Background, GO_UI_Background, GO_UI_Top, GO_UI_ScrollView,
-      GO_UI_Menu, GO_UI_Interval, GO_Preset, GO_GifProgress, Txt_GifProgress;
+      GO_UI_Menu, GO_UI_Interval, GO_GifProgress, Txt_GifProgress;
   StageLayers layers_;
 
   std::unique_ptr<pw::Storage> storage_;
@@ -173,11 +171,12 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   std::unique_ptr<SlotStrip> strip_;
   std::array<SceneData, kSceneTableCount> SD_Data;
   std::unique_ptr<SceneStage> stage_;
+  std::unique_ptr<SceneBackground> backdrop_;
   MoviePlayer player_{*this};
   PlaybackSettings settings_;
   MovieData MD_Data_;
   pw::Vec2 V_Proportion{1, 1};
-  bool bMenu = false;
+  SideMenu side_menu_;
   bool list_blocked_ = false;
   double last_build_seconds_ = 0;
   // The avatar pictures of the frame shown next, decoding while the current one shows.
@@ -186,7 +185,8 @@ class StudioController : public pw::Behaviour, public PlaybackView {
 
   std::unique_ptr<MediaPackage> media_;
   PermissionCheck PC_Android_;
-  std::set<std::string> handed_out_;  // names given to the plug-in in this visit
+  // Where the GIFs go, as the scene's pictures and movies (the same names never handed twice).
+  std::unique_ptr<MediaSaver> saver_;
   std::unique_ptr<pw::Share> share_;
   std::unique_ptr<MovieGifExport> gif_;
   std::string gif_progress_text_;

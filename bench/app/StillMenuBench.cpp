@@ -19,7 +19,7 @@
 #include "app/AppShell.h"
 #include "app/MenuController.h"
 #include "app/Singleton.h"
-#include "app/WorkScreens.h"
+#include "composition/WorkScreens.h"
 #include "platform/core/Node.h"
 #include "platform/engine/Engine.h"
 

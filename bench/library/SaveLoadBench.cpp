@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/AppShell.h"
-#include "app/WorkScreens.h"
 #include "bench/scene/BusyStage.h"
 #include "bench/scene/SceneScreenRun.h"
+#include "composition/WorkScreens.h"
 #include "library/SSaveLoadController.h"
 #include "library/SceneAutosave.h"
 #include "library/SceneThumbnail.h"

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "app/AppShell.h"
-#include "app/WorkScreens.h"
 #include "bench/scene/BusyStage.h"
 #include "bench/scene/SceneScreenRun.h"
+#include "composition/WorkScreens.h"
 #include "platform/engine/Engine.h"
 #include "platform/gif/GifRecorder.h"
 #include "platform/harness/Harness.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/Singleton.h"
-#include "app/WorkScreens.h"
+#include "composition/WorkScreens.h"
 #include "platform/engine/Engine.h"
 
 namespace pennywhim::bench {

@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "app/AppShell.h"
-#include "app/WorkScreens.h"
 #include "bench/BenchSupport.h"
 #include "bench/scene/BusyStage.h"
 #include "bench/scene/SceneScreenRun.h"
 #include "catalog/ItemCodes.h"
+#include "composition/WorkScreens.h"
 #include "platform/core/CanvasScaler.h"
 #include "platform/core/Image.h"
 #include "platform/core/Text.h"

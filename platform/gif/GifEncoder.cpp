@@ -10,6 +10,7 @@
 
 #include "platform/gif/GifFileWriter.h"
 #include "platform/gif/GifLzw.h"
+#include "platform/tasks/ParallelFor.h"
 
 namespace pw {
 namespace {
@@ -224,7 +225,6 @@ Status GifEncoder::Write(const GifFrameStore& store, const GifPalette& palette,
   }
 
   std::vector<LzwBits> chunks(bands.size());
-  std::atomic<std::size_t> next_band{0};
   std::atomic<bool> failed{false};
   std::mutex progress_mutex;
   std::size_t finished = 0;
@@ -232,37 +232,34 @@ Status GifEncoder::Write(const GifFrameStore& store, const GifPalette& palette,
   const Diffusion diffusion(strength);
   const Mapping mapping{GifNearestTable::Lookup(palette.nearest_table()), palette.colours().data(),
                         strength != 0 ? &diffusion : nullptr};
-  auto work = [&] {
+  struct Scratch {
     std::vector<std::uint8_t> indices;
     std::vector<int> current, next;
-    for (;;) {
-      if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
-        failed = true;
-        return;
-      }
-      const std::size_t i = next_band.fetch_add(1);
-      if (i >= bands.size()) return;
-      const Band& band = bands[i];
-      const GifFrameStore::Frame& frame = frames[band.frame];
-      if (frame.width == 0) {
-        // Nothing changed: one transparent pixel keeps the frame and its delay.
-        indices.assign(1, static_cast<std::uint8_t>(GifPalette::kTransparentIndex));
-      } else {
-        MapBand(frame, band, mapping, current, next, indices);
-      }
-      GifLzw::EncodeChunk(indices.data(), indices.size(), band.first, band.last, chunks[i]);
-      if (progress) {
-        std::lock_guard<std::mutex> lock(progress_mutex);
-        ++finished;
-        progress(0.99 * static_cast<double>(finished) / static_cast<double>(bands.size()));
-      }
-    }
   };
   const int threads = std::clamp(options.threads, 1, 64);
-  std::vector<std::thread> helpers;
-  for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
-  work();
-  for (std::thread& helper : helpers) helper.join();
+  std::vector<Scratch> scratch(static_cast<std::size_t>(threads));
+  ParallelFor(bands.size(), threads - 1, [&](std::size_t i, int worker) {
+    // A cancel leaves the bands not begun undone.
+    if (failed || (cancel != nullptr && cancel->load(std::memory_order_relaxed))) {
+      failed = true;
+      return;
+    }
+    Scratch& own = scratch[static_cast<std::size_t>(worker)];
+    const Band& band = bands[i];
+    const GifFrameStore::Frame& frame = frames[band.frame];
+    if (frame.width == 0) {
+      // Nothing changed: one transparent pixel keeps the frame and its delay.
+      own.indices.assign(1, static_cast<std::uint8_t>(GifPalette::kTransparentIndex));
+    } else {
+      MapBand(frame, band, mapping, own.current, own.next, own.indices);
+    }
+    GifLzw::EncodeChunk(own.indices.data(), own.indices.size(), band.first, band.last, chunks[i]);
+    if (progress) {
+      std::lock_guard<std::mutex> lock(progress_mutex);
+      ++finished;
+      progress(0.99 * static_cast<double>(finished) / static_cast<double>(bands.size()));
+    }
+  });
   if (failed) return MakeError("cancelled");
 
   std::vector<std::uint8_t> out;

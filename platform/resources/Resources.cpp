@@ -1,16 +1,15 @@
 #include "platform/resources/Resources.h"
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
 #include <iterator>
 #include <optional>
 #include <string_view>
-#include <thread>
 
 #include "platform/image/PngCodec.h"
 #include "platform/resources/JsonFile.h"
 #include "platform/resources/ResourcePath.h"
+#include "platform/tasks/ParallelFor.h"
 
 namespace pw {
 namespace {
@@ -521,32 +520,25 @@ std::size_t Resources::Preload(std::span<const ResourceRef> wanted, int workers)
   std::stable_sort(jobs.begin(), jobs.end(),
                    [](const Job& a, const Job& b) { return a.bytes > b.bytes; });
 
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i = next++; i < jobs.size(); i = next++) {
-      Job& job = jobs[i];
-      if (job.whole) {
-        job.picture = PngCodec::DecodeFile(job.file);
-      } else if (job.ink) {
-        // Cut here: the whole picture is held by this worker only for a moment.
-        if (auto whole = PngCodec::DecodeFile(job.file))
-          job.inked = CutToInk(std::move(whole).value());
-      } else {
-        auto pieces = PngCodec::DecodeFileParts(job.file, job.parts);
-        if (pieces) {
-          job.pieces = std::move(pieces).value();
-        } else {
-          job.decoded = pieces.error();
-        }
-      }
-    }
-  };
   const int threads_wanted = static_cast<int>(
       std::min<std::size_t>(jobs.size(), static_cast<std::size_t>(std::max(workers, 1))));
-  std::vector<std::thread> threads;
-  for (int w = 1; w < threads_wanted; ++w) threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads) t.join();
+  ParallelFor(jobs.size(), threads_wanted - 1, [&](std::size_t i, int) {
+    Job& job = jobs[i];
+    if (job.whole) {
+      job.picture = PngCodec::DecodeFile(job.file);
+    } else if (job.ink) {
+      // Cut here: the whole picture is held by this worker only for a moment.
+      if (auto whole = PngCodec::DecodeFile(job.file))
+        job.inked = CutToInk(std::move(whole).value());
+    } else {
+      auto pieces = PngCodec::DecodeFileParts(job.file, job.parts);
+      if (pieces) {
+        job.pieces = std::move(pieces).value();
+      } else {
+        job.decoded = pieces.error();
+      }
+    }
+  });
   for (Job& job : jobs) {
     if (job.whole) {
       predecoded_.emplace(job.file, std::move(*job.picture));

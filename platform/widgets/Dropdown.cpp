@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Canvas.h"
 #include "platform/core/Image.h"
 #include "platform/core/Node.h"
 #include "platform/core/RectMask.h"
@@ -23,6 +24,17 @@ Text* FirstText(Node& node) {
     if (Text* t = FirstText(*child)) return t;
   }
   return nullptr;
+}
+
+// The highest draw order of any canvas in a tree (0 where none is).
+int TopCanvasOrder(const Node& node) {
+  int top = 0;
+  for (const auto& component : node.components()) {
+    if (const auto* canvas = dynamic_cast<const Canvas*>(component.get()))
+      top = std::max(top, canvas->order);
+  }
+  for (const auto& child : node.children()) top = std::max(top, TopCanvasOrder(*child));
+  return top;
 }
 
 }  // namespace
@@ -99,6 +111,10 @@ void Dropdown::Show() {
   Node* overlay = root->CreateChild("Dropdown List");
   if (!overlay) return;
   list_ = overlay;
+  // The list hangs from the screen's root, but the control may sit in a window drawn at a
+  // higher canvas order (the avatar screen's settings): above every canvas, the list is seen and
+  // touched before anything else.
+  overlay->AddComponent<Canvas>().order = TopCanvasOrder(*root) + 1;
   overlay->SetAnchors({0, 0}, {1, 1});
   overlay->set_size({0, 0});
   // The blocker: a tap beside the list closes it.

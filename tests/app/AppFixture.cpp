@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "app/ParentalGateController.h"
-#include "app/WorkScreens.h"
+#include "composition/WorkScreens.h"
 #include "platform/harness/TempDirectory.h"
 #include "platform/input/PointerDispatcher.h"
 

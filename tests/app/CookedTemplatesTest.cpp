@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "app/AppShell.h"
-#include "app/WorkScreens.h"
 #include "catalog/CatalogComponents.h"
+#include "composition/WorkScreens.h"
 #include "platform/animation/Animator.h"
 #include "platform/collision/BoxCollider.h"
 #include "platform/engine/Engine.h"

@@ -13,8 +13,8 @@
 
 #include "app/AppShell.h"
 #include "app/Localization.h"
-#include "app/WorkScreens.h"
 #include "catalog/CatalogComponents.h"
+#include "composition/WorkScreens.h"
 #include "platform/core/Node.h"
 #include "platform/core/Text.h"
 #include "platform/engine/Engine.h"

@@ -129,7 +129,7 @@ void Dress(AppRun& app, const Look& look) {
   if (look.dark != app.state().GetDarkMode()) a.OnClickDarkMode();
   a.OnClickCategory(look.items.front().category);
   if (look.color_window) a.OnClickColor();
-  if (look.menu) a.OnClickMenu();
+  if (look.menu) a.side_menu().Toggle();
   app.h().RunFrames(4);
 }
 

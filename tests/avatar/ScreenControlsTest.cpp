@@ -229,7 +229,7 @@ TEST(ScreenControlsTest, TheSideMenuSpeaksTheCurrentLanguage) {
     app->state().SetLanguage(c.language);
     ASSERT_TRUE(app->Tap("GO_Interface/GO_TopBar/GO_ButtonMenu"));
     app->h().RunFrames(1);
-    ASSERT_TRUE(a.bMenu);
+    ASSERT_TRUE(a.side_menu().open());
     EXPECT_TRUE(a.GO_SubMenu->active_self());
     const pw::NodeRef* texts[] = {&a.Txt_Init, &a.Txt_Settings, &a.Txt_Tutorial, &a.Txt_MoreApps,
                                   &a.Txt_Exit};
@@ -238,7 +238,7 @@ TEST(ScreenControlsTest, TheSideMenuSpeaksTheCurrentLanguage) {
     }
     app->h().PressBack();
     app->h().RunFrames(1);
-    EXPECT_FALSE(a.bMenu);
+    EXPECT_FALSE(a.side_menu().open());
     EXPECT_FALSE(a.GO_SubMenu->active_self());
     EXPECT_FALSE(a.GO_MenuPanel->active_self());
   }
@@ -248,17 +248,17 @@ TEST(ScreenControlsTest, MenuEntriesCloseTheMenuAndOpenTheShellsWindows) {
   auto app = StartAvatarScreen();
   ASSERT_TRUE(app);
   AvatarController& a = Avatar(*app);
-  a.OnClickMenu();
+  a.side_menu().Toggle();
   ASSERT_TRUE(app->Tap("GO_Interface/GO_SubMenu/Button_Settings"));
   app->h().RunFrames(20);
-  EXPECT_FALSE(a.bMenu);
+  EXPECT_FALSE(a.side_menu().open());
   EXPECT_TRUE(app->state().GetShowSettingPopup());
   EXPECT_TRUE(a.GO_WindowSetting->active_self());
   app->h().PressBack();
   app->h().RunFrames(40);
   EXPECT_FALSE(a.GO_WindowSetting->active_self());
 
-  a.OnClickMenu();
+  a.side_menu().Toggle();
   ASSERT_TRUE(app->Tap("GO_Interface/GO_SubMenu/Button_MoreApps"));
   app->h().RunFrames(20);
   EXPECT_TRUE(app->state().GetShowMoreAppsPopup());
@@ -266,9 +266,9 @@ TEST(ScreenControlsTest, MenuEntriesCloseTheMenuAndOpenTheShellsWindows) {
   app->h().PressBack();
   app->h().RunFrames(40);
 
-  a.OnClickMenu();
-  EXPECT_EQ(SoundOf(*app, [&] { a.OnClickTutorial(); }), Sound::kClick);
-  EXPECT_FALSE(a.bMenu);
+  a.side_menu().Toggle();
+  EXPECT_EQ(SoundOf(*app, [&] { a.side_menu().OpenTutorial(); }), Sound::kClick);
+  EXPECT_FALSE(a.side_menu().open());
   EXPECT_FALSE(a.GO_SubMenu->active_self());
   EXPECT_TRUE(app->state().GetShowTutorialPopup());
   EXPECT_TRUE(a.GO_WindowTutorial->active_self());
@@ -322,10 +322,10 @@ TEST(ScreenControlsTest, ResetRestoresTheStartingAvatar) {
   }
   a.OnClickCategory(17);
 
-  a.OnClickMenu();
+  a.side_menu().Toggle();
   EXPECT_EQ(SoundOf(*app, [&] { a.OnClickInit(); }), Sound::kClick);
   AcceptWarning(*app);
-  EXPECT_FALSE(a.bMenu);
+  EXPECT_FALSE(a.side_menu().open());
   EXPECT_FALSE(a.bColorToggle);
   EXPECT_FALSE(a.GO_WindowColor->active_self());
   EXPECT_EQ(a.iColorTab, 0);

@@ -12,6 +12,7 @@
 #include "platform/collision/BoxCollider.h"
 #include "platform/core/Image.h"
 #include "platform/widgets/InputField.h"
+#include "scene/SceneControls.h"
 #include "scene/Trash.h"
 #include "tests/scene/StageFixture.h"
 
@@ -165,7 +166,8 @@ const DragCase kDragCases[] = {
        pw::Node* pet = PlaceAt(t, kKindPet, 5, {-200, 300});
        t.Press(t.CanvasOf(pet));
        t.MoveTo({-100, 200});
-       t.sc().OnClickSetting();  // a window comes up mid-drag (a finished GIF, a notice)
+       // A window comes up mid-drag (a finished GIF, a notice).
+       t.sc().node()->GetComponent<SceneControls>()->side_menu().OpenSettings();
        t.h().RunFrames(2);
        ASSERT_TRUE(t.run().state().GetTouchBlocked());
        t.Lift();

@@ -1,5 +1,6 @@
 // The picture, movie and share flows against doubles of the media package, the plug-in and the
 // share sheet, one frame step at a time, so every platform branch runs here.
+#include "scene/MediaSaver.h"
 #include "scene/SceneMedia.h"
 
 #include <gtest/gtest.h>
@@ -189,7 +190,7 @@ TEST(SceneMediaRules, ExternalStorageRootIsThePathBeforeAndroidElseTheParent) {
       {"/home/kid/.local/share/Pennywhim/", "/home/kid/.local/share"},
   };
   for (auto [data, root] : cases) {
-    EXPECT_EQ(SceneMedia::ExternalStorageRoot(data), fs::path(root)) << data;
+    EXPECT_EQ(MediaSaver::ExternalStorageRoot(data), fs::path(root)) << data;
   }
 }
 

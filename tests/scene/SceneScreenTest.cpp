@@ -354,10 +354,10 @@ TEST_F(SceneScreenTest, BackKeyActsOnlyWhenNoWindowIsInTheWay) {
   EXPECT_TRUE(Shown("GO_ButtonStudio"));
   EXPECT_FALSE(Shown("GO_ButtonPicture"));
   // The side menu closes on back, and the screen stays.
-  ctl().OnClickMenu();
+  ctl().side_menu().Toggle();
   h().PressBack();
   h().RunFrames(2);
-  EXPECT_FALSE(ctl().bMenu());
+  EXPECT_FALSE(ctl().side_menu().open());
   EXPECT_EQ(run().screen(), "04.Scene");
 }
 
@@ -471,18 +471,18 @@ INSTANTIATE_TEST_SUITE_P(SavedScenes, StudioGate, ::testing::Values(0, 1, 2));
 
 TEST_F(SceneScreenTest, SideMenuCaptionsFollowTheLanguageEachTimeItOpens) {
   EnterScreen();
-  ctl().OnClickMenu();
+  ctl().side_menu().Toggle();
   EXPECT_TRUE(Shown("GO_SubMenu"));
   EXPECT_EQ(TextOf(pw::NodeRef(run().Node("GO_SubMenu/Button_Exit/Txt_Exit")))->text, "Leave Game");
-  ctl().OnClickMenu();
+  ctl().side_menu().Toggle();
   run().state().SetLanguage(10);
-  ctl().OnClickMenu();
+  ctl().side_menu().Toggle();
   EXPECT_EQ(TextOf(pw::NodeRef(run().Node("GO_SubMenu/Button_Init/Txt_Init")))->text, "รีเซ็ต");
   EXPECT_EQ(TextOf(pw::NodeRef(run().Node("GO_SubMenu/Button_Tutorial/Txt_Tutorial")))->text,
             "สาธิตการเล่น");
   // Each entry closes the menu first.
-  ctl().OnClickSetting();
-  EXPECT_FALSE(ctl().bMenu());
+  ctl().side_menu().OpenSettings();
+  EXPECT_FALSE(ctl().side_menu().open());
   EXPECT_FALSE(Shown("GO_SubMenu"));
   EXPECT_TRUE(run().state().GetShowSettingPopup());
   run().state().SetLanguage(0);

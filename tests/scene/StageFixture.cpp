@@ -1,6 +1,6 @@
 #include "tests/scene/StageFixture.h"
 
-#include "app/WorkScreens.h"
+#include "composition/WorkScreens.h"
 #include "platform/core/CanvasScaler.h"
 #include "platform/image/PngCodec.h"
 #include "records/Base64.h"

@@ -517,6 +517,43 @@ TEST_F(StudioScreen, AMovieBecomesOneLoopingGifWithTheSettingsDelaysFadesAndCoun
   EXPECT_LT(with + 150, without) << "the counter's dark pill is drawn only when it is on";
 }
 
+// A frame whose background lies past the catalogue (a record from a newer or damaged app) shows
+// background 0, in the player as in the GIF; frame 0 shows background 0 itself.
+TEST_F(StudioScreen, AnUnknownBackgroundShowsBackgroundZeroInThePlayerAndInTheGif) {
+  MovieData m;
+  m.sMovieTitle = "Odd";
+  for (int background : {0, 9999}) {
+    SSaveData frame = Scene(0, "Frame");
+    frame.iBackgroundIndex = background;
+    m.L_FrameData.push_back(frame);
+  }
+  ASSERT_TRUE(MovieStore(*storage_).Write(0, m).ok());
+  run_->state().SetMovieFade(false);
+  run_->state().SetMoviePage(false);
+  run_->state().SetMovieAuto(0);
+  Enter();
+  auto* backdrop = run_->Node("GO_Canvas_Background/GO_Background")->GetComponent<pw::Image>();
+  ASSERT_TRUE(backdrop);
+  auto look = [&] { return std::tuple(backdrop->sprite, backdrop->color, backdrop->mode); };
+  ASSERT_TRUE(TapAndSettle(SlotControl(studio_->strip(), 0, {3}), 30));
+  ASSERT_TRUE(studio_->player().playing());
+  const auto background_zero = look();
+  ASSERT_TRUE(TapAndSettle(run_->Node("GO_NextFrame"), 30));
+  ASSERT_TRUE(studio_->player().playing());
+  EXPECT_TRUE(look() == background_zero) << "the player shows background 0";
+
+  ASSERT_TRUE(TapAndSettle(run_->Node("GO_NextFrame/Button_ExportGif"), 1));
+  ASSERT_TRUE(run_->h().RunUntil([&] { return studio_->gif_export() == nullptr; }, 3000));
+  run_->h().RunFrames(30);
+  const pw::testing::DecodedGif gif = pw::testing::DecodeGif(studio_->last_gif_path());
+  ASSERT_TRUE(gif.error.empty()) << gif.error;
+  ASSERT_EQ(gif.frames.size(), 2u);
+  for (auto [x, y] : {std::pair{60.f, 300.f}, {540.f, 960.f}, {1000.f, 1800.f}}) {
+    EXPECT_EQ(Pixel(gif, 1, x, y), Pixel(gif, 0, x, y))
+        << "the GIF shows background 0 at " << x << ", " << y;
+  }
+}
+
 TEST_F(StudioScreen, BothGifButtonsClickAndTheOneInThePlayerMakesTheMoviePlaying) {
   SeedMovie(0, 2, "Picnic");
   SeedMovie(1, 3, "Beach");

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "platform/core/Canvas.h"
 #include "platform/core/Image.h"
 #include "platform/core/Text.h"
 #include "platform/harness/WidgetDemoScreen.h"
@@ -225,6 +226,26 @@ TEST(Dropdown, AnEntryNearTheEndOpensWithTheListEndInView) {
     EXPECT_EQ(dropdown->value(), value);
     h->RunFrames(1);
   }
+}
+
+// A settings window drawn at a higher canvas order than the screen (as the avatar screen's are):
+// the list opens over the window, whose full-screen panel would otherwise take every tap.
+TEST(Dropdown, InAWindowDrawnAboveTheScreenTheListOpensOnTopAndAnEntryCanBeChosen) {
+  auto h = StartDemo();
+  Node* window = Root(*h)->CreateChild("Window");
+  window->SetAnchors({0, 0}, {1, 1});
+  window->set_size({0, 0});
+  window->AddComponent<Canvas>().order = 200;
+  window->AddComponent<Image>().color = Color{0, 0, 0, 0.5f};
+  ASSERT_TRUE(h->Find("D_Language")->SetParent(window).ok());
+  auto* dropdown = h->Find<Dropdown>("D_Language");
+  h->RunFrames(1);
+  ASSERT_TRUE(h->Tap("D_Language").ok());
+  ASSERT_TRUE(dropdown->shown());
+  h->RunFrames(1);
+  ASSERT_TRUE(h->Tap("Item 3").ok());
+  EXPECT_FALSE(dropdown->shown());
+  EXPECT_EQ(dropdown->value(), 3);
 }
 
 }  // namespace

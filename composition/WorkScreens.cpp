@@ -1,4 +1,4 @@
-#include "app/WorkScreens.h"
+#include "composition/WorkScreens.h"
 
 #include "avatar/AvatarScreen.h"
 #include "library/LibraryComponents.h"

@@ -22,7 +22,7 @@
 #include "app/AppShell.h"
 #include "app/ParentalGateController.h"
 #include "app/Singleton.h"
-#include "app/WorkScreens.h"
+#include "composition/WorkScreens.h"
 #include "platform/engine/Engine.h"
 #include "platform/harness/DemoScreen.h"
 #include "platform/harness/ScriptParser.h"
