@@ -48,6 +48,7 @@ TEST(LocalizationTest, EachLanguageKeepsOneWordingEverywhere) {
   };
   const Rule rules[] = {
       {1, ".*", "アバタ(?!ー)", "Japanese spells avatar アバター"},
+      {10, ".*", "อวาตาร์", "Thai says avatar อวตาร, as the avatar and scene screens do"},
       // The grown-up check speaks to the grown-up; everything else speaks to the child.
       {5, "(?!gate_).*", "\\b([Vv]ous|[Vv]otre|[Vv]os|Voulez|Veuillez)\\b",
        "French says \"tu\" to the child"},

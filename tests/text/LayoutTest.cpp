@@ -97,8 +97,13 @@ TEST_F(Layouts, LinesBreakBetweenWordsNotInsideThem) {
       {1, "おえかきフレンズ", {"お", "え", "か", "き", "フレンズ"}},
       {1, "メロディーのはらっぱ", {"メロディー", "の", "は", "らっ", "ぱ"}},
       // Sentences of the tutorials and dialogs. Thai has no spaces between words: lines break
-      // between the words its dictionary knows, and never inside "อวาตาร์" (avatar), which it
-      // does not know and keeps whole, at times with the word after it.
+      // between the words its dictionary knows ("อวตาร", avatar, among them); a loanword it does
+      // not know ("อวาตาร์", the same word spelt from English) stays whole, at times with the
+      // word after it.
+      {10,
+       "ถ้าอยากใช้อวตารตอนนี้ในตกแต่งฉากหลัง ต้องบันทึกอวตารก่อน",
+       {"ถ้า", "อยาก", "ใช้", "อวตาร", "ตอน", "นี้", "ใน", "ตกแต่ง", "ฉาก", "หลัง ", "ต้อง", "บันทึก",
+        "อวตาร", "ก่อน"}},
       {10,
        "ถ้าอยากใช้อวาตาร์ตอนนี้ในตกแต่งฉากหลัง ต้องบันทึกอวาตาร์ก่อน",
        {"ถ้า", "อยาก", "ใช้", "อวาตาร์", "ตอน", "นี้", "ใน", "ตกแต่ง", "ฉาก", "หลัง ", "ต้อง", "บันทึก",
