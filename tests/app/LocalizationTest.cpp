@@ -47,6 +47,8 @@ TEST(LocalizationTest, EachLanguageKeepsOneWordingEverywhere) {
     const char* why;
   };
   const Rule rules[] = {
+      {0, "tutorial_.*", "background files?|saved backgrounds?|a background\\b|current background",
+       "the tutorials call saved scenes scenes, as the save/load window does"},
       {1, ".*", "アバタ(?!ー)", "Japanese spells avatar アバター"},
       {10, ".*", "อวาตาร์", "Thai says avatar อวตาร, as the avatar and scene screens do"},
       // The grown-up check speaks to the grown-up; everything else speaks to the child.

@@ -328,6 +328,19 @@ TEST(TutorialTest, ShowsThePicturesOfTheCurrentLanguageAndEnglishWhereItHasNone)
   }
 }
 
+// The save/load page names the button the save/load window shows, in every language.
+TEST(TutorialTest, TheSaveLoadPageNamesTheSaveButtonAsTheWindowLabelsIt) {
+  auto app = StartApp("04.Scene");
+  ASSERT_TRUE(app);
+  const Localization& texts = *app->shell->services().texts;
+  for (int language = 0; language < Localization::kLanguageCount; ++language) {
+    const std::string& page = texts.Get(language, kSceneTutorial.FirstKey(9));
+    const std::string& button = texts.Get(language, "library_scene_add");
+    EXPECT_NE(page.find(button), std::string::npos)
+        << texts.Code(language) << ": \"" << page << "\" does not name \"" << button << "\"";
+  }
+}
+
 TEST(TutorialTest, ScenePageTenSaysWherePicturesGoByEditionAndApiLevel) {
   struct Case {
     int market, sdk;
@@ -385,7 +398,7 @@ TEST(TutorialTest, DrawsTheEnglishTextsAndAMissingScreenshotAsNoPicture) {
   tutorial->Page(3);
   EXPECT_EQ(Shown(*app, "Header/Txt_Title"), "[ Edit Mode 1 ]");
   EXPECT_EQ(Shown(*app, "Txt_Tutorial2"),
-            "The buttons on the bottom are saved background files.\n\nTap them to create a frame.");
+            "The buttons at the top are your saved scenes.\n\nTap them to create a frame.");
   app->state().SetLanguage(42);  // outside 0..13: English
   tutorial->Page(6);
   EXPECT_EQ(Shown(*app, "Txt_Tutorial1"),
