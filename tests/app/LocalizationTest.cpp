@@ -49,6 +49,7 @@ TEST(LocalizationTest, EachLanguageKeepsOneWordingEverywhere) {
   const Rule rules[] = {
       {0, "tutorial_.*", "background files?|saved backgrounds?|a background\\b|current background",
        "the tutorials call saved scenes scenes, as the save/load window does"},
+      {0, "tutorial_c7_1", "bottom", "the movie player shows its page number at the top"},
       {1, ".*", "アバタ(?!ー)", "Japanese spells avatar アバター"},
       {10, ".*", "อวาตาร์", "Thai says avatar อวตาร, as the avatar and scene screens do"},
       // The grown-up check speaks to the grown-up; everything else speaks to the child.
