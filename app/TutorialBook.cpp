@@ -41,6 +41,11 @@ std::string TutorialBook::CapturePath(int page) const {
   return "Tutorial/" + std::string(1, letter) + std::to_string(page);
 }
 
+std::string TutorialBook::CapturePath(int page, const std::string& language_code) const {
+  if (language_code.empty() || language_code == "en") return CapturePath(page);
+  return "Tutorial/" + language_code + "/" + std::string(1, letter) + std::to_string(page);
+}
+
 std::string TutorialBook::Key(int page) const {
   return "tutorial_" +
          std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(letter)))) +

@@ -4,7 +4,9 @@
 // texts live. The window (TutorialController) reads nothing else, so a tutorial is its table.
 //
 // Resource and text names, for page n of the tutorial with letter L (A avatar, B scene, C studio):
-//   screenshot "Tutorial/<L><n>"      texts "tutorial_<l><n>_title", "_1", "_2"
+//   screenshot "Tutorial/<code>/<L><n>" in the language whose text tables carry that code ("ja",
+//   "th", ...), "Tutorial/<L><n>" in English and wherever a language's own is missing
+//   texts "tutorial_<l><n>_title", "_1", "_2"
 // The scene tutorial's page 10 names where pictures and movies go, which depends on the store
 // edition and the Android API level; its second paragraph has three texts ("_2_album",
 // "_2_folders", "_2_pictures") instead of one.
@@ -34,7 +36,10 @@ struct TutorialBook {
   int store_page = 0;  // the page whose second paragraph depends on where files are saved (0: none)
 
   int page_count() const { return static_cast<int>(pages.size()); }
+  // The English screenshot, which every language falls back to.
   std::string CapturePath(int page) const;
+  // The screenshot taken in the language of that code ("ja"); English's is CapturePath(page).
+  std::string CapturePath(int page, const std::string& language_code) const;
   std::string TitleKey(int page) const { return Key(page) + "_title"; }
   std::string FirstKey(int page) const { return Key(page) + "_1"; }
   // The second paragraph's text key, or "" where the page has none.

@@ -119,9 +119,17 @@ void TutorialController::ShowCapture(int n) {
   if (!image) return;
   image->sprite = nullptr;
   pw::Resources* resources = services() ? services()->resources : nullptr;
-  const std::string path = book_->CapturePath(n);
-  if (resources && resources->Exists(path)) {
-    if (auto sprite = resources->LoadSprite(path)) image->sprite = std::move(sprite).value();
+  // The picture taken in the current language, so its words read as the page's text does; the
+  // English one where a language has none.
+  Singleton* s = S_Singleton();
+  const Localization* texts = s ? s->services_of_app().texts : nullptr;
+  const std::string code = texts ? texts->Code(s->GetLanguage()) : std::string();
+  for (const std::string& path : {book_->CapturePath(n, code), book_->CapturePath(n)}) {
+    if (!resources || !resources->Exists(path)) continue;
+    if (auto sprite = resources->LoadSprite(path)) {
+      image->sprite = std::move(sprite).value();
+      break;
+    }
   }
   // Without its screenshot the picture area stays empty: an Image without a sprite would draw a
   // plain block of its colour instead.

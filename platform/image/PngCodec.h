@@ -1,5 +1,5 @@
 #pragma once
-// PNG through libspng, but for the kind every picture we write is (8-bit RGB or RGBA, not
+// PNG through libspng, but for the kinds every picture we write is (8-bit RGB, RGBA or palette, not
 // interlaced), which our own PngRows reads about twice as fast. Decoding always yields 8-bit
 // RGBA with straight alpha, top row first, whatever the file's colour type and depth. Before any
 // pixel memory is reserved the header is checked against the caller's pixel limit, kMaxDimension

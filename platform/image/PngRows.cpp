@@ -174,9 +174,9 @@ void Unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* above,
 }  // namespace
 
 bool PngRows::Header::Readable() const {
-  return bit_depth == 8 && (colour_type == 2 || colour_type == 6) && compression == 0 &&
-         filter == 0 && interlace == 0 && width > 0 && height > 0 && width <= 0x7fffffffu &&
-         height <= 0x7fffffffu;
+  return bit_depth == 8 && (colour_type == 2 || colour_type == 3 || colour_type == 6) &&
+         compression == 0 && filter == 0 && interlace == 0 && width > 0 && height > 0 &&
+         width <= 0x7fffffffu && height <= 0x7fffffffu;
 }
 
 Result<PngRows::Header> PngRows::ReadHeader(std::span<const std::uint8_t> bytes) {
@@ -291,10 +291,11 @@ Status PngRows::EndChunk() {
 }
 
 Status PngRows::Start() {
-  if (!header_.Readable()) return MakeError("PNG: not an 8-bit RGB or RGBA picture");
+  if (!header_.Readable()) return MakeError("PNG: not an 8-bit RGB, RGBA or palette picture");
   rows_read_ = 0;
   has_key_ = false;
-  channels_ = header_.colour_type == 6 ? 4 : 3;
+  palette_size_ = 0;
+  channels_ = header_.colour_type == 6 ? 4 : header_.colour_type == 2 ? 3 : 1;
   // The chunks before the image data: only transparency changes what is shown.
   for (;;) {
     std::uint8_t type[4];
@@ -310,21 +311,39 @@ Status PngRows::Start() {
     std::uint8_t data[768];
     std::uint8_t* keep = nullptr;
     if (IsType(type, "IEND")) return MakeError("PNG: no image data");
+    bool palette = false, alphas = false;
     if (IsType(type, "tRNS")) {
-      if (channels_ == 4 || length != 6 || has_key_) {
+      const bool fits = channels_ == 3   ? length == 6
+                        : channels_ == 1 ? palette_size_ > 0 && length <= palette_size_
+                                         : false;
+      if (!fits || has_key_)
         return MakeError("PNG: transparency that does not fit the colour type");
-      }
       keep = data;
+      alphas = channels_ == 1;
     } else if (IsType(type, "PLTE")) {
-      if (length == 0 || length % 3 != 0 || length > 768) {
+      if (length == 0 || length % 3 != 0 || length > 768 || palette_size_ > 0) {
         return MakeError("PNG: a palette of the wrong size");
       }
+      keep = data;
+      palette = true;
     } else if ((type[0] & 0x20) == 0) {
       // A chunk that must be understood, and is not (a second IHDR among them).
       return MakeError("PNG: an unknown critical chunk");
     }
     if (Status st = ChunkData(keep, length); !st) return st;
-    if (keep) {
+    if (palette) {
+      // Kept for any colour type (RGB pictures may suggest one), used only by palette pictures.
+      palette_size_ = length / 3;
+      for (std::uint32_t i = 0; i < palette_size_; ++i) {
+        palette_[4 * i] = data[3 * i];
+        palette_[4 * i + 1] = data[3 * i + 1];
+        palette_[4 * i + 2] = data[3 * i + 2];
+        palette_[4 * i + 3] = 255;
+      }
+    } else if (alphas) {
+      for (std::uint32_t i = 0; i < length; ++i) palette_[4 * i + 3] = data[i];
+      has_key_ = true;
+    } else if (keep) {
       for (int i = 0; i < 3; ++i) {
         if (data[2 * i] != 0) return MakeError("PNG: transparency beyond 8 bits");
         key_[i] = data[2 * i + 1];
@@ -332,6 +351,8 @@ Status PngRows::Start() {
       has_key_ = true;
     }
   }
+  if (channels_ == 1 && palette_size_ == 0)
+    return MakeError("PNG: a palette picture without its palette");
   isal_inflate_init(&inflater_);
   inflater_.crc_flag = ISAL_ZLIB;
   inflater_.avail_in = 0;
@@ -341,7 +362,7 @@ Status PngRows::Start() {
   rows_[0].assign(row_bytes + 1, 0);
   rows_[1].assign(row_bytes + 1, 0);
   current_ = 0;
-  if (channels_ == 3) rgba_.resize(std::size_t{header_.width} * 4);
+  if (channels_ != 4) rgba_.resize(std::size_t{header_.width} * 4);
   return Status::Ok();
 }
 
@@ -406,6 +427,14 @@ Result<const std::uint8_t*> PngRows::NextRow() {
   ++rows_read_;
   current_ = 1 - current_;
   if (channels_ == 4) return row.data() + 1;
+  if (channels_ == 1) {
+    const std::uint8_t* index = row.data() + 1;
+    for (std::size_t x = 0, n = header_.width; x < n; ++x) {
+      if (index[x] >= palette_size_) return MakeError("PNG: a colour past the end of the palette");
+      std::memcpy(rgba_.data() + 4 * x, palette_.data() + 4 * index[x], 4);
+    }
+    return rgba_.data();
+  }
   const std::uint8_t* rgb = row.data() + 1;
   for (std::size_t x = 0, n = header_.width; x < n; ++x, rgb += 3) {
     std::uint8_t* p = rgba_.data() + 4 * x;

@@ -1,6 +1,7 @@
 #pragma once
-// The rows of an 8-bit RGB or RGBA PNG that is not interlaced, one at a time as RGBA: what our
-// cooker and our own encoder write, so every packaged and every saved picture. The image data is
+// The rows of an 8-bit RGB, RGBA or palette PNG that is not interlaced, one at a time as RGBA:
+// what our cooker, our own encoder and the tutorial screenshot tool (palette) write, so every
+// packaged and every saved picture. The image data is
 // inflated with ISA-L and unfiltered here, about twice as fast as libspng, holding two rows, the
 // inflater's state and, for a file, a piece of it. Every chunk read is checked against its CRC,
 // the zlib stream against its checksum when read to its end; a broken file is an error, never a
@@ -8,6 +9,7 @@
 
 #include <isa-l/igzip_lib.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -77,9 +79,13 @@ class PngRows {
   bool in_image_data_ = true;    // no chunk but image data has come since it began
   int channels_ = 4;
   int rows_read_ = 0;
-  // Colour-type-2 transparency: the one colour that is clear.
+  // Colour-type-2 transparency: the one colour that is clear (has_key_ also marks a palette
+  // picture's transparency as read).
   bool has_key_ = false;
   std::uint8_t key_[3] = {};
+  // A palette picture's colours as RGBA, alpha from its transparency chunk.
+  std::array<std::uint8_t, 256 * 4> palette_{};
+  std::uint32_t palette_size_ = 0;
   inflate_state inflater_;
   // The row being read and the one above it (unfiltered; zeros above the first), each after its
   // filter byte.

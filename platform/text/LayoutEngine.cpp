@@ -5,6 +5,7 @@
 
 #include "platform/text/Grapheme.h"
 #include "platform/text/Utf8.h"
+#include "platform/text/WordBreaks.h"
 
 namespace pw::text {
 namespace {
@@ -117,6 +118,7 @@ LayoutEngine::Prepared LayoutEngine::Prepare(std::string_view input, int languag
     }
   }
 
+  MarkThaiWordStarts(p);
   p.break_before.assign(cl.size(), false);
   for (size_t i = 1; i < cl.size(); ++i) {
     const Cluster& prev = cl[i - 1];
@@ -125,7 +127,10 @@ LayoutEngine::Prepared LayoutEngine::Prepare(std::string_view input, int languag
     if (cur.space || cur.hard_break) {
       allowed = false;  // spaces hang at the end of the line they follow
     } else if (prev.space) {
-      allowed = true;
+      // French sets a space before "?", "!", ":", ";" and inside guillemets: the mark stays on the
+      // line of the word it belongs to.
+      allowed = !IsNoBreakBeforeEvenAfterSpace(cur.first) &&
+                !(i >= 2 && IsNoBreakAfterEvenBeforeSpace(cl[i - 2].first));
     } else if (cur.no_break_before || prev.no_break_after) {
       allowed = false;
     } else if (prev.katakana && cur.katakana) {
@@ -133,13 +138,41 @@ LayoutEngine::Prepared LayoutEngine::Prepare(std::string_view input, int languag
     } else if (prev.ideographic || cur.ideographic) {
       allowed = true;
     } else if (prev.thai && cur.thai) {
-      allowed = true;
+      allowed = cur.thai_word_start;
     } else if (prev.first == '-' && i >= 2 && !cl[i - 2].space && cur.script != Script::kCommon) {
       allowed = true;
     }
     p.break_before[i] = allowed;
   }
   return p;
+}
+
+// A run of Thai breaks only between its words. Without a dictionary every cluster boundary the
+// vowel rules allow is a candidate, which can split a word but never overflows a line.
+void LayoutEngine::MarkThaiWordStarts(Prepared& p) {
+  std::vector<Cluster>& cl = p.clusters;
+  for (size_t first = 0; first < cl.size();) {
+    if (!cl[first].thai) {
+      ++first;
+      continue;
+    }
+    size_t last = first + 1;
+    while (last < cl.size() && cl[last].thai) ++last;
+    const size_t begin = cl[first].begin;
+    const auto starts =
+        ThaiWordStarts(std::string_view(p.text).substr(begin, cl[last - 1].end - begin));
+    size_t next = 0;
+    for (size_t i = first + 1; i < last; ++i) {
+      if (!starts) {
+        cl[i].thai_word_start = true;
+        continue;
+      }
+      const size_t at = cl[i].begin - begin;
+      while (next < starts->size() && (*starts)[next] < at) ++next;
+      cl[i].thai_word_start = next < starts->size() && (*starts)[next] == at;
+    }
+    first = last;
+  }
 }
 
 TextLayout LayoutEngine::LayoutAtSize(Prepared& p, const TextStyle& style, TextBox box, int px) {

@@ -2,13 +2,15 @@
 // Turns text and a style into a TextLayout: clusters, font choice by coverage, line breaking,
 // alignment and best fit.
 //
-// Line breaking, dictionary-free:
-// - after spaces (spaced scripts, Korean, Thai between phrases); spaces hang at the line end;
+// Line breaking:
+// - after spaces (spaced scripts, Korean, Thai between phrases); spaces hang at the line end; not
+//   before "?", "!", ":", ";", "»" nor after "«" across a space (French spacing);
 // - before and after ideographs, kana and emoji, except before closing punctuation, small kana
 //   and the prolonged sound mark, and after opening punctuation, and not inside a run of katakana
 //   (a loanword or a name: "フレンズ" stays whole);
-// - between any two Thai clusters, except after a leading vowel (เ แ โ ใ ไ) and before a
-//   following vowel (ะ า ำ ๅ ๆ ฯ), which belong to the syllable before;
+// - between two Thai words, found with a dictionary (WordBreaks.h); without one between any two
+//   Thai clusters, except after a leading vowel (เ แ โ ใ ไ) and before a following vowel
+//   (ะ า ำ ๅ ๆ ฯ), which belong to the syllable before;
 // - anywhere between clusters when a single word is wider than the line.
 
 #include <string>
@@ -39,6 +41,7 @@ class LayoutEngine {
     bool missing = false;
     bool ideographic = false;
     bool thai = false;
+    bool thai_word_start = false;  // a Thai word starts here, inside a run of Thai
     bool katakana = false;
     bool no_break_before = false;
     bool no_break_after = false;
@@ -54,6 +57,7 @@ class LayoutEngine {
   };
 
   Prepared Prepare(std::string_view text, int language);
+  static void MarkThaiWordStarts(Prepared& prepared);
   int ChooseFace(const std::vector<char32_t>& cps, Script script, int previous_face,
                  const std::vector<int>& chain, bool& missing);
   TextLayout LayoutAtSize(Prepared& prepared, const TextStyle& style, TextBox box, int pixel_size);

@@ -388,6 +388,12 @@ bool IsNoBreakAfter(char32_t cp) {
   }
 }
 
+bool IsNoBreakBeforeEvenAfterSpace(char32_t cp) {
+  return cp == '?' || cp == '!' || cp == ':' || cp == ';' || cp == 0x00BB || cp == 0x203A;
+}
+
+bool IsNoBreakAfterEvenBeforeSpace(char32_t cp) { return cp == 0x00AB || cp == 0x2039; }
+
 bool IsThaiLeadingVowel(char32_t cp) { return cp >= 0x0E40 && cp <= 0x0E44; }
 
 bool IsThaiFollowingVowel(char32_t cp) {

@@ -55,6 +55,10 @@ bool IsBreakingSpace(char32_t cp);     // a line may break after it; it hangs at
 bool IsIdeographicBreak(char32_t cp);  // CJK and emoji: a line may break before and after
 bool IsNoBreakBefore(char32_t cp);     // closing punctuation, small kana, prolonged sound mark
 bool IsNoBreakAfter(char32_t cp);      // opening punctuation
+// Marks that French sets apart with a space and that still may not start a line ("? ! : ; »"),
+// and the guillemet that may not end one with the space after it ("«").
+bool IsNoBreakBeforeEvenAfterSpace(char32_t cp);
+bool IsNoBreakAfterEvenBeforeSpace(char32_t cp);
 bool IsThaiLeadingVowel(char32_t cp);
 // Katakana letters and the prolonged sound mark: the loanwords and names written in them read as
 // one word, so a line keeps a run of them whole where it can.

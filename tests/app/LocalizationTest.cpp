@@ -3,6 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
+#include <string>
 
 #include "app/Localization.h"
 #include "platform/harness/TempDirectory.h"
@@ -19,6 +22,54 @@ const Localization& Shipped() {
     return loaded.ok() ? std::move(loaded).value() : Localization();
   }();
   return texts;
+}
+
+// Every text of one language, over the shell's table and each screen's group: key -> text.
+std::map<std::string, std::string> ShippedTexts(int language) {
+  std::map<std::string, std::string> out;
+  const std::filesystem::path root = std::filesystem::path(PW_RESOURCE_DIR) / "Text";
+  const std::string name = "Language_" + std::to_string(language) + ".json";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.path().filename() != name) continue;
+    const nlohmann::json table = nlohmann::json::parse(std::ifstream(entry.path()));
+    for (const auto& [key, text] : table.at("strings").items()) out[key] = text.get<std::string>();
+  }
+  return out;
+}
+
+// What a language's texts keep to everywhere, so the words a child meets on one screen are the
+// words of the next.
+TEST(LocalizationTest, EachLanguageKeepsOneWordingEverywhere) {
+  struct Rule {
+    int language;
+    const char* keys;       // the texts the rule covers (a regular expression over the key)
+    const char* forbidden;  // what none of them may contain
+    const char* why;
+  };
+  const Rule rules[] = {
+      {0, "tutorial_.*", "background files?|saved backgrounds?|a background\\b|current background",
+       "the tutorials call saved scenes scenes, as the save/load window does"},
+      {0, "tutorial_c7_1", "bottom", "the movie player shows its page number at the top"},
+      {1, ".*", "アバタ(?!ー)", "Japanese spells avatar アバター"},
+      {10, ".*", "อวาตาร์", "Thai says avatar อวตาร, as the avatar and scene screens do"},
+      // The grown-up check speaks to the grown-up; everything else speaks to the child.
+      {5, "(?!gate_).*", "\\b([Vv]ous|[Vv]otre|[Vv]os|Voulez|Veuillez)\\b",
+       "French says \"tu\" to the child"},
+      {5, ".*", "[A-Za-z] - [a-z]", "French joins \"Veux-tu\" without spaces"},
+      {5, ".*", "[^ ?!\\n][?!;]|[^ \\n/]:(?!//)", "French sets a space before ? ! ; :"},
+      {7, "(backup|restore)_.*", "[Cc]opias?\\b(?! de seguridad)",
+       "Spanish calls the backup \"copia de seguridad\""},
+  };
+  for (const Rule& rule : rules) {
+    const std::regex keys(rule.keys), forbidden(rule.forbidden);
+    const auto texts = ShippedTexts(rule.language);
+    ASSERT_FALSE(texts.empty()) << rule.language;
+    for (const auto& [key, text] : texts) {
+      if (!std::regex_match(key, keys)) continue;
+      EXPECT_FALSE(std::regex_search(text, forbidden))
+          << rule.why << ": " << key << " = \"" << text << "\"";
+    }
+  }
 }
 
 TEST(LocalizationTest, FixedTextsReadWordForWord) {

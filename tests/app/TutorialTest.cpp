@@ -12,6 +12,7 @@
 #include "app/Localization.h"
 #include "app/SettingController.h"
 #include "app/SoundsController.h"
+#include "app/TutorialBook.h"
 #include "app/TutorialController.h"
 #include "platform/core/Image.h"
 #include "platform/core/Text.h"
@@ -247,6 +248,99 @@ TEST(TutorialTest, GO2FollowsThePageRowsAndUnchangedRowsKeepThePreviousState) {
   EXPECT_FALSE(tutorial->GO_2()->active_self());
 }
 
+// Nothing GO_2 draws lies over the screenshot: a badge on the picture hid part of it and looked
+// like a button that did nothing.
+TEST(TutorialTest, WhatGO2ShowsStaysOffThePicture) {
+  for (const Tutorial& t : kTutorials) {
+    SCOPED_TRACE(t.screen);
+    auto app = StartApp(t.screen);
+    ASSERT_TRUE(app);
+    TutorialController* tutorial = Mount(*app, t);
+    ASSERT_TRUE(tutorial);
+    tutorial->OpenFromMenu();
+    const auto world_rect = [](const pw::Node& node) {
+      return node.WorldTransform().ApplyRect(node.LocalRect());
+    };
+    for (int page = 1; page <= t.pages; ++page) {
+      tutorial->Page(page);
+      app->h().RunFrames(1);  // lays the window out
+      if (!tutorial->GO_2()->active_self()) continue;
+      const pw::RectF picture = world_rect(*tutorial->Img_Capture());
+      std::vector<const pw::Node*> below{tutorial->GO_2()};
+      while (!below.empty()) {
+        const pw::Node* node = below.back();
+        below.pop_back();
+        if (!node->active_self()) continue;
+        for (std::size_t i = 0; i < node->child_count(); ++i) below.push_back(node->child(i));
+        const auto* image = node->GetComponent<pw::Image>();
+        if (!image || !image->sprite) continue;
+        const pw::RectF r = world_rect(*node);
+        const bool overlaps = r.x < picture.right() && picture.x < r.right() &&
+                              r.y < picture.top() && picture.y < r.top();
+        EXPECT_FALSE(overlaps) << node->name() << " covers the picture on page " << page;
+      }
+    }
+  }
+}
+
+// Each language shows the pictures taken in it, so a Thai child reads Thai inside them; a page
+// whose picture shows no words has only the English one, which every language falls back to.
+TEST(TutorialTest, ShowsThePicturesOfTheCurrentLanguageAndEnglishWhereItHasNone) {
+  struct Book {
+    const Tutorial& tutorial;
+    const TutorialBook& book;
+    int worded_page;
+  };
+  const Book books[] = {{kTutorials[0], kAvatarTutorial, 3},
+                        {kTutorials[1], kSceneTutorial, 9},
+                        {kTutorials[2], kStudioTutorial, 1}};
+  for (const Book& b : books) {
+    SCOPED_TRACE(b.tutorial.screen);
+    auto app = StartApp(b.tutorial.screen);
+    ASSERT_TRUE(app);
+    TutorialController* tutorial = Mount(*app, b.tutorial);
+    ASSERT_TRUE(tutorial);
+    pw::Resources& resources = app->h().engine().resources();
+    const Localization& texts = *app->shell->services().texts;
+    tutorial->OpenFromMenu();
+    for (int language = 0; language < Localization::kLanguageCount; ++language) {
+      app->state().SetLanguage(language);
+      const std::string code = texts.Code(language);
+      int own = 0;
+      for (int page = 1; page <= b.book.page_count(); ++page) {
+        tutorial->Page(page);
+        const std::string mine = b.book.CapturePath(page, code);
+        const bool has_own = language != 0 && resources.Exists(mine);
+        own += has_own ? 1 : 0;
+        const std::string expected = has_own ? mine : b.book.CapturePath(page);
+        auto sprite = resources.LoadSprite(expected);
+        ASSERT_TRUE(sprite.ok()) << expected;
+        const auto* image = tutorial->Img_Capture()->GetComponent<pw::Image>();
+        EXPECT_EQ(image->sprite.get(), sprite->get()) << code << " page " << page;
+      }
+      // Each tutorial has a page whose screen is mostly words (a dialog, the save/load window,
+      // the movie list), taken in every language.
+      if (language != 0) {
+        EXPECT_TRUE(resources.Exists(b.book.CapturePath(b.worded_page, code))) << code;
+        EXPECT_GT(own, 0) << code;
+      }
+    }
+  }
+}
+
+// The save/load page names the button the save/load window shows, in every language.
+TEST(TutorialTest, TheSaveLoadPageNamesTheSaveButtonAsTheWindowLabelsIt) {
+  auto app = StartApp("04.Scene");
+  ASSERT_TRUE(app);
+  const Localization& texts = *app->shell->services().texts;
+  for (int language = 0; language < Localization::kLanguageCount; ++language) {
+    const std::string& page = texts.Get(language, kSceneTutorial.FirstKey(9));
+    const std::string& button = texts.Get(language, "library_scene_add");
+    EXPECT_NE(page.find(button), std::string::npos)
+        << texts.Code(language) << ": \"" << page << "\" does not name \"" << button << "\"";
+  }
+}
+
 TEST(TutorialTest, ScenePageTenSaysWherePicturesGoByEditionAndApiLevel) {
   struct Case {
     int market, sdk;
@@ -304,7 +398,7 @@ TEST(TutorialTest, DrawsTheEnglishTextsAndAMissingScreenshotAsNoPicture) {
   tutorial->Page(3);
   EXPECT_EQ(Shown(*app, "Header/Txt_Title"), "[ Edit Mode 1 ]");
   EXPECT_EQ(Shown(*app, "Txt_Tutorial2"),
-            "The buttons on the bottom are saved background files.\n\nTap them to create a frame.");
+            "The buttons at the top are your saved scenes.\n\nTap them to create a frame.");
   app->state().SetLanguage(42);  // outside 0..13: English
   tutorial->Page(6);
   EXPECT_EQ(Shown(*app, "Txt_Tutorial1"),

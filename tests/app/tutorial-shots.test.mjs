@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { exactRect, fitInto, frameRect, parseFit, parseFrame, parseSeed, parseStart, resample, SHOT_SIZE } from '../../tools/tutorial-shots.mjs';
+import { exactRect, fitInto, frameRect, localizeTyping, parseFit, parseFrame, parseSeed, parseStart, resample, shotPath, SHOT_SIZE } from '../../tools/tutorial-shots.mjs';
 import { createImage, decodePng, encodePng } from '../../tools/cook/lib/index.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -111,11 +111,13 @@ cp.execFileSync(process.execPath, [${JSON.stringify(helper)}, path.join(out, tex
 `);
   fs.chmodSync(binary, 0o755);
   const run = spawnSync(process.execPath, [path.join(repo, 'tools/tutorial-shots.mjs'), '--binary', binary,
-    '--journeys', journeys, '--out', out], { encoding: 'utf8' });
+    '--journeys', journeys, '--out', out, '--languages', 'en'], { encoding: 'utf8' });
   assert.equal(run.status, 1, run.stderr);
-  assert.match(run.stderr, /B2: exit 1: expect failed/);
+  assert.match(run.stderr, /en B2: exit 1: expect failed/);
   assert.equal(fs.readFileSync(path.join(out, 'B2.png'), 'utf8'), 'old');
-  const shot = decodePng(fs.readFileSync(path.join(out, 'A1.png')));
+  const bytes = fs.readFileSync(path.join(out, 'A1.png'));
+  assert.equal(bytes[25], 3, 'a palette PNG');
+  const shot = decodePng(bytes);
   assert.deepEqual([shot.width, shot.height], SHOT_SIZE);
   // The frame was the bottom half, grown to 1080 x 756 around its centre: all red.
   const at = (x, y) => [...shot.data.subarray((y * shot.width + x) * 4, (y * shot.width + x) * 4 + 4)];
@@ -161,9 +163,9 @@ fs.writeFileSync(path.join(out, 'shot.png'), fs.readFileSync(${JSON.stringify(pa
 `);
   fs.chmodSync(binary, 0o755);
   const run = spawnSync(process.execPath, [path.join(repo, 'tools/tutorial-shots.mjs'), '--binary', binary,
-    '--journeys', journeys, '--out', out], { encoding: 'utf8' });
+    '--journeys', journeys, '--out', out, '--languages', 'en'], { encoding: 'utf8' });
   assert.equal(run.status, 1, run.stderr);
-  assert.match(run.stderr, /B2: no seed journey seeds\/none\.pwscript/);
+  assert.match(run.stderr, /en B2: no seed journey seeds\/none\.pwscript/);
   // Once for both pages; C2 passing shows B1's change did not reach the seed's works.
   assert.deepEqual(fs.readFileSync(log, 'utf8').trim().split('\n'), ['works.pwscript', 'B1.pwscript', 'C2.pwscript']);
   for (const page of ['B1', 'C2']) assert.ok(fs.existsSync(path.join(out, `${page}.png`)), page);
@@ -181,7 +183,9 @@ function cookApp(pictures) {
   }
   fs.mkdirSync(path.join(dir, 'assets/app/Tutorial'));
   for (const [name, img] of Object.entries(pictures)) {
-    fs.writeFileSync(path.join(dir, 'assets/app/Tutorial', name), encodePng(img));
+    const file = path.join(dir, 'assets/app/Tutorial', name);
+    fs.mkdirSync(path.dirname(file), { recursive: true });
+    fs.writeFileSync(file, Buffer.isBuffer(img) ? img : encodePng(img));
   }
   const out = path.join(dir, 'out');
   const run = spawnSync(process.execPath, [path.join(repo, 'tools/art/app/build.mjs'), '--out', out,
@@ -196,6 +200,13 @@ test('the app family packs well-made shots and refuses the others', () => {
     { name: 'a page past the end', pictures: { 'A8.png': good }, error: /A8\.png: not a tutorial page/ },
     { name: 'an unknown tutorial', pictures: { 'D1.png': good }, error: /D1\.png: not a tutorial page/ },
     { name: 'the wrong size', pictures: { 'B3.png': createImage(1080, 1920) }, error: /B3\.png: 1080 x 1920/ },
+    { name: 'pages of another language', pictures: { 'A1.png': good, 'l10/A1.png': good, 'l10/C7.png': good }, error: null },
+    { name: 'a folder of no language', pictures: { 'xx/A1.png': good }, error: /xx\/A1\.png: tutorial pictures go in/ },
+    { name: 'English in a folder of its own', pictures: { 'l0/A1.png': good }, error: /l0\/A1\.png: tutorial pictures go in/ },
+    { name: 'not a PNG', pictures: { 'A1.png': Buffer.from('not a picture') }, error: /A1\.png: not a PNG/ },
+    // Past the budget: a picture of the right size with 12 MB of padding after its end.
+    { name: 'over the budget', pictures: { 'A1.png': Buffer.concat([encodePng(good), Buffer.alloc(12e6)]) },
+      error: /tutorial pictures take 12\.[0-9]+ MB, over the budget of 12 MB/ },
   ];
   for (const c of cases) {
     const { dir, out, run } = cookApp(c.pictures);
@@ -211,4 +222,50 @@ test('the app family packs well-made shots and refuses the others', () => {
     }
     fs.rmSync(dir, { recursive: true, force: true });
   }
+});
+
+test('typing follows the language, and each language has its own folder', () => {
+  const typed = { 'Hello!': { th: 'สวัสดี!' } };
+  assert.equal(localizeTyping('tap X\ntype "Hello!"\n', typed, 'th'), 'tap X\ntype "สวัสดี!"\n');
+  assert.equal(localizeTyping('type "Hello!"\n', typed, 'en'), 'type "Hello!"\n');
+  assert.equal(localizeTyping('type "Party"\n', typed, 'th'), 'type "Party"\n', 'a word the table lacks');
+  assert.throws(() => localizeTyping('type "Hello!"\n', typed, 'ja'), /no ja for "Hello!"/);
+  assert.equal(shotPath('/o', 'en', 'B3'), path.join('/o', 'B3.png'));
+  assert.equal(shotPath('/o', 'th', 'B3'), path.join('/o', 'th', 'B3.png'));
+});
+
+// A stand-in that shows each page in the language the preferences name: page C2 has words (its
+// picture differs by language), page B1 none (the same picture in every language).
+test('each language is shot in itself, typed in itself, and a copy of English is left out', () => {
+  const dir = tmp();
+  const journeys = path.join(dir, 'journeys');
+  const out = path.join(dir, 'out');
+  const log = path.join(dir, 'typed.log');
+  fs.mkdirSync(journeys);
+  fs.mkdirSync(out);
+  fs.writeFileSync(path.join(journeys, 'typed.json'), JSON.stringify({ 'Hi!': { th: 'หวัดดี!' } }));
+  fs.writeFileSync(path.join(journeys, 'B1.pwscript'), 'screen 04.Scene\nshot shot.png\n');
+  fs.writeFileSync(path.join(journeys, 'C2.pwscript'), 'screen 06.Studio\ntype "Hi!"\nshot shot.png\n');
+  const binary = path.join(dir, 'pennywhim');
+  fs.writeFileSync(binary, `#!/usr/bin/env node
+const fs = require('node:fs'), path = require('node:path');
+const journey = process.argv[process.argv.indexOf('--play') + 1];
+const prefs = JSON.parse(fs.readFileSync(path.join(process.env.PENNYWHIM_DATA_DIR, 'Preferences.json'), 'utf8'));
+const text = fs.readFileSync(journey, 'utf8');
+const typed = text.match(/^type (.+)$/m);
+if (typed) fs.appendFileSync(${JSON.stringify(log)}, prefs.Language + ' ' + typed[1] + '\\n');
+const out = process.argv[process.argv.indexOf('--play-out') + 1];
+fs.mkdirSync(out, { recursive: true });
+const words = text.includes('06.Studio') && prefs.Language === 10;
+fs.writeFileSync(path.join(out, 'shot.png'), fs.readFileSync(${JSON.stringify(path.join(repo, 'assets/app/Tutorial'))} + (words ? '/th/A3.png' : '/A3.png')));
+`);
+  fs.chmodSync(binary, 0o755);
+  const run = spawnSync(process.execPath, [path.join(repo, 'tools/tutorial-shots.mjs'), '--binary', binary,
+    '--journeys', journeys, '--out', out, '--languages', 'en,th'], { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  assert.deepEqual(fs.readFileSync(log, 'utf8').trim().split('\n'), ['0 "Hi!"', '10 "หวัดดี!"']);
+  for (const file of ['B1.png', 'C2.png', 'th/C2.png']) assert.ok(fs.existsSync(path.join(out, file)), file);
+  assert.ok(!fs.existsSync(path.join(out, 'th/B1.png')), 'the same as English: the app falls back to it');
+  assert.match(run.stdout, /tutorial pictures of every language: [0-9.]+ MB/);
+  fs.rmSync(dir, { recursive: true, force: true });
 });

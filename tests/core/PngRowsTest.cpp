@@ -1,6 +1,6 @@
 // Our own row reader against libspng: the same pixels on every cooked picture and on crafted
-// ones (each filter, widths around the four-byte steps, split image data, a transparent colour),
-// and refusal of damaged files.
+// ones (each filter, widths around the four-byte steps, split image data, a transparent colour,
+// palettes), and refusal of damaged files.
 #include <gtest/gtest.h>
 #include <spng.h>
 #include <zlib.h>
@@ -148,6 +148,32 @@ TEST(PngRowsTest, CraftedPicturesDecodeAsLibspngDecodesThem) {
       ExpectSameAsLibspng(MakePng(c), "split, " + std::to_string(s.width));
     }
   }
+  // Palette pictures (as the tutorial screenshot tool writes them), some colours see-through.
+  // The palette is full, so the random rows under every filter are all valid indices.
+  Bytes palette, alphas;
+  for (int i = 0; i < 256; ++i) {
+    palette.insert(palette.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+                                   static_cast<std::uint8_t>(i * 7)});
+  }
+  for (int i = 0; i < 10; ++i) alphas.push_back(static_cast<std::uint8_t>(i * 25));
+  for (const Shape& s : shapes) {
+    Crafted c;
+    c.width = s.width;
+    c.height = s.height;
+    c.colour_type = 3;
+    c.filtered = RandomRows(s.width, s.height, 1, seed++);
+    c.before = {{"PLTE", palette}, {"tRNS", alphas}};
+    ExpectSameAsLibspng(MakePng(c),
+                        "palette, " + std::to_string(s.width) + " x " + std::to_string(s.height));
+  }
+  // A colour past the end of a shorter palette makes a broken file: refused, where libspng
+  // would draw it in black.
+  Crafted past;
+  past.width = 4;
+  past.colour_type = 3;
+  past.filtered = {0, 0, 1, 2, 3};
+  past.before = {{"PLTE", Bytes(palette.begin(), palette.begin() + 9)}};
+  EXPECT_FALSE(PngCodec::Decode(MakePng(past)).ok());
   // An RGB picture with a transparent colour: the one in its first pixel (after filtering, the
   // first row is filtered "none" so that colour is known).
   Crafted keyed;

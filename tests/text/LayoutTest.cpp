@@ -81,7 +81,8 @@ TEST_F(Layouts, CjkBreaksBetweenIdeographsButNotBeforeClosingPunctuation) {
 }
 
 // Words of the spaced scripts break only at their spaces, however many syllables a word has
-// (Vietnamese writes each apart); a run of katakana is one word too. At every width from the
+// (Vietnamese writes each apart); a run of katakana is one word too, and Thai breaks between
+// dictionary words. At every width from the
 // widest word up, each line starts at a word and the layout fits, so best fit shrinks a text
 // rather than breaking a word.
 TEST_F(Layouts, LinesBreakBetweenWordsNotInsideThem) {
@@ -95,6 +96,35 @@ TEST_F(Layouts, LinesBreakBetweenWordsNotInsideThem) {
       {11, "Nhãn Dán Ngôi Sao", {"Nhãn ", "Dán ", "Ngôi ", "Sao"}},
       {1, "おえかきフレンズ", {"お", "え", "か", "き", "フレンズ"}},
       {1, "メロディーのはらっぱ", {"メロディー", "の", "は", "らっ", "ぱ"}},
+      // Sentences of the tutorials and dialogs. Thai has no spaces between words: lines break
+      // between the words its dictionary knows ("อวตาร", avatar, among them); a loanword it does
+      // not know ("อวาตาร์", the same word spelt from English) stays whole, at times with the
+      // word after it.
+      {10,
+       "ถ้าอยากใช้อวตารตอนนี้ในตกแต่งฉากหลัง ต้องบันทึกอวตารก่อน",
+       {"ถ้า", "อยาก", "ใช้", "อวตาร", "ตอน", "นี้", "ใน", "ตกแต่ง", "ฉาก", "หลัง ", "ต้อง", "บันทึก",
+        "อวตาร", "ก่อน"}},
+      {10,
+       "ถ้าอยากใช้อวาตาร์ตอนนี้ในตกแต่งฉากหลัง ต้องบันทึกอวาตาร์ก่อน",
+       {"ถ้า", "อยาก", "ใช้", "อวาตาร์", "ตอน", "นี้", "ใน", "ตกแต่ง", "ฉาก", "หลัง ", "ต้อง", "บันทึก",
+        "อวาตาร์ก่อน"}},
+      {10,
+       "บันทึกหรือลบอวาตาร์ตอนนี้ แล้วไปที่ตกแต่งฉากหลัง",
+       {"บันทึก", "หรือ", "ลบ", "อวาตาร์ตอนนี้ ", "แล้ว", "ไป", "ที่", "ตกแต่ง", "ฉาก", "หลัง"}},
+      {1,
+       "今のアバターを保存しますか？",
+       {"今", "の", "アバター", "を", "保", "存", "し", "ま", "す", "か？"}},
+      {11,
+       "Lưu một cảnh để bật các nút Tải, Ghi đè, Sao chép và Xóa.",
+       {"Lưu ", "một ", "cảnh ", "để ", "bật ", "các ", "nút ", "Tải, ", "Ghi ", "đè, ", "Sao ",
+        "chép ", "và ", "Xóa."}},
+      // French sets a space before "?" and inside guillemets; the marks stay with their words.
+      {5,
+       "Veux-tu sauvegarder la vidéo actuelle ?",
+       {"Veux-", "tu ", "sauvegarder ", "la ", "vidéo ", "actuelle ?"}},
+      {5,
+       "Touche « Nouvelle sauvegarde » pour enregistrer",
+       {"Touche ", "« Nouvelle ", "sauvegarde » ", "pour ", "enregistrer"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -124,7 +154,7 @@ TEST_F(Layouts, LinesBreakBetweenWordsNotInsideThem) {
   }
 }
 
-TEST_F(Layouts, ThaiWithoutSpacesBreaksAtClustersKeepingSyllableVowels) {
+TEST_F(Layouts, ThaiWithoutSpacesBreaksKeepingSyllableVowels) {
   const std::string text = "สวัสดีครับเด็กๆชอบเล่นน้ำที่นี่มากเลยนะคะ";
   const TextStyle style = Style(10);
   const int box = static_cast<int>(std::ceil(Width(engine(), "สวัสดีค", style)));

@@ -7,33 +7,49 @@
 // (Text/<Group>/Language_<index>), so each module keeps its texts beside the others' without
 // sharing a file. A key belongs to one group only. "Text/Groups" lists the groups for the app.
 //
-// The tutorial screenshots (assets/app/Tutorial/<letter><page>.png, made from the app by
-// tools/tutorial-shots.mjs) ship as sprites "Tutorial/A1" ...; each must be one of the tutorials'
-// pages and exactly the size of the window's picture area, so a stale or misnamed shot fails here.
+// The tutorial screenshots (assets/app/Tutorial/<letter><page>.png in English and
+// assets/app/Tutorial/<code>/<letter><page>.png in the language of that code, made from the app by
+// tools/tutorial-shots.mjs) ship as sprites "Tutorial/A1", "Tutorial/ja/A1" ...; each must be one
+// of the tutorials' pages in one of the languages and exactly the size of the window's picture
+// area, so a stale or misnamed shot fails here, and all of them together must stay under
+// TUTORIAL_BUDGET bytes: fourteen languages of pictures are most of what the app ships. They are
+// copied as they are (the tool made them palette PNGs); only their header is read.
 import fs from 'node:fs';
 import path from 'node:path';
-import { runFamily, decodePng } from '../../cook/lib/index.mjs';
+import { runFamily } from '../../cook/lib/index.mjs';
 
 const SOURCE = 'assets/app';
 const LANGUAGES = 14;
 // Pages per tutorial (avatar A, scene B, studio C) and the picture area of Prefab/Tutorial_Window.
 const TUTORIAL_PAGES = { A: 7, B: 11, C: 7 };
 const SHOT_SIZE = [800, 560];
+const TUTORIAL_BUDGET = 12e6;
 
-function checkShot(file, bytes) {
+const PNG_SIGNATURE = Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]);
+
+// Width and height from a PNG's header chunk, which must come first.
+function pngSize(file, bytes) {
+  if (bytes.length < 24 || !bytes.subarray(0, 8).equals(PNG_SIGNATURE) || bytes.toString('latin1', 12, 16) !== 'IHDR') {
+    throw new Error(`${file}: not a PNG file`);
+  }
+  return [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+}
+
+// `rel` is the picture's path below Tutorial/: "B10.png" or "<code>/B10.png".
+function checkShot(file, rel, bytes, codes) {
+  const parts = rel.split('/');
+  const code = parts.length === 2 ? parts[0] : null;
+  if (parts.length > 2 || (code !== null && (!codes.has(code) || code === codes.values().next().value))) {
+    throw new Error(`${file}: tutorial pictures go in Tutorial/ (English) or Tutorial/<code>/ of another language (${[...codes].slice(1).join(', ')})`);
+  }
   const name = path.basename(file, '.png');
   const m = name.match(/^([ABC])([1-9][0-9]?)$/);
   if (!m || Number(m[2]) > TUTORIAL_PAGES[m[1]]) throw new Error(`${file}: not a tutorial page (A1..A7, B1..B11, C1..C7)`);
-  let img;
-  try {
-    img = decodePng(bytes);
-  } catch (e) {
-    throw new Error(`${file}: ${e.message}`);
+  const [width, height] = pngSize(file, bytes);
+  if (width !== SHOT_SIZE[0] || height !== SHOT_SIZE[1]) {
+    throw new Error(`${file}: ${width} x ${height}, the picture area is ${SHOT_SIZE[0]} x ${SHOT_SIZE[1]}`);
   }
-  if (img.width !== SHOT_SIZE[0] || img.height !== SHOT_SIZE[1]) {
-    throw new Error(`${file}: ${img.width} x ${img.height}, the picture area is ${SHOT_SIZE[0]} x ${SHOT_SIZE[1]}`);
-  }
-  return `Tutorial/${name}.png`;
+  return `Tutorial/${code ? `${code}/` : ''}${name}.png`;
 }
 
 function walk(dir) {
@@ -92,11 +108,17 @@ runFamily(import.meta.url, async (cook) => {
       owner.set(key, group);
     }
   }
+  const codes = new Set(groups.get('').map((t) => t.code));  // English first
+  let tutorialBytes = 0;
   for (const file of walk(SOURCE).filter((f) => f.endsWith('.png')).sort()) {
     const rel = path.relative(SOURCE, file).replace(/\\/g, '/');
     if (!rel.startsWith('Tutorial/')) throw new Error(`${file}: the app family ships pictures only under Tutorial/`);
     const bytes = fs.readFileSync(file);
-    cook.writeFile(checkShot(file, bytes), bytes);
+    tutorialBytes += bytes.length;
+    cook.writeFile(checkShot(file, rel.slice('Tutorial/'.length), bytes, codes), bytes);
+  }
+  if (tutorialBytes > TUTORIAL_BUDGET) {
+    throw new Error(`${SOURCE}/Tutorial: the tutorial pictures take ${(tutorialBytes / 1e6).toFixed(2)} MB, over the budget of ${TUTORIAL_BUDGET / 1e6} MB (make them again with tools/tutorial-shots.mjs, which writes palette PNGs)`);
   }
   cook.writeJson('Text/Groups', { groups: [...groups.keys()].filter((g) => g).sort() });
 });
