@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "app/Singleton.h"
+#include "catalog/ScrollerController.h"
 #include "library/SSaveLoadController.h"
 #include "library/SceneThumbnail.h"
 #include "library/StripSceneSlots.h"
 #include "platform/core/Image.h"
 #include "platform/core/Texture.h"
+#include "platform/engine/Engine.h"
 #include "platform/image/PngCodec.h"
 #include "platform/text/Grapheme.h"
 #include "platform/widgets/InputField.h"
@@ -408,6 +411,52 @@ TEST_F(SaveLoadTest, AFailedWriteShowsTheNoSpaceTextAndKeepsTheList) {
   EXPECT_EQ(info().text(), kNoSpace);
   EXPECT_EQ(sl().slots()->Title(0), "A");
   EXPECT_EQ(Stored(0).sSceneTitle, "A");
+}
+
+// Each load asks the background and preset lists to mark the loaded backdrop. Lists a child never
+// opened are not built; the mark waits with the list, not as work stepped every frame.
+TEST_F(SaveLoadTest, TwoThousandLoadsLeaveTheTaskCountAndTheHeapFlat) {
+  auto with = [](int preset, int background) {
+    SSaveData r = Titled("");
+    r.iPresetIndex = preset;
+    r.iBackgroundIndex = background;
+    return r;
+  };
+  EnterWith({with(-1, 3), with(2, 0)});
+  pw::TaskScheduler& tasks = h().engine().tasks();
+  auto load = [&](int i) {
+    ASSERT_TRUE(lib().Load(i % 2));
+    if (i % 10 == 9) h().RunFrames(1);
+  };
+  // Warm: the first loads fill caches (backdrop textures, pools) that later loads reuse.
+  for (int i = 0; i < 100; ++i) load(i);
+  h().RunFrames(40);
+  const std::size_t tasks_before = tasks.running();
+  const std::size_t heap_before = mallinfo2().uordblks;
+  for (int i = 0; i < 2000; ++i) load(i);
+  h().RunFrames(40);
+  EXPECT_LE(tasks.running(), tasks_before);
+  // A task left per load would hold its frame and its request: about a megabyte for 2000.
+  const std::size_t heap_after = mallinfo2().uordblks;
+  EXPECT_LT(heap_after, heap_before + (256u << 10))
+      << "the heap grew by " << (heap_after - heap_before) / 1024 << " KiB";
+  // The marks still reach the lists once they are opened.
+  sc().OnClickCategory(7);
+  h().RunFrames(2);
+  pw::Node* preset_list = h().Find("SR_SceneH");
+  auto* presets = preset_list ? preset_list->GetComponent<ScrollerController>() : nullptr;
+  ASSERT_TRUE(presets && presets->GetInit());
+  std::vector<int> marked;
+  for (const auto& cell : presets->list().data())
+    if (cell.Selected()) marked.push_back(cell.iIndex);
+  EXPECT_EQ(marked, std::vector<int>{2}) << "the last load's preset";
+  // Whatever the screen left waiting ends with it.
+  sc().OnClickCategory(6);
+  ASSERT_TRUE(lib().Load(0));
+  sc().Go(0);
+  ASSERT_TRUE(run().RunUntilScreen("02.Main"));
+  h().RunFrames(2);
+  EXPECT_EQ(tasks.running(), 0u);
 }
 
 }  // namespace
