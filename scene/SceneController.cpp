@@ -579,9 +579,9 @@ void SceneController::OnClickAvatarAdd() {
   }
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
   if (Singleton* s = Singleton::Get()) s->SetAvatarEdit(strip_->iAvatarCount());
-  // Going to the avatar maker loses nothing, so without a dialog it needs no question.
+  // Without a dialog there is no one to ask.
   if (questions_) {
-    questions_->AvatarAdd();
+    questions_->AvatarAdd(StageUnsaved());
   } else {
     AvatarAddEdit();
   }
@@ -592,7 +592,7 @@ void SceneController::OnClickAvatarEdit(int k) {
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
   if (Singleton* s = Singleton::Get()) s->SetAvatarEdit(k);
   if (questions_) {
-    questions_->AvatarEdit();
+    questions_->AvatarEdit(StageUnsaved());
   } else {
     AvatarAddEdit();
   }

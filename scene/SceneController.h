@@ -14,6 +14,7 @@
 // GO_WindowMoreApps.
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -167,6 +168,12 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
   // A little scene to start a story from, in place of what the stage shows.
   void OnClickStory();
   StageHistory* history() const { return history_.get(); }
+  // The stage as it is now is what the store holds (just saved or loaded; at entry, the empty
+  // stage nothing is lost with).
+  void MarkStageKept();
+  // Whether leaving now would lose something: the stage differs from what was last saved or
+  // loaded, or from the empty stage of the entry.
+  bool StageUnsaved() const;
 
   void SetNotices(StageNotices* notices) { notices_ = notices; }
   void LimitItemMaxcount(int iMaxCount);
@@ -217,6 +224,7 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
   std::unique_ptr<SceneStage> stage_;
   std::unique_ptr<SceneBackground> backdrop_;
   std::unique_ptr<StageHistory> history_;
+  std::optional<std::uint64_t> kept_print_;
   StepButtons step_buttons_;
   void StartSteps();
   void StepsEachFrame();

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/Singleton.h"
 #include "catalog/ScrollerController.h"
@@ -457,6 +458,53 @@ TEST_F(SaveLoadTest, TwoThousandLoadsLeaveTheTaskCountAndTheHeapFlat) {
   ASSERT_TRUE(run().RunUntilScreen("02.Main"));
   h().RunFrames(2);
   EXPECT_EQ(tasks.running(), 0u);
+}
+
+// Going to the avatar maker or the studio warns that the stage will be lost only when it holds
+// something the store does not: not on the stage of the entry, nor just after a save or a load.
+TEST_F(SaveLoadTest, TheLossWarningComesOnlyWithSomethingToLose) {
+  EnterWith({Titled("A"), Titled("B")});
+  constexpr const char* kWarning = "Current data you haven't saved will be deleted.";
+  auto* controls = h().engine().screens().current_root()->GetComponent<SceneControls>();
+  struct Way {
+    const char* name;
+    std::function<void()> ask;
+  };
+  const Way ways[] = {{"add", [&] { sc().OnClickAvatarAdd(); }},
+                      {"studio", [&] { controls->OnClickStudio(); }}};
+  auto warns = [&](const Way& way) {
+    way.ask();
+    h().RunFrames(40);
+    const std::string text = info().text();
+    EXPECT_FALSE(text.empty()) << way.name << ": asked";
+    info().OnClickClose();
+    h().RunFrames(40);
+    return text.find(kWarning) != std::string::npos;
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    bool warned;
+  };
+  const Step steps[] = {
+      {"the stage of the entry", [] {}, false},
+      {"a sticker placed", [&] { ASSERT_TRUE(Pick(kKindPet, 2)); }, true},
+      {"saved", [&] { sl().OnClickSceneAdd(); }, false},
+      {"moved after the save",
+       [&] {
+         DragBy(stage().Nodes(kKindPet)[0].get(), {90, 60});
+       },
+       true},
+      {"another scene loaded", [&] { ASSERT_TRUE(lib().Load(0)); }, false},
+      {"the backdrop changed", [&] { ASSERT_TRUE(sc().ApplyBackground(3).ok()); }, true},
+      {"undone back to the load", [&] { sc().OnClickUndo(); }, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    h().RunFrames(2);
+    for (const Way& way : ways) EXPECT_EQ(warns(way), step.warned) << way.name;
+  }
 }
 
 }  // namespace
