@@ -212,6 +212,9 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
   bool AvatarFileThere(int k);
   pw::Task ScrollResetTask(pw::Ref<pw::ScrollView> scroll);
   void ShowNotice(const std::string& text);
+  // A thing just picked moves out from under the open panel and the category bar.
+  void KeepInSight(pw::Node& thing);
+  static constexpr float kClearMargin = 12;
 
   StageLayers layers_;
   pw::NodeRef trash_area_, menu_category_, category_items_, avatar_shelf_, notice_, notice_text_,
