@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,9 +13,11 @@
 #include "library/SceneThumbnail.h"
 #include "library/StripSceneSlots.h"
 #include "platform/core/Image.h"
+#include "platform/core/Text.h"
 #include "platform/core/Texture.h"
 #include "platform/engine/Engine.h"
 #include "platform/image/PngCodec.h"
+#include "platform/input/PointerDispatcher.h"
 #include "platform/text/Grapheme.h"
 #include "platform/widgets/InputField.h"
 #include "records/Base64.h"
@@ -505,6 +509,35 @@ TEST_F(SaveLoadTest, TheLossWarningComesOnlyWithSomethingToLose) {
     h().RunFrames(2);
     for (const Way& way : ways) EXPECT_EQ(warns(way), step.warned) << way.name;
   }
+}
+
+// The "Save as new" pill reads as well as the other buttons do: text against the drawn button at
+// least 4.5 : 1, as the guidelines for readable text ask.
+TEST_F(SaveLoadTest, SaveAsNewTextStandsOutFromItsButton) {
+  EnterWith();
+  sl().InitSaveLoad();
+  h().RunFrames(30);
+  pw::Node* button = run().Node("SaveLoad/GO_Window/SR_SaveLoad/GO_Content/Button_SceneAdd");
+  ASSERT_TRUE(button);
+  auto* text = button->FindChild<pw::Text>("Txt_SceneAdd");
+  ASSERT_TRUE(text);
+  auto seen = h().ReadPixels();
+  ASSERT_TRUE(seen.ok());
+  const pw::RectF at = pw::PointerDispatcher::WindowRectOf(
+      h().world(), *button, h().engine().output_width(), h().engine().output_height());
+  // Beside the words, on the button's face.
+  const pw::Rgba8 face =
+      seen->Pixel(static_cast<int>(at.x + at.w * 0.1f), static_cast<int>(at.y + at.h * 0.5f));
+  auto luminance = [](float r, float g, float b) {
+    auto lin = [](float c) {
+      return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * lin(r) + 0.7152f * lin(g) + 0.0722f * lin(b);
+  };
+  const float l_face = luminance(face.r / 255.0f, face.g / 255.0f, face.b / 255.0f);
+  const float l_text = luminance(text->color.r, text->color.g, text->color.b);
+  const float contrast = (std::max(l_face, l_text) + 0.05f) / (std::min(l_face, l_text) + 0.05f);
+  EXPECT_GE(contrast, 4.5f) << "face " << int(face.r) << "," << int(face.g) << "," << int(face.b);
 }
 
 }  // namespace
