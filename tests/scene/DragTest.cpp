@@ -12,6 +12,7 @@
 #include "platform/collision/BoxCollider.h"
 #include "platform/collision/Collision.h"
 #include "platform/core/Image.h"
+#include "platform/core/Text.h"
 #include "platform/widgets/InputField.h"
 #include "scene/Trash.h"
 #include "tests/scene/StageFixture.h"
@@ -297,6 +298,25 @@ const DragCase kDragCases[] = {
        EXPECT_FALSE(field->focused());
        EXPECT_FALSE(field->interactable());
        EXPECT_EQ(SceneStage::BubbleText(*bubble), "สวัสดี");
+     }},
+    {"TypingShowsACaretInTheTextsColour",
+     [](StageTest& t) {
+       // Bubble 22 is dark with white letters: a dark caret would not show on it.
+       pw::Node* bubble = PlaceAt(t, kKindSpeechBubble, 22, {-150, 200});
+       pw::InputField* field = Field(bubble);
+       t.TapAt(t.CanvasOf(bubble) + pw::Vec2{0, 45});
+       ASSERT_TRUE(field->focused());
+       t.h().engine().Inject(pw::TextInputEvent{"Hi"});
+       t.h().RunFrames(1);
+       auto* text = field->text_component ? field->text_component->GetComponent<pw::Text>()
+                                          : field->node()->FindChild<pw::Text>("Text");
+       ASSERT_TRUE(text);
+       auto* caret = text->node()->FindChild<pw::Image>("Caret");
+       ASSERT_TRUE(caret);
+       EXPECT_TRUE(caret->node()->active_self()) << "shown right after a keystroke";
+       const pw::Color c = caret->color;
+       EXPECT_TRUE(SameColour(c, "#FFFFFFFF")) << c.r << "," << c.g << "," << c.b;
+       t.TapAt({300, -300});
      }},
     {"DragOfABubbleDoesNotEdit",
      [](StageTest& t) {
