@@ -15,8 +15,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "catalog/ButtonItem.h"
 #include "catalog/PickerHost.h"
@@ -58,8 +56,6 @@ class ScrollerController : public pw::Behaviour, public pw::ListDataSource {
   void OnCheckSelected(int iIndex);
   // Clears the mark, now or at the build like OnCheckSelected.
   void OnClearSelected();
-  // Whether a mark waits for the build.
-  bool HasPendingMark() const { return static_cast<bool>(pending_); }
   // Clears the mark now.
   void ClearSelected() { list_.ClearSelected(); }
 
