@@ -65,7 +65,7 @@ void AInfoController::OnClickSaveAvatar(int iFlag) {
   if (!TakeAnswer()) return;
   if (iFlag != 1) {
     bGoScene_ = true;
-    ShowMessage("avatar_info_deleted", {&GO_ButtonOkay});
+    ShowMessage("avatar_info_not_kept", {&GO_ButtonOkay});
     return;
   }
   // Until the write has answered no button shows: nothing can close the dialog meanwhile.

@@ -365,10 +365,13 @@ void AvatarController::OnClickColor() {
   if (bColorToggle) {
     bColorToggle = false;
     if (window) window->SetActive(false);
+    palette_room_.Close();
     return;
   }
   bColorToggle = true;
   if (window) window->SetActive(true);
+  // The legs and the buttons the window would cover rise above it.
+  palette_room_.Open();
   SelectedColor();
 }
 
@@ -590,6 +593,7 @@ void AvatarController::Init() {
   // The colour window closes on its first tab.
   bColorToggle = false;
   if (pw::Node* window = GO_WindowColor.get()) window->SetActive(false);
+  palette_room_.Close();
   ShowColorList(0);
   iColorTab = 0;
   for (int p = 0; p < kPaletteCount; ++p) look_.ColorIndex(p) = 0;

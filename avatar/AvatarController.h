@@ -22,6 +22,7 @@
 #include "avatar/AvatarPainter.h"
 #include "avatar/AvatarRecord.h"
 #include "avatar/AvatarRig.h"
+#include "avatar/PaletteRoom.h"
 #include "catalog/CatalogLoader.h"
 #include "catalog/PickerHost.h"
 #include "platform/base/Result.h"
@@ -194,6 +195,7 @@ class AvatarController : public pw::Behaviour, public PickerHost, public AvatarD
   std::unique_ptr<AvatarAutosave> autosave_;
   std::unique_ptr<AvatarHistory> history_;
   StepButtons step_buttons_;
+  PaletteRoom palette_room_;
   void StartHistory();
   void StepsEachFrame();
   std::string load_error_;

@@ -73,6 +73,8 @@ void AvatarController::StartHistory() {
   history_->Check();
   step_buttons_.Bind(*node(), services() ? services()->resources : nullptr);
   step_buttons_.Show(false, false);
+  palette_room_.Bind(GO_WindowColor.get(), rig_.root(), step_buttons_.undo(), step_buttons_.redo(),
+                     node()->FindInSubtree("GO_ButtonDice"));
 }
 
 void AvatarController::StepsEachFrame() {

@@ -1,5 +1,7 @@
 #include "catalog/ScrollerController.h"
 
+#include <utility>
+
 #include "catalog/ArtPaths.h"
 #include "catalog/ButtonView.h"
 #include "catalog/CatalogLoader.h"
@@ -7,7 +9,6 @@
 #include "platform/core/Services.h"
 #include "platform/resources/Resources.h"
 #include "platform/screen/FieldReader.h"
-#include "platform/tasks/TaskScheduler.h"
 
 namespace pennywhim {
 namespace {
@@ -110,8 +111,7 @@ void ScrollerController::Build() {
     }
     view->Reload();
   }
-  auto pending = std::move(pending_);
-  for (auto& [serial, apply] : pending) Apply(serial, apply);
+  if (auto pending = std::exchange(pending_, nullptr)) pending();
 }
 
 pw::Node* ScrollerController::GetCellView(pw::ListView& list, int row) {
@@ -188,41 +188,21 @@ void ScrollerController::Report(std::int32_t iIndex) {
   }
 }
 
-pw::Task ScrollerController::WhenBuilt(int serial, std::function<void()> apply) {
-  while (!list_.IsBuilt()) co_await pw::NextFrame();
-  Apply(serial, apply);
-}
-
-void ScrollerController::Apply(int serial, const std::function<void()>& apply) {
-  // A request overtaken by a later one that already took effect (made after the build, while
-  // this one was still waiting for its frame) changes nothing.
-  if (serial <= applied_serial_) return;
-  applied_serial_ = serial;
-  apply();
-}
-
-void ScrollerController::Request(const char* name, std::function<void()> apply) {
-  const int serial = ++request_serial_;
+void ScrollerController::Request(std::function<void()> apply) {
   if (list_.IsBuilt()) {
-    Apply(serial, apply);
+    pending_ = nullptr;
+    apply();
     return;
   }
-  pw::Services* s = services();
-  if (s && s->tasks && node()) {
-    // Owned by the node, not by this behaviour: a request made while the list is hidden waits
-    // for the list to be shown and built instead of being dropped.
-    s->tasks->Start(*node(), name, WhenBuilt(serial, std::move(apply)));
-    return;
-  }
-  pending_.emplace_back(serial, std::move(apply));
+  pending_ = std::move(apply);
 }
 
 void ScrollerController::OnCheckSelected(int iIndex) {
-  Request("OnCheckSelected", [this, iIndex] { list_.MarkIndex(iIndex); });
+  Request([this, iIndex] { list_.MarkIndex(iIndex); });
 }
 
 void ScrollerController::OnClearSelected() {
-  Request("OnClearSelected", [this] { list_.ClearSelected(); });
+  Request([this] { list_.ClearSelected(); });
 }
 
 }  // namespace pennywhim

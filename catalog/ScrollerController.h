@@ -15,8 +15,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "catalog/ButtonItem.h"
 #include "catalog/PickerHost.h"
@@ -24,7 +22,6 @@
 #include "platform/base/Result.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Trackable.h"
-#include "platform/tasks/Task.h"
 #include "platform/widgets/ListView.h"
 
 namespace pw {
@@ -53,10 +50,11 @@ class ScrollerController : public pw::Behaviour, public pw::ListDataSource {
   void SetHost(PickerHost& host, const pw::Trackable& lifetime);
 
   bool GetInit() const { return list_.IsBuilt(); }
-  // Marks the button of item index `iIndex` (the first button when none has it), once the list
-  // is built; a stepped task, so a request made before the build waits for it.
+  // Marks the button of item index `iIndex` (the first button when none has it). Asked before the
+  // list is built (a panel never opened), the mark is remembered and applied by the build; a
+  // later ask replaces it, and it goes with the list when the screen closes.
   void OnCheckSelected(int iIndex);
-  // Clears the mark once the list is built; a stepped task like OnCheckSelected.
+  // Clears the mark, now or at the build like OnCheckSelected.
   void OnClearSelected();
   // Clears the mark now.
   void ClearSelected() { list_.ClearSelected(); }
@@ -96,20 +94,16 @@ class ScrollerController : public pw::Behaviour, public pw::ListDataSource {
   pw::Result<std::int32_t> ItemCount();
   void Report(std::int32_t iIndex);
   PickerHost* Host();
-  void Request(const char* name, std::function<void()> apply);
-  pw::Task WhenBuilt(int serial, std::function<void()> apply);
-  void Apply(int serial, const std::function<void()>& apply);
+  void Request(std::function<void()> apply);
 
   PickerList list_;
   std::string build_error_;
   pw::Ref<pw::ListView> list_view_;
   PickerHost* host_ = nullptr;
   std::shared_ptr<bool> host_alive_;
-  // Selection requests take effect in the order they were made.
-  int request_serial_ = 0;
-  int applied_serial_ = 0;
-  // Requests made while no task could wait for the build (the list not in a world yet).
-  std::vector<std::pair<int, std::function<void()>>> pending_;
+  // The last selection asked before the build. Each ask sets the whole selection, so the last
+  // one is all the build needs; nothing waits frame by frame for a list that may never be shown.
+  std::function<void()> pending_;
 };
 
 }  // namespace pennywhim

@@ -110,6 +110,9 @@ void SSaveLoadController::Start() {
       c->selected_item(c->current_category());
     }
   };
+  hooks.kept = [this] {
+    if (SceneController* c = SC_Controller()) c->MarkStageKept();
+  };
   hooks.close = [this] { OnClickSaveLoadExit(); };
   hooks.click = [this] {
     if (auto* sounds = SoundsController::OfScreen(node())) sounds->PlayClick();

@@ -150,6 +150,7 @@ bool SceneSaveLoad::SaveData(int n, int iFlag) {
   pw::Status shown = iFlag == 1 ? slots_.RefreshRecord(n, std::move(sprite))
                                 : slots_.AppendRecord(std::move(sprite));
   if (!shown) (void)BuildList();
+  if (hooks_.kept) hooks_.kept();
   return true;
 }
 
@@ -169,6 +170,7 @@ bool SceneSaveLoad::Load(int n) {
     hooks_.apply_backdrop({SSD_Data_.iPresetIndex, SSD_Data_.iBackgroundIndex});
   }
   if (hooks_.selected_item) hooks_.selected_item();
+  if (hooks_.kept) hooks_.kept();
   if (hooks_.close) hooks_.close();
   return true;
 }

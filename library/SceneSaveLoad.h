@@ -36,6 +36,8 @@ struct SceneSaveLoadHooks {
   std::function<void(const SceneBackdrop&)> apply_backdrop;
   // After a load: the picker marks follow the stage; the window closes.
   std::function<void()> selected_item;
+  // After a save or a load: the stage as it stands is what the store holds.
+  std::function<void()> kept;
   std::function<void()> close;
   std::function<void()> click;
 };

@@ -8,8 +8,9 @@ namespace pennywhim {
 class AvatarQuestions {
  public:
   virtual ~AvatarQuestions() = default;
-  virtual void AvatarAdd() = 0;
-  virtual void AvatarEdit() = 0;
+  // `bStageUnsaved`: the stage holds something not saved, which going to the avatar maker loses.
+  virtual void AvatarAdd(bool bStageUnsaved) = 0;
+  virtual void AvatarEdit(bool bStageUnsaved) = 0;
   virtual void AvatarDelete() = 0;
   // true: the copy was made; false: there is no space left for it.
   virtual void AvatarCopy(bool bDone) = 0;

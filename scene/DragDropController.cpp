@@ -17,6 +17,9 @@ namespace pennywhim {
 
 namespace {
 
+// Canvas units: a point for the trigger test, yet a box with an inside.
+constexpr float kFingerSize = 2;
+
 bool Inside(const pw::Node& node, const pw::Node* root) {
   for (const pw::Node* n = &node; n; n = n->parent())
     if (n == root) return true;
@@ -29,6 +32,30 @@ void DragDropController::SetHost(DragHost* host, const pw::Trackable& lifetime, 
   host_ = host;
   host_alive_ = lifetime.alive_token();
   T_Trash = trash;
+  MakeFinger();
+}
+
+void DragDropController::MakeFinger() {
+  // Made ahead of any gesture: the tree takes no new nodes while it hands out pointer events.
+  if (finger_ || !node()) return;
+  pw::Node* finger = node()->CreateChild("GO_Finger");
+  if (!finger) return;
+  finger->set_size({kFingerSize, kFingerSize});
+  auto& box = finger->AddComponent<pw::BoxCollider>();
+  box.size = {kFingerSize, kFingerSize};
+  finger->SetActive(false);
+  finger_ = finger;
+}
+
+void DragDropController::PlaceFinger(pw::Vec2 world) {
+  pw::Node* finger = finger_.get();
+  pw::Node* parent = finger ? finger->parent() : nullptr;
+  if (!parent) return;
+  const pw::Affine2 to_world = parent->WorldTransform();
+  if (!to_world.Invertible()) return;
+  const pw::Vec2 local = to_world.Inverse().Apply(world);
+  finger->SetLocalPosition({local.x, local.y, 0});
+  finger->SetActive(true);
 }
 
 DragHost* DragDropController::Host() const {
@@ -62,9 +89,10 @@ void DragDropController::OnPointerDown(const pw::PointerEventData& e) {
   pointer_id_ = e.pointer_id;
   bSpeechBubbleMove = false;
   if (const Singleton* s = Singleton::Get()) pauses_seen_ = s->pause_count();
+  PlaceFinger(e.world_position);
   if (T_Trash) {
     T_Trash->SetObjectName(node->name());
-    T_Trash->SetGrabbed(node);
+    T_Trash->SetFinger(finger_.get());
   }
   host->DragBegin(*node);
 }
@@ -92,6 +120,7 @@ void DragDropController::OnDrag(const pw::PointerEventData& e) {
     }
   }
   prevDragPos = q;
+  PlaceFinger(q);
 }
 
 void DragDropController::OnPointerUp(const pw::PointerEventData& e) {
@@ -113,8 +142,9 @@ void DragDropController::Release(bool edit, bool deliberate) {
   bSpeechBubbleMove = false;
   if (T_Trash) {
     T_Trash->SetObjectName("");
-    T_Trash->SetGrabbed(nullptr);
+    T_Trash->SetFinger(nullptr);
   }
+  if (pw::Node* finger = finger_.get()) finger->SetActive(false);
   R_Hit.clear();
   DragHost* host = Host();
   if (!host) return;

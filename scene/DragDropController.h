@@ -5,6 +5,10 @@
 // hangs it in the drag layer; the finger's movement moves it; the release hands it back,
 // with "edit" for a tap on a speech bubble.
 //
+// The finger itself is a small collider, "GO_Finger", that follows the touch point during a
+// gesture: the trash takes a thing when the finger carrying it is over the trash, not when any
+// part of the thing's box is.
+//
 // Only new grabs wait while a window is open: a gesture in progress is always finished, also
 // when its pointer is lost (the pressed thing vanished, the press was cancelled) or the app goes
 // to the background, so nothing is ever left in the drag layer.
@@ -54,6 +58,8 @@ class DragDropController : public pw::Behaviour {
   void FinishGesture();
 
   pw::Node* icon() const { return icon_.get(); }
+  // The touch-point collider (made when the host is set); shown only during a gesture.
+  pw::Node* finger() const { return finger_.get(); }
   bool moved() const { return bSpeechBubbleMove; }
   const std::vector<pw::Ref<pw::BoxCollider>>& hits() const { return R_Hit; }
 
@@ -68,6 +74,8 @@ class DragDropController : public pw::Behaviour {
   // `deliberate`: the finger lifted; otherwise the gesture was cut off and throws nothing away.
   void Release(bool edit, bool deliberate);
   bool Blocked() const;
+  void MakeFinger();
+  void PlaceFinger(pw::Vec2 world);
 
   DragHost* Host() const;
 
@@ -76,6 +84,7 @@ class DragDropController : public pw::Behaviour {
   pw::Ref<Trash> T_Trash;
   pw::NodeRef icon_;
   pw::NodeRef pressed_;
+  pw::NodeRef finger_;
   pw::Vec2 prevDragPos;
   pw::Vec3 resPos;
   std::vector<pw::Ref<pw::BoxCollider>> R_Hit;

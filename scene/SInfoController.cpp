@@ -114,8 +114,11 @@ void SInfoController::DeleteAllItems(int iParam) {
        With({kDeleteAllItems, kCancel})});
 }
 
-void SInfoController::AvatarAdd() {
-  Ask({"scene_info_avatar_add", "", Sound::kNone, With({kAvatarAdd, kCancel})});
+// The questions of leaving the screen warn of the stage's loss only when there is something to
+// lose.
+void SInfoController::AvatarAdd(bool bStageUnsaved) {
+  Ask({bStageUnsaved ? "scene_info_avatar_add" : "scene_info_avatar_add_ask", "", Sound::kNone,
+       With({kAvatarAdd, kCancel})});
 }
 
 void SInfoController::AvatarAddFull() {
@@ -135,8 +138,9 @@ void SInfoController::AvatarDelete() {
   Ask({"scene_info_avatar_delete", "", Sound::kNone, With({kAvatarDelete, kCancel})});
 }
 
-void SInfoController::AvatarEdit() {
-  Ask({"scene_info_avatar_edit", "", Sound::kNone, With({kAvatarEdit, kCancel})});
+void SInfoController::AvatarEdit(bool bStageUnsaved) {
+  Ask({bStageUnsaved ? "scene_info_avatar_edit" : "scene_info_avatar_edit_ask", "", Sound::kNone,
+       With({kAvatarEdit, kCancel})});
 }
 
 void SInfoController::SceneAddFull() {
@@ -168,8 +172,9 @@ void SInfoController::FailStudio() {
   Ask({"scene_info_fail_studio", "", Sound::kWarning, With({kOkay})});
 }
 
-void SInfoController::GoStudio() {
-  Ask({"scene_info_go_studio", "", Sound::kNone, With({kStudio, kCancel})});
+void SInfoController::GoStudio(bool bStageUnsaved) {
+  Ask({bStageUnsaved ? "scene_info_go_studio" : "scene_info_go_studio_ask", "", Sound::kNone,
+       With({kStudio, kCancel})});
 }
 
 void SInfoController::CompletePicture() {

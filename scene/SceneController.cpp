@@ -31,6 +31,7 @@
 #include "platform/widgets/ScrollView.h"
 #include "records/RecordStore.h"
 #include "scene/AvatarPicture.h"
+#include "scene/ClearPlacement.h"
 #include "scene/SceneControls.h"
 #include "scene/StageHistory.h"
 #include "scene/Trash.h"
@@ -248,7 +249,25 @@ void SceneController::OnClickItem(int iClickedIndex) {
     return;
   }
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
-  (void)stage_->PlacePicked(kind, iClickedIndex, bMirrorToggle);
+  auto placed = stage_->PlacePicked(kind, iClickedIndex, bMirrorToggle);
+  if (placed) KeepInSight(**placed);
+}
+
+void SceneController::KeepInSight(pw::Node& thing) {
+  pw::Node* layer = thing.parent();
+  if (!layer || !node()) return;
+  const pw::Affine2 to_world = layer->WorldTransform();
+  if (!to_world.Invertible()) return;
+  auto world_rect = [](const pw::Node& n) { return n.WorldTransform().ApplyRect(n.LocalRect()); };
+  std::vector<pw::RectF> covers;
+  for (const pw::NodeRef* cover : {&category_items_, &menu_category_}) {
+    if (*cover && (*cover)->active_in_hierarchy()) covers.push_back(world_rect(**cover));
+  }
+  const pw::Vec2 by = MoveClearOf(world_rect(thing), covers, world_rect(*node()), kClearMargin);
+  if (by.x == 0 && by.y == 0) return;
+  const pw::Vec2 world = thing.WorldPosition() + by;
+  const pw::Vec2 local = to_world.Inverse().Apply(world);
+  thing.SetLocalPosition({local.x, local.y, thing.LocalPosition().z});
 }
 
 void SceneController::OnClickCategory(int iClickedCategory) {
@@ -557,9 +576,9 @@ void SceneController::OnClickAvatarAdd() {
   }
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
   if (Singleton* s = Singleton::Get()) s->SetAvatarEdit(strip_->iAvatarCount());
-  // Going to the avatar maker loses nothing, so without a dialog it needs no question.
+  // Without a dialog there is no one to ask.
   if (questions_) {
-    questions_->AvatarAdd();
+    questions_->AvatarAdd(StageUnsaved());
   } else {
     AvatarAddEdit();
   }
@@ -570,7 +589,7 @@ void SceneController::OnClickAvatarEdit(int k) {
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
   if (Singleton* s = Singleton::Get()) s->SetAvatarEdit(k);
   if (questions_) {
-    questions_->AvatarEdit();
+    questions_->AvatarEdit(StageUnsaved());
   } else {
     AvatarAddEdit();
   }

@@ -14,6 +14,7 @@
 // are SceneControls'.
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -165,6 +166,12 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
   // A little scene to start a story from, in place of what the stage shows.
   void OnClickStory();
   StageHistory* history() const { return history_.get(); }
+  // The stage as it is now is what the store holds (just saved or loaded; at entry, the empty
+  // stage nothing is lost with).
+  void MarkStageKept();
+  // Whether leaving now would lose something: the stage differs from what was last saved or
+  // loaded, or from the empty stage of the entry.
+  bool StageUnsaved() const;
 
   void SetNotices(StageNotices* notices) { notices_ = notices; }
   void LimitItemMaxcount(int iMaxCount);
@@ -203,6 +210,9 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
   bool AvatarFileThere(int k);
   pw::Task ScrollResetTask(pw::Ref<pw::ScrollView> scroll);
   void ShowNotice(const std::string& text);
+  // A thing just picked moves out from under the open panel and the category bar.
+  void KeepInSight(pw::Node& thing);
+  static constexpr float kClearMargin = 12;
 
   StageLayers layers_;
   pw::NodeRef trash_area_, menu_category_, category_items_, avatar_shelf_, notice_, notice_text_;
@@ -214,6 +224,7 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
   std::unique_ptr<SceneStage> stage_;
   std::unique_ptr<SceneBackground> backdrop_;
   std::unique_ptr<StageHistory> history_;
+  std::optional<std::uint64_t> kept_print_;
   StepButtons step_buttons_;
   void StartSteps();
   void StepsEachFrame();

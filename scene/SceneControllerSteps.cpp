@@ -22,10 +22,23 @@ void SceneController::StartSteps() {
     pw::Engine* engine = s->services_of_app().engine;
     history_->let_go = [engine](const pw::Texture& t) { engine->renderer().Evict(t); };
   }
-  // The stage as the screen opens is where this visit's history begins.
+  // The stage as the screen opens is where this visit's history begins, and leaving it loses
+  // nothing.
   history_->Check();
+  MarkStageKept();
   step_buttons_.Bind(*node(), services() ? services()->resources : nullptr, {"GO_ButtonStory"});
   step_buttons_.Show(false, false);
+}
+
+void SceneController::MarkStageKept() {
+  if (stage_)
+    kept_print_ = StagePrint(CaptureStage(*stage_, GetPresetIndex(), GetBackgroundIndex()));
+}
+
+bool SceneController::StageUnsaved() const {
+  if (!stage_) return false;
+  return !kept_print_ ||
+         StagePrint(CaptureStage(*stage_, GetPresetIndex(), GetBackgroundIndex())) != *kept_print_;
 }
 
 void SceneController::StepsEachFrame() {

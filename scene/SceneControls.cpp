@@ -427,7 +427,8 @@ void SceneControls::OnClickStudio() {
   SInfoController* info = SIC_Controller();
   if (!info) return;
   if (SceneCount() < kSceneCountForStudio) return info->FailStudio();
-  info->GoStudio();
+  const SceneController* sc = SC_Controller();
+  info->GoStudio(sc && sc->StageUnsaved());
 }
 
 void SceneControls::GoStudio() {

@@ -327,6 +327,8 @@ void SceneStage::SetUpBubbleText(pw::Node& node, int row, bool mirrored,
   if (shown) {
     const Rgba8 c = ParseHtmlColor(t.sCode);
     shown->color = pw::Color{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
+    // The caret in the text's own colour: the near-black default vanishes on a dark bubble.
+    field->caret_color = shown->color;
   }
   const float font = shown ? shown->font_size : 40;
   // A saved text of any length is shown whole; the cap only stops typing.

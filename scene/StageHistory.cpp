@@ -1,11 +1,13 @@
 #include "scene/StageHistory.h"
 
+#include <cmath>
 #include <functional>
 #include <unordered_set>
 
 #include "catalog/ItemCodes.h"
 #include "platform/core/Image.h"
 #include "platform/core/Node.h"
+#include "platform/core/Texture.h"
 #include "platform/widgets/InputField.h"
 #include "scene/SceneController.h"
 #include "scene/SceneStage.h"
@@ -40,6 +42,34 @@ StageState CaptureStage(const SceneStage& stage, int iPresetIndex, int iBackgrou
     }
   }
   return state;
+}
+
+std::uint64_t StagePrint(const StageState& state) {
+  std::uint64_t print = 14695981039346656037ull;  // FNV-1a
+  auto mix_bytes = [&print](const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) print = (print ^ bytes[i]) * 1099511628211ull;
+  };
+  auto mix = [&](std::int64_t value) { mix_bytes(&value, sizeof value); };
+  auto mix_text = [&](const std::string& text) {
+    mix(static_cast<std::int64_t>(text.size()));
+    mix_bytes(text.data(), text.size());
+  };
+  mix(state.iPresetIndex);
+  mix(state.iBackgroundIndex);
+  for (const StageThing& t : state.things) {
+    mix(t.kind);
+    mix_text(t.code);
+    mix(static_cast<std::int64_t>(std::trunc(t.x)));
+    mix(static_cast<std::int64_t>(std::trunc(t.y)));
+    mix(t.mirrored);
+    mix(t.new_style);
+    mix_text(t.text);
+    const pw::Texture* picture = t.picture ? t.picture->texture.get() : nullptr;
+    mix(picture ? static_cast<std::int64_t>(picture->id()) : 0);
+    mix(picture ? static_cast<std::int64_t>(picture->version()) : 0);
+  }
+  return print;
 }
 
 void RestoreStage(SceneStage& stage, const StageState& state) {

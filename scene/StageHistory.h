@@ -8,6 +8,7 @@
 // clearing the stage and placing its things again in order, the way a saved scene is rebuilt.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +49,9 @@ struct StageState {
 };
 
 StageState CaptureStage(const SceneStage& stage, int iPresetIndex, int iBackgroundIndex);
+// A state's fingerprint: equal for states a save would write alike (places in the whole units a
+// record keeps), avatars by the identity of their pictures, so no picture is held for it.
+std::uint64_t StagePrint(const StageState& state);
 // Clears the stage and places the state's things (the backdrop is the caller's).
 void RestoreStage(SceneStage& stage, const StageState& state);
 // Whether a finger could be changing the stage right now: a bubble's text field has the focus.

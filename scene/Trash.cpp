@@ -11,7 +11,7 @@
 
 namespace pennywhim {
 
-void Trash::SetGrabbed(pw::Node* node) { grabbed_ = node; }
+void Trash::SetFinger(pw::Node* touch_point) { finger_ = touch_point; }
 
 void Trash::Paint(const char* html) {
   const Rgba8 c = ParseHtmlColor(html);
@@ -20,13 +20,15 @@ void Trash::Paint(const char* html) {
 }
 
 void Trash::OnTriggerEnter(pw::BoxCollider& other) {
-  if (!grabbed_ || other.node() != grabbed_.get()) return;
+  if (!finger_ || other.node() != finger_.get()) return;
   idle_playing_ = false;
   Paint(kEnterColor);
   if (on_delete_changed) on_delete_changed(true);
 }
 
 void Trash::OnTriggerExit(pw::BoxCollider& other) {
+  // Another thing that lay under the strip moving away does not disarm the finger's drop.
+  if (!finger_ || other.node() != finger_.get()) return;
   Paint(kExitColor);
   if (on_delete_changed) on_delete_changed(false);
 }
@@ -34,6 +36,12 @@ void Trash::OnTriggerExit(pw::BoxCollider& other) {
 void Trash::OnEnable() {
   idle_playing_ = true;
   idle_time_ = 0;
+  // Each gesture shows the area in the colour the layout gave it: a gesture that ended with the
+  // finger over the area (the thing thrown away) heard no leaving.
+  auto* image = node()->GetComponent<pw::Image>();
+  if (!image) return;
+  if (!layout_color_) layout_color_ = image->color;
+  image->color = C_Area = *layout_color_;
 }
 
 void Trash::Update() {

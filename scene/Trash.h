@@ -1,12 +1,16 @@
 #pragma once
-// The trash area: a trigger box that turns red while the grabbed thing overlaps it and dark red
-// when anything leaves it, and tells the stage's owner whether a release now would throw the
-// thing away. It idles with a gentle pulse of its icon until something enters.
+// The trash area: a trigger box that turns red while the finger carrying the grabbed thing is
+// over it and dark red when that finger leaves, and tells the stage's owner whether a release now
+// would throw the thing away. The finger is a touch-point collider the drag controller moves with
+// the touch, so a big avatar whose box brushes the strip mid-screen stays; the boxes of placed
+// things entering and leaving change nothing. It idles with a gentle pulse of its icon until the
+// finger enters.
 //
 // In a template, on the area's node (which has an Image and a trigger BoxCollider):
 //   {"type": "Trash", "GO_Icon": {"node": "GO_TrashArea/Img_Trash"}}
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/base/Result.h"
@@ -29,9 +33,10 @@ class Trash : public pw::Behaviour, public pw::TriggerListener {
   // SceneController.DeleteIcon: whether the grabbed thing is over the area.
   std::function<void(bool)> on_delete_changed;
 
-  // The grabbed thing (none between gestures); only its own entering counts.
   void SetObjectName(std::string sParam) { sObjectName = std::move(sParam); }
-  void SetGrabbed(pw::Node* node);
+  // The touch point of the finger that carries the grabbed thing (none between gestures); only
+  // its entering and leaving count.
+  void SetFinger(pw::Node* touch_point);
   const std::string& object_name() const { return sObjectName; }
   const pw::Color& area_color() const { return C_Area; }
   bool idle_playing() const { return idle_playing_; }
@@ -51,7 +56,8 @@ class Trash : public pw::Behaviour, public pw::TriggerListener {
 
   pw::Color C_Area;
   std::string sObjectName;
-  pw::NodeRef grabbed_;
+  pw::NodeRef finger_;
+  std::optional<pw::Color> layout_color_;
   pw::NodeRef GO_Icon;
   bool idle_playing_ = true;
   double idle_time_ = 0;

@@ -334,6 +334,14 @@ Status ScriptRunner::Pick(int position, const std::optional<std::string>& list_n
     if (lists.empty())
       return MakeError(list_name ? "the picker list '" + *list_name + "' is not shown"
                                  : "no picker list is shown");
+    // A list under an open window is shown but out of a finger's reach: not a candidate. With
+    // none in reach, the touch below says what covers them.
+    if (!list_name && lists.size() > 1) {
+      std::vector<Node*> reachable;
+      for (Node* n : lists)
+        if (query_->Reachable(*n)) reachable.push_back(n);
+      if (!reachable.empty()) lists = std::move(reachable);
+    }
     if (lists.size() > 1)
       return MakeError("several picker lists are shown (" + NameList(lists) +
                        "): name one, pick N LIST");

@@ -162,6 +162,22 @@ Result<Vec2> UiQuery::TouchPoint(const Node& node) const {
   return at;
 }
 
+bool UiQuery::Reachable(const Node& node) const {
+  if (!Shown(node)) return false;
+  World& world = engine_.world();
+  const int w = engine_.output_width(), h = engine_.output_height();
+  const RectF rect = PointerDispatcher::WindowRectOf(world, node, w, h);
+  for (float fy : {0.5f, 1.0f / 6, 5.0f / 6}) {
+    for (float fx : {0.5f, 1.0f / 6, 5.0f / 6}) {
+      const Vec2 at{rect.x + rect.w * fx, rect.y + rect.h * fy};
+      if (at.x < 0 || at.y < 0 || at.x >= w || at.y >= h) continue;
+      const HitResult hit = PointerDispatcher::HitTest(world, at, w, h);
+      if (!hit.node || IsInside(hit.node, node)) return true;
+    }
+  }
+  return false;
+}
+
 std::string UiQuery::Describe(const Node& node) {
   const std::string path = node.Path();
   if (!node.parent()) return path;

@@ -40,6 +40,10 @@ class UiQuery {
   // node is not shown, or something else on top takes the touch there.
   Result<Vec2> TouchPoint(const Node& node) const;
 
+  // Whether a finger could reach some of `node` at all: at one of a few points spread over its
+  // rectangle nothing outside it takes the touch (a list under an open window is out of reach).
+  bool Reachable(const Node& node) const;
+
   // A node as a script would name it: its path below its root.
   static std::string Describe(const Node& node);
 

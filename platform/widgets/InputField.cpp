@@ -277,6 +277,9 @@ void InputField::PlaceCaret() {
   const TextRasterizer::CaretStop* stop = nullptr;
   for (const auto& s : stops)
     if (s.offset <= at && (!stop || s.offset >= stop->offset)) stop = &s;
+  // The colour is read each time: its owner may set it after the field started (a bubble's text
+  // takes its colour from the catalogue).
+  if (auto* img = caret->GetComponent<Image>()) img->color = caret_color;
   if (stop) {
     Vec2 top = to_local(stop->x, stop->top), bottom = to_local(stop->x, stop->bottom);
     caret->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});

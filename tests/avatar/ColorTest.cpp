@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "catalog/ScrollerController.h"
+#include "platform/core/Image.h"
+#include "platform/core/Node.h"
 #include "platform/widgets/ScrollView.h"
 #include "tests/avatar/AvatarFixture.h"
 
@@ -185,6 +190,52 @@ TEST(ColorTest, TheWindowMarksTheStoredColourAndAShownTabScrollsBack) {
 
   a.OnClickColor();
   EXPECT_FALSE(a.GO_WindowColor->active_self());
+}
+
+// The colour window is taller than the item list it lies over: while it is open the avatar's
+// legs and the undo, redo and dice buttons stay out from under it, and go back when it closes.
+TEST(ColorTest, TheOpenWindowLeavesTheLegsAndTheStepButtonsInReach) {
+  auto app = StartAvatarScreen();
+  ASSERT_TRUE(app);
+  AvatarController& a = Avatar(*app);
+  pw::Node* root = app->h().engine().screens().current_root();
+  pw::Node* undo = root->FindInSubtree("GO_ButtonUndo");
+  pw::Node* redo = root->FindInSubtree("GO_ButtonRedo");
+  pw::Node* dice = root->FindInSubtree("GO_ButtonDice");
+  ASSERT_TRUE(undo && redo && dice);
+  auto world_rect = [](const pw::Node& n) { return n.WorldTransform().ApplyRect(n.LocalRect()); };
+  // The lowest point the avatar draws: its shown pictures.
+  auto feet = [&] {
+    float lowest = 1e9f;
+    std::vector<pw::Node*> stack = {a.GO_Avatar()};
+    while (!stack.empty()) {
+      pw::Node* n = stack.back();
+      stack.pop_back();
+      if (!n->active_in_hierarchy()) continue;
+      if (auto* image = n->GetComponent<pw::Image>(); image && image->sprite)
+        lowest = std::min(lowest, world_rect(*n).y);
+      for (const auto& c : n->children()) stack.push_back(c.get());
+    }
+    return lowest;
+  };
+  const pw::Vec3 homes[] = {a.GO_Avatar()->LocalPosition(), undo->LocalPosition(),
+                            redo->LocalPosition(), dice->LocalPosition()};
+  a.OnClickColor();
+  app->h().RunFrames(30);
+  ASSERT_TRUE(a.GO_WindowColor->active_in_hierarchy());
+  const float top = world_rect(*a.GO_WindowColor).top();
+  EXPECT_GE(feet(), top) << "the legs show above the window";
+  for (pw::Node* button : {undo, redo, dice}) {
+    SCOPED_TRACE(button->name());
+    EXPECT_GE(world_rect(*button).y, top);
+    EXPECT_TRUE(app->Tap(button));
+    app->h().RunFrames(2);
+  }
+  a.OnClickColor();
+  app->h().RunFrames(2);
+  const pw::Vec3 now[] = {a.GO_Avatar()->LocalPosition(), undo->LocalPosition(),
+                          redo->LocalPosition(), dice->LocalPosition()};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(now[i], homes[i]) << i;
 }
 
 }  // namespace

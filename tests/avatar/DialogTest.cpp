@@ -160,7 +160,7 @@ TEST_F(DialogTest, DiscardWritesNothingAndStillGoesBack) {
   dialog_->GoScene();
   Settle();
   ASSERT_TRUE(app_->Tap(std::string(kWindow) + "/GO_ButtonDeleteAvatar/Button_DiscardAvatar"));
-  EXPECT_EQ(Message(), "Avatar Deleted.");
+  EXPECT_EQ(Message(), "Your changes were not kept.");
   Settle();
   EXPECT_TRUE(Open()) << "the confirmation waits for OK";
   app_->h().PressBack();
@@ -223,7 +223,7 @@ TEST_F(DialogTest, ConfirmationsInThai) {
   dialog_->GoScene();
   Settle();
   dialog_->OnClickSaveAvatar(0);
-  EXPECT_EQ(Message(), "ลบอวตารแล้ว");
+  EXPECT_EQ(Message(), "ไม่ได้บันทึกการเปลี่ยนแปลง");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // and tapped as a finger would, in whichever list is shown.
 #include <gtest/gtest.h>
 
+#include "platform/core/Image.h"
+#include "platform/core/Node.h"
 #include "platform/harness/ScriptParser.h"
 #include "platform/harness/ScriptRunner.h"
 #include "platform/harness/TempDirectory.h"
@@ -71,6 +73,20 @@ TEST(PickerPlay, PickScrollsToThePositionAndTapsItsCell) {
   screen.harness().Find("List_Makeup")->SetActive(false);
   EXPECT_EQ(Play(screen, "pick 3"), "");
   EXPECT_EQ(screen.host().picks, (std::vector<Pick>{{"OnClickItem", 3}}));
+
+  // A window over one list: the finger reaches only the other, so that is the one picked from.
+  screen.harness().Find("List_Makeup")->SetActive(true);
+  pw::Node* window = screen.harness().Find("Canvas")->CreateChild("GO_Window");
+  window->AddComponent<pw::Image>();
+  window->set_size({320, 560});
+  window->SetLocalPosition({-200, 0, 0});
+  screen.harness().RunFrames(2);
+  screen.host().picks.clear();
+  EXPECT_EQ(Play(screen, "pick 5"), "");
+  EXPECT_EQ(screen.host().picks, (std::vector<Pick>{{"OnClickColorItem", 4}}));
+  // Named, the covered list is still refused for what covers it.
+  const std::string covered = Play(screen, "pick 5 List_Avatar");
+  EXPECT_NE(covered.find("covered by 'GO_Window'"), std::string::npos) << covered;
 }
 
 }  // namespace

@@ -1,15 +1,23 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/Singleton.h"
+#include "catalog/ScrollerController.h"
 #include "library/SSaveLoadController.h"
 #include "library/SceneThumbnail.h"
 #include "library/StripSceneSlots.h"
 #include "platform/core/Image.h"
+#include "platform/core/Text.h"
 #include "platform/core/Texture.h"
+#include "platform/engine/Engine.h"
 #include "platform/image/PngCodec.h"
+#include "platform/input/PointerDispatcher.h"
 #include "platform/text/Grapheme.h"
 #include "platform/widgets/InputField.h"
 #include "records/Base64.h"
@@ -408,6 +416,128 @@ TEST_F(SaveLoadTest, AFailedWriteShowsTheNoSpaceTextAndKeepsTheList) {
   EXPECT_EQ(info().text(), kNoSpace);
   EXPECT_EQ(sl().slots()->Title(0), "A");
   EXPECT_EQ(Stored(0).sSceneTitle, "A");
+}
+
+// Each load asks the background and preset lists to mark the loaded backdrop. Lists a child never
+// opened are not built; the mark waits with the list, not as work stepped every frame.
+TEST_F(SaveLoadTest, TwoThousandLoadsLeaveTheTaskCountAndTheHeapFlat) {
+  auto with = [](int preset, int background) {
+    SSaveData r = Titled("");
+    r.iPresetIndex = preset;
+    r.iBackgroundIndex = background;
+    return r;
+  };
+  EnterWith({with(-1, 3), with(2, 0)});
+  pw::TaskScheduler& tasks = h().engine().tasks();
+  auto load = [&](int i) {
+    ASSERT_TRUE(lib().Load(i % 2));
+    if (i % 10 == 9) h().RunFrames(1);
+  };
+  // Warm: the first loads fill caches (backdrop textures, pools) that later loads reuse.
+  for (int i = 0; i < 100; ++i) load(i);
+  h().RunFrames(40);
+  const std::size_t tasks_before = tasks.running();
+  const std::size_t heap_before = mallinfo2().uordblks;
+  for (int i = 0; i < 2000; ++i) load(i);
+  h().RunFrames(40);
+  EXPECT_LE(tasks.running(), tasks_before);
+  // A task left per load would hold its frame and its request: about a megabyte for 2000.
+  const std::size_t heap_after = mallinfo2().uordblks;
+  EXPECT_LT(heap_after, heap_before + (256u << 10))
+      << "the heap grew by " << (heap_after - heap_before) / 1024 << " KiB";
+  // The marks still reach the lists once they are opened.
+  sc().OnClickCategory(7);
+  h().RunFrames(2);
+  pw::Node* preset_list = h().Find("SR_SceneH");
+  auto* presets = preset_list ? preset_list->GetComponent<ScrollerController>() : nullptr;
+  ASSERT_TRUE(presets && presets->GetInit());
+  std::vector<int> marked;
+  for (const auto& cell : presets->list().data())
+    if (cell.Selected()) marked.push_back(cell.iIndex);
+  EXPECT_EQ(marked, std::vector<int>{2}) << "the last load's preset";
+  // Whatever the screen left waiting ends with it.
+  sc().OnClickCategory(6);
+  ASSERT_TRUE(lib().Load(0));
+  sc().Go(0);
+  ASSERT_TRUE(run().RunUntilScreen("02.Main"));
+  h().RunFrames(2);
+  EXPECT_EQ(tasks.running(), 0u);
+}
+
+// Going to the avatar maker or the studio warns that the stage will be lost only when it holds
+// something the store does not: not on the stage of the entry, nor just after a save or a load.
+TEST_F(SaveLoadTest, TheLossWarningComesOnlyWithSomethingToLose) {
+  EnterWith({Titled("A"), Titled("B")});
+  constexpr const char* kWarning = "Current data you haven't saved will be deleted.";
+  auto* controls = h().engine().screens().current_root()->GetComponent<SceneControls>();
+  struct Way {
+    const char* name;
+    std::function<void()> ask;
+  };
+  const Way ways[] = {{"add", [&] { sc().OnClickAvatarAdd(); }},
+                      {"studio", [&] { controls->OnClickStudio(); }}};
+  auto warns = [&](const Way& way) {
+    way.ask();
+    h().RunFrames(40);
+    const std::string text = info().text();
+    EXPECT_FALSE(text.empty()) << way.name << ": asked";
+    info().OnClickClose();
+    h().RunFrames(40);
+    return text.find(kWarning) != std::string::npos;
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    bool warned;
+  };
+  const Step steps[] = {
+      {"the stage of the entry", [] {}, false},
+      {"a sticker placed", [&] { ASSERT_TRUE(Pick(kKindPet, 2)); }, true},
+      {"saved", [&] { sl().OnClickSceneAdd(); }, false},
+      {"moved after the save",
+       [&] {
+         DragBy(stage().Nodes(kKindPet)[0].get(), {90, 60});
+       },
+       true},
+      {"another scene loaded", [&] { ASSERT_TRUE(lib().Load(0)); }, false},
+      {"the backdrop changed", [&] { ASSERT_TRUE(sc().ApplyBackground(3).ok()); }, true},
+      {"undone back to the load", [&] { sc().OnClickUndo(); }, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    h().RunFrames(2);
+    for (const Way& way : ways) EXPECT_EQ(warns(way), step.warned) << way.name;
+  }
+}
+
+// The "Save as new" pill reads as well as the other buttons do: text against the drawn button at
+// least 4.5 : 1, as the guidelines for readable text ask.
+TEST_F(SaveLoadTest, SaveAsNewTextStandsOutFromItsButton) {
+  EnterWith();
+  sl().InitSaveLoad();
+  h().RunFrames(30);
+  pw::Node* button = run().Node("SaveLoad/GO_Window/SR_SaveLoad/GO_Content/Button_SceneAdd");
+  ASSERT_TRUE(button);
+  auto* text = button->FindChild<pw::Text>("Txt_SceneAdd");
+  ASSERT_TRUE(text);
+  auto seen = h().ReadPixels();
+  ASSERT_TRUE(seen.ok());
+  const pw::RectF at = pw::PointerDispatcher::WindowRectOf(
+      h().world(), *button, h().engine().output_width(), h().engine().output_height());
+  // Beside the words, on the button's face.
+  const pw::Rgba8 face =
+      seen->Pixel(static_cast<int>(at.x + at.w * 0.1f), static_cast<int>(at.y + at.h * 0.5f));
+  auto luminance = [](float r, float g, float b) {
+    auto lin = [](float c) {
+      return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * lin(r) + 0.7152f * lin(g) + 0.0722f * lin(b);
+  };
+  const float l_face = luminance(face.r / 255.0f, face.g / 255.0f, face.b / 255.0f);
+  const float l_text = luminance(text->color.r, text->color.g, text->color.b);
+  const float contrast = (std::max(l_face, l_text) + 0.05f) / (std::min(l_face, l_text) + 0.05f);
+  EXPECT_GE(contrast, 4.5f) << "face " << int(face.r) << "," << int(face.g) << "," << int(face.b);
 }
 
 }  // namespace

@@ -49,8 +49,8 @@ int RecordWidth(const fs::path& data, int k) {
 
 struct Questions : AvatarQuestions {
   std::vector<std::string> asked;
-  void AvatarAdd() override { asked.push_back("add"); }
-  void AvatarEdit() override { asked.push_back("edit"); }
+  void AvatarAdd(bool) override { asked.push_back("add"); }
+  void AvatarEdit(bool) override { asked.push_back("edit"); }
   void AvatarDelete() override { asked.push_back("delete"); }
   void AvatarCopy(bool bDone) override { asked.push_back(bDone ? "copied" : "no space"); }
   void AvatarAddFull() override { asked.push_back("full"); }

@@ -10,7 +10,9 @@
 #include "app/SoundsController.h"
 #include "catalog/HtmlColor.h"
 #include "platform/collision/BoxCollider.h"
+#include "platform/collision/Collision.h"
 #include "platform/core/Image.h"
+#include "platform/core/Text.h"
 #include "platform/widgets/InputField.h"
 #include "scene/SceneControls.h"
 #include "scene/Trash.h"
@@ -125,6 +127,58 @@ const DragCase kDragCases[] = {
        EXPECT_EQ(t.stage().Count(kKindPet), 0);
        auto* sounds = SoundsController::OfScreen(t.sc().node());
        EXPECT_GE(sounds->source(2)->source().starts(), 1) << "the delete sound";
+       // The next gesture finds the trash calm again, though the last one ended over it.
+       pw::Node* next = PlaceAt(t, kKindPet, 6, {-200, 300});
+       t.Press(t.CanvasOf(next));
+       t.MoveTo({-100, 300});
+       EXPECT_FALSE(SameColour(trash->area_color(), Trash::kEnterColor));
+       EXPECT_FALSE(t.sc().delete_armed());
+       t.Lift();
+     }},
+    {"ABigThingIsTakenOnlyWhenTheFingerIsOverTheTrash",
+     [](StageTest& t) {
+       // A tall avatar: its box reaches the trash long before the finger that carries it does.
+       t.sc().LoadScene(RecordWithAvatars(1, 500, 1100));
+       t.h().RunFrames(1);
+       pw::Node* avatar = t.stage().Nodes(kKindAvatar)[0].get();
+       avatar->SetLocalPosition({0, -30, 0});
+       Trash* trash = t.sc().T_Trash();
+       const pw::Vec2 start = t.CanvasOf(avatar);
+       t.Press(start);
+       t.MoveTo(start + pw::Vec2{0, -160});
+       const pw::RectF box = avatar->GetComponent<pw::BoxCollider>()->WorldBounds();
+       const pw::RectF area = t.sc().GO_TrashArea()->GetComponent<pw::BoxCollider>()->WorldBounds();
+       ASSERT_TRUE(pw::Overlaps(box, area)) << "the avatar's box is over the trash";
+       EXPECT_FALSE(t.sc().delete_armed());
+       EXPECT_FALSE(SameColour(trash->area_color(), Trash::kEnterColor));
+       t.Lift();
+       t.h().RunFrames(1);
+       ASSERT_EQ(t.stage().Count(kKindAvatar), 1) << "kept: the finger never reached the trash";
+       // Carried to the bin by the finger, it goes.
+       t.Press(t.CanvasOf(avatar));
+       t.MoveTo(t.TrashCentre());
+       EXPECT_TRUE(t.sc().delete_armed());
+       EXPECT_TRUE(SameColour(trash->area_color(), Trash::kEnterColor));
+       t.Lift();
+       t.h().RunFrames(1);
+       EXPECT_EQ(t.stage().Count(kKindAvatar), 0);
+     }},
+    {"AnotherThingLeavingTheTrashLeavesItArmed",
+     [](StageTest& t) {
+       pw::Node* held = PlaceAt(t, kKindPet, 5, {-200, 300});
+       // Lies where the trash shows, so its box is inside the area while the other is carried.
+       pw::Node* under = PlaceAt(t, kKindEtc, 2, {0, 0});
+       under->SetLocalPosition({t.TrashCentre().x, t.TrashCentre().y, under->LocalPosition().z});
+       t.Press(t.CanvasOf(held));
+       t.MoveTo(t.TrashCentre());
+       ASSERT_TRUE(t.sc().delete_armed());
+       under->SetLocalPosition({200, 500, under->LocalPosition().z});
+       t.h().RunFrames(2);
+       EXPECT_TRUE(t.sc().delete_armed()) << "only the held thing's leaving disarms";
+       t.Lift();
+       t.h().RunFrames(1);
+       EXPECT_EQ(t.stage().Count(kKindPet), 0);
+       EXPECT_EQ(t.stage().Count(kKindEtc), 1);
      }},
     {"OffTheTrashAgainKeepsTheItem",
      [](StageTest& t) {
@@ -246,6 +300,25 @@ const DragCase kDragCases[] = {
        EXPECT_FALSE(field->focused());
        EXPECT_FALSE(field->interactable());
        EXPECT_EQ(SceneStage::BubbleText(*bubble), "สวัสดี");
+     }},
+    {"TypingShowsACaretInTheTextsColour",
+     [](StageTest& t) {
+       // Bubble 22 is dark with white letters: a dark caret would not show on it.
+       pw::Node* bubble = PlaceAt(t, kKindSpeechBubble, 22, {-150, 200});
+       pw::InputField* field = Field(bubble);
+       t.TapAt(t.CanvasOf(bubble) + pw::Vec2{0, 45});
+       ASSERT_TRUE(field->focused());
+       t.h().engine().Inject(pw::TextInputEvent{"Hi"});
+       t.h().RunFrames(1);
+       auto* text = field->text_component ? field->text_component->GetComponent<pw::Text>()
+                                          : field->node()->FindChild<pw::Text>("Text");
+       ASSERT_TRUE(text);
+       auto* caret = text->node()->FindChild<pw::Image>("Caret");
+       ASSERT_TRUE(caret);
+       EXPECT_TRUE(caret->node()->active_self()) << "shown right after a keystroke";
+       const pw::Color c = caret->color;
+       EXPECT_TRUE(SameColour(c, "#FFFFFFFF")) << c.r << "," << c.g << "," << c.b;
+       t.TapAt({300, -300});
      }},
     {"DragOfABubbleDoesNotEdit",
      [](StageTest& t) {
