@@ -290,11 +290,16 @@ Status PngRows::EndChunk() {
   return Status::Ok();
 }
 
-Status PngRows::Start() {
+Status PngRows::Start(std::int64_t max_pixels) {
   if (!header_.Readable()) return MakeError("PNG: not an 8-bit RGB or RGBA picture");
   rows_read_ = 0;
   has_key_ = false;
   channels_ = header_.colour_type == 6 ? 4 : 3;
+  const std::uint64_t filtered =
+      std::uint64_t{header_.height} * (std::uint64_t{header_.width} * channels_ + 1);
+  if (Status st = CheckPngSize(header_.width, header_.height, filtered, size_, max_pixels); !st) {
+    return st;
+  }
   // The chunks before the image data: only transparency changes what is shown.
   for (;;) {
     std::uint8_t type[4];

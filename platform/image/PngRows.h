@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/base/Result.h"
+#include "platform/image/PngLimits.h"
 
 namespace pw {
 
@@ -41,8 +42,10 @@ class PngRows {
   Result<Header> Open(const std::filesystem::path& file);
   // All the bytes of the picture, for the caller's checks of the header against them.
   std::uint64_t size() const { return size_; }
-  // After Open gave a Readable() header that the caller checked: reads up to the first row.
-  Status Start();
+  // After Open gave a Readable() header: checks the size it claims against `max_pixels` and
+  // what the file can hold (PngLimits.h), before any row memory is reserved, then reads up to
+  // the first row.
+  Status Start(std::int64_t max_pixels = kPngMaxPixels);
 
   int width() const { return static_cast<int>(header_.width); }
   int height() const { return static_cast<int>(header_.height); }
