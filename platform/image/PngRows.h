@@ -29,6 +29,8 @@ class PngRows {
     bool Readable() const;
   };
   static Result<Header> ReadHeader(std::span<const std::uint8_t> bytes);
+  // Whether rows are unfiltered with SIMD here (x86), or by the scalar code ARM runs.
+  static bool SimdFilters();
 
   // The inflater's state (some 85 KB) is part of the reader, which lives on its caller's stack:
   // no decoding thread keeps a heap block of it afterwards.

@@ -125,6 +125,15 @@ void ExpectSameAsLibspng(const Bytes& png, const std::string& what) {
   }
 }
 
+// The build of these tests with the scalar filters forced really runs them.
+TEST(PngRowsTest, TheFiltersAreTheOnesThisBuildMeans) {
+#if defined(PW_EXPECT_SCALAR_FILTERS)
+  EXPECT_FALSE(PngRows::SimdFilters());
+#elif defined(__SSE2__)
+  EXPECT_TRUE(PngRows::SimdFilters());
+#endif
+}
+
 TEST(PngRowsTest, CraftedPicturesDecodeAsLibspngDecodesThem) {
   struct Shape {
     std::uint32_t width, height;
