@@ -48,7 +48,8 @@ class StripFixture {
   void WriteRecords(int count);
   // The same with pictures like the app's: dolls of 600 x 1200, scenes with drawn thumbnails.
   void WriteDrawnRecords(int count);
-  // Lists the store and waits for every record to be read.
+  // Lists the store (its records are read in the background), and waits for every one.
+  void List();
   void ListAndSettle();
   bool Settle(int max_frames = 600);
   // Puts the content `steps` slots toward older records (plus `extra` units) and runs a frame
