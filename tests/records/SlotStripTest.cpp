@@ -76,7 +76,10 @@ TEST_P(ThumbnailWindow, FollowsTheScrollStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Strips, ThumbnailWindow,
-                         ::testing::Values(Kind::kSceneList, Kind::kAvatarStrip));
+                         ::testing::Values(Kind::kSceneList, Kind::kAvatarStrip),
+                         [](const auto& info) {
+                           return std::string(StripFixture::NameOf(info.param));
+                         });
 
 // Newest first behind the fixed first child, one spacing apart, names matching the records.
 TEST(SlotStrip, OrdersSlotsNewestFirstBehindTheFixedChild) {

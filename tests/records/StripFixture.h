@@ -34,6 +34,11 @@ class StripFixture {
  public:
   // A scene list (vertical, spacing 350, fixed first child) or the avatar strip (horizontal).
   enum class Kind { kSceneList, kAvatarStrip, kSceneStrip, kFrameList };
+  static const char* NameOf(Kind kind) {
+    constexpr const char* kNames[] = {"SceneList", "AvatarStrip", "SceneStrip", "FrameList"};
+    return kNames[static_cast<int>(kind)];
+  }
+  friend void PrintTo(Kind kind, std::ostream* os) { *os << NameOf(kind); }
   explicit StripFixture(Kind kind, SlotStripOptions options = {.decode_threads = 2});
 
   pw::Harness& harness() { return *harness_; }

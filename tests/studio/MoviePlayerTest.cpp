@@ -62,6 +62,9 @@ struct TwoFrameCase {
   // After play, after tap 1, after tap 2: what is on stage and the counter.
   std::vector<std::string> expected_log;
   bool second_tap_fades;
+  friend void PrintTo(const TwoFrameCase& c, std::ostream* os) {
+    *os << (c.fade ? "Fading" : "Cutting");
+  }
 };
 
 class TwoFrames : public ::testing::TestWithParam<TwoFrameCase> {};
@@ -98,7 +101,8 @@ TEST_P(TwoFrames, PlaysEachFrameOnceThenReturnsToTheList) {
 INSTANTIATE_TEST_SUITE_P(
     FadeOnOff, TwoFrames,
     ::testing::Values(TwoFrameCase{true, {"stage", "frame 0", "frame 1", "list"}, true},
-                      TwoFrameCase{false, {"stage", "frame 0", "frame 1", "list"}, false}));
+                      TwoFrameCase{false, {"stage", "frame 0", "frame 1", "list"}, false}),
+    [](const auto& info) { return std::string(info.param.fade ? "Fading" : "Cutting"); });
 
 // The view gets each next frame ready while the one before shows (the studio decodes its avatar
 // pictures meanwhile): every frame after the first is prepared, once, right after the one before
