@@ -122,10 +122,12 @@ void Autosaver::ServeFlush(std::uint64_t ticket) {
   latest_ = fingerprint_ ? fingerprint_() : std::nullopt;
   seen_ = true;
   JoinWriter();
+  bool kept = false;
   {
     std::lock_guard lock(mutex_);
-    if (latest_ == kept_) return Served(ticket);
+    kept = latest_ == kept_;
   }
+  if (kept) return Served(ticket);
   writing_ = true;
   writer_ = std::thread([this, print = latest_, bytes = BuildFor(latest_), ticket] {
     Keep(print, bytes);
