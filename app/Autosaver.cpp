@@ -1,6 +1,7 @@
 #include "app/Autosaver.h"
 
 #include <algorithm>
+#include <condition_variable>
 
 #include "platform/storage/Storage.h"
 #include "records/RecordLimits.h"
@@ -16,6 +17,24 @@ std::vector<Autosaver*>& Registry() {
   static std::vector<Autosaver*> savers;
   return savers;
 }
+// Flushes asked from other threads: how many were asked, and how many savers still owe one
+// (guarded by FlushMutex, taken after the registry's when both are held).
+std::atomic<std::uint64_t>& FlushesAsked() {
+  static std::atomic<std::uint64_t> asked{0};
+  return asked;
+}
+std::mutex& FlushMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+int& FlushesOwed() {
+  static int owed = 0;
+  return owed;
+}
+std::condition_variable& FlushServed() {
+  static std::condition_variable served;
+  return served;
+}
 
 }  // namespace
 
@@ -28,6 +47,8 @@ Autosaver::Autosaver(pw::Storage& storage, std::string path, Fingerprint fingerp
       timing_(timing) {
   std::lock_guard lock(RegistryMutex());
   Registry().push_back(this);
+  // Flushes asked before this saver was made are not its own.
+  flush_taken_ = FlushesAsked().load();
 }
 
 Autosaver::~Autosaver() {
@@ -37,6 +58,8 @@ Autosaver::~Autosaver() {
     savers.erase(std::remove(savers.begin(), savers.end(), this), savers.end());
   }
   JoinWriter();
+  // A FlushAll waiting on this saver waits no more.
+  Served(~std::uint64_t{0});
 }
 
 std::uint64_t Autosaver::FingerprintOf(std::span<const std::uint8_t> bytes, std::uint64_t seed) {
@@ -84,7 +107,40 @@ void Autosaver::Keep(const Print& print, const std::optional<Bytes>& bytes) {
   ++writes_;
 }
 
+void Autosaver::Served(std::uint64_t ticket) {
+  {
+    std::lock_guard lock(FlushMutex());
+    if (flush_owed_ == 0 || flush_owed_ > ticket) return;
+    flush_owed_ = 0;
+    --FlushesOwed();
+  }
+  FlushServed().notify_all();
+}
+
+void Autosaver::ServeFlush(std::uint64_t ticket) {
+  if (forgotten_) return Served(ticket);
+  latest_ = fingerprint_ ? fingerprint_() : std::nullopt;
+  seen_ = true;
+  JoinWriter();
+  bool kept = false;
+  {
+    std::lock_guard lock(mutex_);
+    kept = latest_ == kept_;
+  }
+  if (kept) return Served(ticket);
+  writing_ = true;
+  writer_ = std::thread([this, print = latest_, bytes = BuildFor(latest_), ticket] {
+    Keep(print, bytes);
+    writing_ = false;
+    Served(ticket);
+  });
+}
+
 void Autosaver::Tick(double now) {
+  if (const std::uint64_t asked = FlushesAsked().load(); asked > flush_taken_) {
+    flush_taken_ = asked;
+    ServeFlush(asked);
+  }
   if (forgotten_ || now < next_poll_) return;
   next_poll_ = now + timing_.poll;
   const Print print = fingerprint_ ? fingerprint_() : std::nullopt;
@@ -122,9 +178,26 @@ void Autosaver::Final() {
   Flush();
 }
 
-void Autosaver::FlushAll() {
-  std::lock_guard lock(RegistryMutex());
-  for (Autosaver* saver : Registry()) saver->Flush();
+void Autosaver::FlushAll(std::chrono::milliseconds wait) {
+  {
+    std::lock_guard lock(RegistryMutex());
+    const std::uint64_t ticket = ++FlushesAsked();
+    const auto here = std::this_thread::get_id();
+    for (Autosaver* saver : Registry()) {
+      if (saver->owner_ == here) {
+        saver->Flush();
+        saver->flush_taken_ = ticket;
+        continue;
+      }
+      std::lock_guard flush(FlushMutex());
+      if (saver->flush_owed_ == 0) ++FlushesOwed();
+      saver->flush_owed_ = ticket;
+    }
+  }
+  // The other savers' threads take the snapshots; the records are written before the app is
+  // left, unless those threads do not come round in time.
+  std::unique_lock flush(FlushMutex());
+  FlushServed().wait_for(flush, wait, [] { return FlushesOwed() == 0; });
 }
 
 void Autosaver::Forget() {
@@ -134,8 +207,12 @@ void Autosaver::Forget() {
     kept_.reset();
   }
   // After a write under way, so the removal is the last word.
-  std::lock_guard writing(write_mutex_);
-  if (storage_.FileExists(path_)) (void)storage_.DeleteFile(path_);
+  {
+    std::lock_guard writing(write_mutex_);
+    if (storage_.FileExists(path_)) (void)storage_.DeleteFile(path_);
+  }
+  // Nothing is kept any more: a flush asked from elsewhere is done as far as this saver goes.
+  Served(FlushesAsked().load());
 }
 
 }  // namespace pennywhim

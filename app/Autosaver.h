@@ -5,11 +5,16 @@
 // `poll` seconds, and the work as record bytes, built only when a change is due to be written:
 // once the fingerprint has stayed changed for `delay` seconds the bytes are built on the frame
 // and written on a worker thread (atomically: a kill mid-write leaves the previous record whole).
-// Going to the background writes at once (FlushAll, from the event watch, which runs on the
-// thread that pumps events), and so does a screen that goes away other than by a normal leave
-// (Final); a normal leave forgets the record.
+// Going to the background writes at once (FlushAll, from the event watch), and so does a screen
+// that goes away other than by a normal leave (Final); a normal leave forgets the record. The
+// fingerprint and the build read the screen's nodes, so they only ever run on the thread that
+// made the saver (the app's main thread): the event watch runs there on the desktop, inside the
+// frame's event pump, and flushes at once, but on Android it comes from another thread, which
+// only asks. The saver's next Tick then takes the snapshot and hands it to the worker, and
+// FlushAll waits (a bounded time) until it is written.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -57,8 +62,11 @@ class Autosaver {
   void Tick(double now);
   // Writes the work now if the record does not hold it yet (on the calling thread).
   void Flush();
-  // Every live saver flushes: the app is going to the background or away.
-  static void FlushAll();
+  // Every live saver flushes: the app is going to the background or away. From a thread other
+  // than a saver's own, that saver's snapshot is taken at its next Tick and written on its worker;
+  // this waits for that up to `wait`.
+  static constexpr std::chrono::milliseconds kFlushWait{2000};
+  static void FlushAll(std::chrono::milliseconds wait = kFlushWait);
   // The screen goes away other than by a normal leave (the app quits): the same as Flush, after
   // a fresh fingerprint.
   void Final();
@@ -76,8 +84,15 @@ class Autosaver {
   void Keep(const Print& print, const std::optional<Bytes>& bytes);
   std::optional<Bytes> BuildFor(const Print& print);
   void JoinWriter();
+  // A flush asked from another thread, taken on this one: a fresh snapshot, written on the worker.
+  void ServeFlush(std::uint64_t ticket);
+  // Tells FlushAll that the flushes asked up to `ticket` are done for this saver.
+  void Served(std::uint64_t ticket);
 
   pw::Storage& storage_;
+  const std::thread::id owner_ = std::this_thread::get_id();
+  std::uint64_t flush_taken_ = 0;  // the last flush asked from elsewhere that Tick took up
+  std::uint64_t flush_owed_ = 0;   // a flush asked from elsewhere not yet written (0: none)
   const std::string path_;
   Fingerprint fingerprint_;
   Build build_;

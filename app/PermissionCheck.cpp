@@ -42,8 +42,7 @@ void PermissionCheck::Stop() {
 bool PermissionCheck::SaveImageAndroid(std::string_view sFileName,
                                        const std::vector<std::uint8_t>& bData) {
   if (!AndroidCall) return false;
-  AndroidCall->SaveImageAndroid(sFileName, bData);
-  return true;
+  return AndroidCall->SaveImageAndroid(sFileName, bData);
 }
 
 }  // namespace pennywhim

@@ -35,7 +35,8 @@ class PermissionCheck {
   void Stop();
 
   // Hands the whole encoded file to the plug-in under `sFileName` and returns at once. False when
-  // there is no plug-in to hand it to: the caller must not report the file as saved.
+  // there is no plug-in to hand it to, or the call to it failed: the caller must not report the
+  // file as saved.
   bool SaveImageAndroid(std::string_view sFileName, const std::vector<std::uint8_t>& bData);
 
   bool connected() const { return AndroidCall != nullptr; }

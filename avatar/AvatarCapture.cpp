@@ -60,8 +60,8 @@ inline std::uint8_t Unpremultiply(unsigned channel, unsigned alpha) {
   return static_cast<std::uint8_t>(std::min(v, 255u));
 }
 
-// The pixels (top-left origin) that the camera's graphics may cover in a width x height render,
-// one pixel wider on each side for filtering, within the render.
+}  // namespace
+
 pw::PixelViewport DrawnArea(const pw::World& world, const pw::Camera& camera, int width,
                             int height) {
   pw::DrawList list;
@@ -92,8 +92,6 @@ pw::PixelViewport DrawnArea(const pw::World& world, const pw::Camera& camera, in
   if (right <= left || bottom <= top) return {};
   return {left, top, right - left, bottom - top};
 }
-
-}  // namespace
 
 void RegisterAvatarLayer() { (void)pw::Layers::Register(kAvatarLayerName, kAvatarLayer); }
 

@@ -42,6 +42,12 @@ pw::Color GetColor(pw::Color black, pw::Color white);
 // holds, as a new RGBA image, bottom row first. The part of `rect` outside the target is refused.
 pw::Result<pw::Bitmap> CaptureView(pw::Renderer& renderer, const pw::PixelViewport& rect);
 
+// The pixels (top-left origin) that the camera's graphics may cover in a width x height render:
+// their bounds rounded out to whole pixels, and one pixel more on each side for filtering, within
+// the render. Capture renders only this part.
+pw::PixelViewport DrawnArea(const pw::World& world, const pw::Camera& camera, int width,
+                            int height);
+
 // Renders `camera` into an off-screen target of `width` x `height` pixels on black and on white,
 // combines the two (CombineRenders) and crops (CropToVisible). The camera's clear colour is put
 // back on every path.

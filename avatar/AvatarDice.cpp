@@ -48,20 +48,12 @@ std::string AnyOf(const AvatarData& table, std::mt19937& rng) {
       .sCode;
 }
 
-// Any item of the table except `unless` (when the table holds others).
-std::string AnyOfExcept(const AvatarData& table, std::span<const std::string_view> unless,
-                        std::mt19937& rng) {
-  std::vector<std::string_view> codes;
-  for (const auto& c : table.Llist) {
-    if (std::find(unless.begin(), unless.end(), c.sCode) == unless.end()) codes.push_back(c.sCode);
-  }
-  if (codes.empty()) return AnyOf(table, rng);
-  return std::string(codes[static_cast<std::size_t>(Uniform(rng, static_cast<int>(codes.size())))]);
-}
-
 std::string OrNone(std::string code) { return code.empty() ? std::string(kNoItem) : code; }
 
 }  // namespace
+
+std::span<const std::string_view> CalmTops() { return kCalmTops; }
+std::span<const std::string_view> CalmBottoms() { return kCalmBottoms; }
 
 std::span<const HairTexture> HairTextures() {
   static const std::vector<HairTexture> kTextures = {
@@ -119,8 +111,8 @@ ASaveData RollAvatar(const AvatarCatalogues& data, std::mt19937& rng) {
   } else {
     const int bottom_kind = 11 + Uniform(rng, 2);  // L trousers, M skirts
     const AvatarData& bottoms = t[static_cast<std::size_t>(bottom_kind)];
-    std::string code = calm_top && Chance(rng, 0.5) ? AnyOfExcept(bottoms, {}, rng)
-                                                    : OneOf(bottoms, kCalmBottoms, rng);
+    std::string code =
+        calm_top && Chance(rng, 0.5) ? AnyOf(bottoms, rng) : OneOf(bottoms, kCalmBottoms, rng);
     r.sPants = code.empty() ? AnyOf(bottoms, rng) : code;
   }
   r.sShoes = Chance(rng, 0.9) ? AnyOf(t[kCategoryShoes], rng) : kNoItem;

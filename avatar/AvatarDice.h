@@ -25,6 +25,9 @@ struct HairTexture {
 
 // The textures the dice chooses among, equally likely.
 std::span<const HairTexture> HairTextures();
+// Calm bottoms go with any top; the bright ones only with the calm tops.
+std::span<const std::string_view> CalmTops();
+std::span<const std::string_view> CalmBottoms();
 
 // A throw of the dice: a complete record (picture aside) of codes the catalogues hold.
 ASaveData RollAvatar(const AvatarCatalogues& data, std::mt19937& rng);

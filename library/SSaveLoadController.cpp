@@ -27,6 +27,12 @@ class DialogMessages : public SceneLibraryMessages {
   void SceneAddFull() override {
     if (auto* d = dialog_()) d->SceneAddFull();
   }
+  void SceneCaptureError() override {
+    if (auto* d = dialog_()) d->SceneCaptureError();
+  }
+  void SceneTitleError() override {
+    if (auto* d = dialog_()) d->SceneTitleError();
+  }
   void SceneListError() override {
     if (auto* d = dialog_()) d->SceneListError();
   }

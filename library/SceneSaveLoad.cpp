@@ -118,7 +118,7 @@ bool SceneSaveLoad::SaveData(int n, int iFlag) {
   pw::Bitmap thumbnail;
   auto record = MakeRecord(&thumbnail);
   if (!record) {
-    messages_.SceneAddFull();
+    messages_.SceneCaptureError();
     return false;
   }
   if (iFlag == 1) {
@@ -221,7 +221,7 @@ void SceneSaveLoad::EnterTitle(int n, const std::string& text) {
   if (Missing(n)) return;
   if (!store_.UpdateTitle(n, title)) {
     (void)slots_.SetTitle(n, old);
-    messages_.SceneAddFull();
+    messages_.SceneTitleError();
     return;
   }
   (void)slots_.SetTitle(n, title);

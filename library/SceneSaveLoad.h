@@ -62,6 +62,10 @@ class SceneSaveLoad {
   bool SaveData(int n, int iFlag);
   // The record and its thumbnail as they would be saved now (benchmarks look at the parts).
   pw::Result<SSaveData> MakeRecord(pw::Bitmap* thumbnail = nullptr);
+  // Tests take the thumbnail from elsewhere (a camera that fails).
+  void SetCaptureForTesting(std::function<pw::Result<pw::Bitmap>()> capture) {
+    hooks_.capture = std::move(capture);
+  }
 
   bool Load(int n);
   void Overwrite(int n);

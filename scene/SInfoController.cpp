@@ -147,6 +147,14 @@ void SInfoController::SceneAddFull() {
   Ask({"scene_info_scene_add_full", "", Sound::kWarning, With({kOkay})});
 }
 
+void SInfoController::SceneCaptureError() {
+  Ask({"scene_info_scene_capture_error", "", Sound::kWarning, With({kOkay})});
+}
+
+void SInfoController::SceneTitleError() {
+  Ask({"scene_info_scene_title_error", "", Sound::kWarning, With({kOkay})});
+}
+
 void SInfoController::SceneListError() {
   Ask({"scene_info_scene_list_error", "", Sound::kWarning, With({kOkay})});
 }

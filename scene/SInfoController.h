@@ -74,6 +74,8 @@ class SInfoController : public InfoDialogController, public StageNotices, public
   void AvatarDelete() override;
   void AvatarEdit(bool bStageUnsaved) override;
   void SceneAddFull();
+  void SceneCaptureError();
+  void SceneTitleError();
   void SceneListError();
   void SceneDelete(int iParam);
   void SaveOverwrite(int iParam);

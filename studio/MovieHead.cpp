@@ -1,5 +1,6 @@
 #include "studio/MovieHead.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include "records/Base64.h"
 #include "records/NrbfFormat.h"
+#include "records/RecordLimits.h"
 #include "records/Utf8.h"
 
 namespace pennywhim {
@@ -16,18 +18,18 @@ namespace {
 using nrbf::BinaryType;
 using nrbf::RecordType;
 
-// Reading past the end is kNeedMore; anything unexpected kOther.
+// Reading past the bytes at hand is kNeedMore while the stream goes on that far; a length that
+// runs past the end of the whole stream, and anything else unexpected, is kOther.
 struct Cursor {
   std::span<const std::uint8_t> bytes;
+  std::uint64_t stream_size = 0;  // of the whole stream, at least bytes.size()
   std::size_t at = 0;
   bool short_read = false;
 
   bool Take(std::size_t n) {
-    if (bytes.size() - at < n) {
-      short_read = true;
-      return false;
-    }
-    return true;
+    if (bytes.size() - at >= n) return true;
+    if (n <= stream_size - at) short_read = true;
+    return false;
   }
   bool Byte(std::uint8_t& v) {
     if (!Take(1)) return false;
@@ -256,10 +258,23 @@ HeadScan Scan(Cursor& c, SlotRecord& out) {
 
 constexpr std::size_t kFirstRead = 64 * 1024;
 
+// Appends up to `n` more bytes of `file` to `bytes`; false when the file ended first.
+bool ReadMore(std::ifstream& file, std::vector<std::uint8_t>& bytes, std::size_t n,
+              std::uint64_t* bytes_read) {
+  const std::size_t had = bytes.size();
+  bytes.resize(had + n);
+  file.read(reinterpret_cast<char*>(bytes.data() + had), static_cast<std::streamsize>(n));
+  const auto got = static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0));
+  bytes.resize(had + got);
+  if (bytes_read) *bytes_read += got;
+  return got == n;
+}
+
 }  // namespace
 
-HeadScan ScanMovieHead(std::span<const std::uint8_t> bytes, SlotRecord& out) {
-  Cursor c{bytes};
+HeadScan ScanMovieHead(std::span<const std::uint8_t> bytes, SlotRecord& out,
+                       std::uint64_t stream_size) {
+  Cursor c{bytes, std::max<std::uint64_t>(stream_size, bytes.size())};
   SlotRecord found;
   const HeadScan result = Scan(c, found);
   if (result == HeadScan::kFound) out = std::move(found);
@@ -268,34 +283,36 @@ HeadScan ScanMovieHead(std::span<const std::uint8_t> bytes, SlotRecord& out) {
 
 pw::Result<SlotRecord> ReadMovieHead(const RecordStore& store, int index,
                                      std::uint64_t* bytes_read) {
-  const auto count = [&](std::size_t n) {
-    if (bytes_read) *bytes_read += n;
-  };
-  auto path = store.storage().Resolve(store.PathOf(index));
-  if (path) {
-    std::ifstream file(*path, std::ios::binary);
-    std::vector<std::uint8_t> head;
-    // Grows the prefix by doubling until the first picture is in it or the file ends.
-    for (std::size_t want = kFirstRead; file; want *= 2) {
-      const std::size_t had = head.size();
-      head.resize(want);
-      file.read(reinterpret_cast<char*>(head.data() + had),
-                static_cast<std::streamsize>(want - had));
-      head.resize(had + static_cast<std::size_t>(file.gcount()));
-      count(head.size() - had);
-      const bool whole = head.size() < want;
-      SlotRecord out;
-      const HeadScan scan = ScanMovieHead(head, out);
-      if (scan == HeadScan::kFound) return out;
-      // Read whole already: the full reader decides.
-      if (whole) return ReadMovieSlot(head);
-      if (scan == HeadScan::kOther) break;
-    }
+  // The record reader's limits: the size is known before anything is read, and a file larger
+  // than any record is refused unread.
+  const std::string name = store.PathOf(index);
+  auto size = store.storage().FileSize(name);
+  if (!size) return size.error();
+  if (*size > kMaxRecordFileBytes) {
+    return pw::MakeError("'" + name + "' is larger than any record (" + std::to_string(*size) +
+                         " bytes)");
   }
-  auto bytes = store.ReadBytes(index);
-  if (!bytes) return bytes.error();
-  count(bytes->size());
-  return ReadMovieSlot(*bytes);
+  auto path = store.storage().Resolve(name);
+  if (!path) return path.error();
+  std::ifstream file(*path, std::ios::binary);
+  if (!file) return pw::MakeError("cannot open '" + name + "'");
+  const auto total = static_cast<std::size_t>(*size);
+  std::vector<std::uint8_t> head;
+  // The prefix doubles until the first picture is in it, never past the file's size, so a head
+  // that claims more than the file holds costs no more than the file itself.
+  for (std::size_t want = std::min(kFirstRead, total);; want = std::min(want * 2, total)) {
+    const bool whole =
+        !ReadMore(file, head, want - head.size(), bytes_read) || head.size() >= total;
+    SlotRecord out;
+    const HeadScan scan = ScanMovieHead(head, out, whole ? head.size() : total);
+    if (scan == HeadScan::kFound) return out;
+    // Read whole already: the full reader decides.
+    if (whole) return ReadMovieSlot(head);
+    if (scan == HeadScan::kOther) break;
+  }
+  // Laid out some other way: the rest of the file, and the full reader on it.
+  (void)ReadMore(file, head, total - head.size(), bytes_read);
+  return ReadMovieSlot(head);
 }
 
 }  // namespace pennywhim

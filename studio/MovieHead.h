@@ -6,6 +6,7 @@
 // decoded as usual, so every valid file lists the same either way.
 
 #include <cstdint>
+#include <limits>
 #include <span>
 
 #include "platform/base/Result.h"
@@ -20,11 +21,14 @@ enum class HeadScan {
   kOther,     // laid out differently (or damaged): decode the whole stream
 };
 
-// Scans the start of a movie stream.
-HeadScan ScanMovieHead(std::span<const std::uint8_t> bytes, SlotRecord& out);
+// Scans the start of a movie stream of `stream_size` bytes (unknown: the stream may go on past
+// `bytes`). A length that runs past the end of the stream is damage (kOther), not kNeedMore.
+HeadScan ScanMovieHead(std::span<const std::uint8_t> bytes, SlotRecord& out,
+                       std::uint64_t stream_size = std::numeric_limits<std::uint64_t>::max());
 
 // The slot of movie `index`: from the start of its file when the layout allows, else from the
-// whole record. Bytes read are added to `bytes_read` when given.
+// whole record. As the record reader does, a file larger than any record is refused before it is
+// read, and no more than the file is ever held. Bytes read are added to `bytes_read` when given.
 pw::Result<SlotRecord> ReadMovieHead(const RecordStore& store, int index,
                                      std::uint64_t* bytes_read = nullptr);
 

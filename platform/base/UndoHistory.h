@@ -83,10 +83,10 @@ class UndoHistory {
   }
 
  private:
+  // A step only moves from one side to the other, so both together stay within the limit.
   const State* Move(std::deque<State>& from, std::deque<State>& to) {
     if (from.empty() || !current_) return nullptr;
     to.push_back(std::move(*current_));
-    if (to.size() > limit_) to.pop_front();
     current_ = std::move(from.back());
     from.pop_back();
     return &*current_;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/base/FileBytes.h"
+#include "platform/image/PngLimits.h"
 #include "platform/image/PngRows.h"
 
 namespace pw {
@@ -22,9 +23,6 @@ using Context = std::unique_ptr<spng_ctx, ContextDeleter>;
 Error SpngError(const char* what, int code) {
   return MakeError(std::string("PNG ") + what + ": " + spng_strerror(code));
 }
-
-// Deflate's best ratio is a little over 1032:1; anything claiming more is not a real image.
-constexpr std::uint64_t kMaxInflateRatio = 1040;
 
 int Channels(std::uint8_t colour_type) {
   switch (colour_type) {
@@ -47,26 +45,6 @@ std::uint64_t FilteredSize(const spng_ihdr& header) {
   return std::uint64_t{header.height} * ((bits + 7) / 8 + 1);
 }
 
-// The claimed size against the caller's pixel limit and what `bytes` can hold, before any pixel
-// memory is reserved.
-Status CheckSize(std::uint64_t width, std::uint64_t height, std::uint64_t filtered_size,
-                 std::size_t bytes, std::int64_t max_pixels) {
-  if (width == 0 || height == 0 || width > PngCodec::kMaxDimension ||
-      height > PngCodec::kMaxDimension) {
-    return MakeError("PNG: image size out of range (the limit is " +
-                     std::to_string(PngCodec::kMaxDimension) + " on a side)");
-  }
-  if (static_cast<std::int64_t>(width * height) > max_pixels) {
-    return MakeError("PNG: " + std::to_string(width) + " x " + std::to_string(height) +
-                     " is more pixels than allowed here (" + std::to_string(max_pixels) + ")");
-  }
-  if (filtered_size > kMaxInflateRatio * bytes + 4096) {
-    return MakeError("PNG: " + std::to_string(width) + " x " + std::to_string(height) +
-                     " cannot be held in " + std::to_string(bytes) + " bytes of data");
-  }
-  return Status::Ok();
-}
-
 // A decoder set up on `bytes` with the header checked (size, pixel limit, compressed size).
 Result<Context> OpenChecked(std::span<const std::uint8_t> bytes, std::int64_t max_pixels,
                             spng_ihdr& header) {
@@ -80,7 +58,7 @@ Result<Context> OpenChecked(std::span<const std::uint8_t> bytes, std::int64_t ma
   }
   if (int rc = spng_get_ihdr(ctx.get(), &header)) return SpngError("header", rc);
   if (Status st =
-          CheckSize(header.width, header.height, FilteredSize(header), bytes.size(), max_pixels);
+          CheckPngSize(header.width, header.height, FilteredSize(header), bytes.size(), max_pixels);
       !st) {
     return st.error();
   }
@@ -88,19 +66,11 @@ Result<Context> OpenChecked(std::span<const std::uint8_t> bytes, std::int64_t ma
 }
 
 // Our own row reader started on a picture it reads (every one we write), given what its Open
-// said, the size checked as OpenChecked checks; false for any other kind, which is libspng's.
+// said (Start checks the size as OpenChecked does); false for any other kind, which is libspng's.
 Result<bool> StartOwnRows(PngRows& rows, const Result<PngRows::Header>& header,
                           std::int64_t max_pixels) {
   if (!header || !header->Readable()) return false;
-  const int channels = header->colour_type == 6 ? 4 : 3;
-  const std::uint64_t filtered =
-      std::uint64_t{header->height} * (std::uint64_t{header->width} * channels + 1);
-  if (Status st = CheckSize(header->width, header->height, filtered,
-                            static_cast<std::size_t>(rows.size()), max_pixels);
-      !st) {
-    return st.error();
-  }
-  if (Status st = rows.Start(); !st) return st.error();
+  if (Status st = rows.Start(max_pixels); !st) return st.error();
   return true;
 }
 

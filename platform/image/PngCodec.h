@@ -15,13 +15,14 @@
 
 #include "platform/base/Result.h"
 #include "platform/image/Bitmap.h"
+#include "platform/image/PngLimits.h"
 
 namespace pw {
 
 class PngCodec {
  public:
-  static constexpr int kMaxDimension = 16384;
-  static constexpr std::int64_t kMaxPixels = std::int64_t{kMaxDimension} * kMaxDimension;
+  static constexpr int kMaxDimension = kPngMaxDimension;
+  static constexpr std::int64_t kMaxPixels = kPngMaxPixels;
 
   static Result<Bitmap> Decode(std::span<const std::uint8_t> bytes,
                                std::int64_t max_pixels = kMaxPixels);

@@ -8,7 +8,10 @@
 #include <string>
 #include <utility>
 
-#if defined(__SSE2__)
+// The Paeth filter has SSE2 and SSE4.1 forms on x86; elsewhere (ARM), or built with
+// PW_PNG_SCALAR_FILTERS (CI builds a test of it that way on x86), the scalar one.
+#if defined(__SSE2__) && !defined(PW_PNG_SCALAR_FILTERS)
+#define PW_PNG_SSE2 1
 #include <emmintrin.h>
 #include <smmintrin.h>
 #endif
@@ -58,7 +61,7 @@ std::uint8_t Paeth(int a, int b, int c) {
   return static_cast<std::uint8_t>(pb <= pc ? b : c);
 }
 
-#if defined(__SSE2__)
+#if defined(PW_PNG_SSE2)
 // One pixel at a time in 16-bit lanes (the predictor needs sums up to 510 and their signs). Only
 // the left neighbour a comes from the step before, so everything of b and c is worked out off
 // that chain: with d = a - c and e = b - c, pa = |e|, pb = |d|, pc = |d + e|. Bytes with a zero
@@ -110,14 +113,14 @@ __attribute__((target("sse4.1"), flatten)) void PaethFourBytesSse41(std::uint8_t
 #endif
 
 void PaethFourBytes(std::uint8_t* row, const std::uint8_t* above, std::size_t n) {
-#if defined(__SSE2__) && defined(__GNUC__)
+#if defined(PW_PNG_SSE2) && defined(__GNUC__)
   static const bool sse41 = __builtin_cpu_supports("sse4.1");
   if (sse41) {
     PaethFourBytesSse41(row, above, n);
   } else {
     PaethFourBytesSse2(row, above, n);
   }
-#elif defined(__SSE2__)
+#elif defined(PW_PNG_SSE2)
   PaethFourBytesSse2(row, above, n);
 #else
   for (std::size_t i = 0; i < 4 && i < n; ++i)
@@ -172,6 +175,14 @@ void Unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* above,
 }
 
 }  // namespace
+
+bool PngRows::SimdFilters() {
+#if defined(PW_PNG_SSE2)
+  return true;
+#else
+  return false;
+#endif
+}
 
 bool PngRows::Header::Readable() const {
   return bit_depth == 8 && (colour_type == 2 || colour_type == 3 || colour_type == 6) &&
@@ -290,12 +301,17 @@ Status PngRows::EndChunk() {
   return Status::Ok();
 }
 
-Status PngRows::Start() {
+Status PngRows::Start(std::int64_t max_pixels) {
   if (!header_.Readable()) return MakeError("PNG: not an 8-bit RGB, RGBA or palette picture");
   rows_read_ = 0;
   has_key_ = false;
   palette_size_ = 0;
   channels_ = header_.colour_type == 6 ? 4 : header_.colour_type == 2 ? 3 : 1;
+  const std::uint64_t filtered =
+      std::uint64_t{header_.height} * (std::uint64_t{header_.width} * channels_ + 1);
+  if (Status st = CheckPngSize(header_.width, header_.height, filtered, size_, max_pixels); !st) {
+    return st;
+  }
   // The chunks before the image data: only transparency changes what is shown.
   for (;;) {
     std::uint8_t type[4];

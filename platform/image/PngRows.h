@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/base/Result.h"
+#include "platform/image/PngLimits.h"
 
 namespace pw {
 
@@ -30,6 +31,8 @@ class PngRows {
     bool Readable() const;
   };
   static Result<Header> ReadHeader(std::span<const std::uint8_t> bytes);
+  // Whether rows are unfiltered with SIMD here (x86), or by the scalar code ARM runs.
+  static bool SimdFilters();
 
   // The inflater's state (some 85 KB) is part of the reader, which lives on its caller's stack:
   // no decoding thread keeps a heap block of it afterwards.
@@ -43,8 +46,10 @@ class PngRows {
   Result<Header> Open(const std::filesystem::path& file);
   // All the bytes of the picture, for the caller's checks of the header against them.
   std::uint64_t size() const { return size_; }
-  // After Open gave a Readable() header that the caller checked: reads up to the first row.
-  Status Start();
+  // After Open gave a Readable() header: checks the size it claims against `max_pixels` and
+  // what the file can hold (PngLimits.h), before any row memory is reserved, then reads up to
+  // the first row.
+  Status Start(std::int64_t max_pixels = kPngMaxPixels);
 
   int width() const { return static_cast<int>(header_.width); }
   int height() const { return static_cast<int>(header_.height); }

@@ -16,8 +16,10 @@ class AndroidPlugin {
   virtual ~AndroidPlugin() = default;
 
   // Hands an encoded file to the plug-in, which puts it into the shared picture collection under
-  // that name; returns at once and reports nothing back.
-  virtual void SaveImageAndroid(std::string_view file_name,
+  // that name, and returns at once. The plug-in's method reports nothing back, so the outcome is
+  // whether the call went through: false when the call itself failed (no such method, a Java
+  // exception, no memory for the byte array), and the file is then not in the collection.
+  virtual bool SaveImageAndroid(std::string_view file_name,
                                 const std::vector<std::uint8_t>& bytes) = 0;
 
   // The plug-in object from the static "instance" method of `class_name`; nothing where no
@@ -32,14 +34,18 @@ class RecordingAndroidPlugin : public AndroidPlugin {
     std::vector<std::uint8_t> bytes;
   };
 
-  void SaveImageAndroid(std::string_view file_name,
+  bool SaveImageAndroid(std::string_view file_name,
                         const std::vector<std::uint8_t>& bytes) override {
     calls_.push_back(Call{std::string(file_name), bytes});
+    return calls_go_through_;
   }
   const std::vector<Call>& calls() const { return calls_; }
+  // Makes every later call fail as a call that does not reach the Java side does.
+  void SetCallsGoThrough(bool go_through) { calls_go_through_ = go_through; }
 
  private:
   std::vector<Call> calls_;
+  bool calls_go_through_ = true;
 };
 
 }  // namespace pw

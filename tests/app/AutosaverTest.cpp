@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/harness/TempDirectory.h"
 #include "platform/storage/Storage.h"
@@ -30,7 +33,11 @@ class AutosaverTest : public ::testing::Test {
           if (!work_) return std::nullopt;
           return Autosaver::FingerprintOf(*work_);
         },
-        [this] { return work_; }, timing);
+        [this]() -> std::optional<Bytes> {
+          if (build_fails_) return std::nullopt;
+          return work_;
+        },
+        timing);
   }
   std::optional<std::string> Record() {
     auto left = Autosaver::Left(storage_, path_);
@@ -42,6 +49,7 @@ class AutosaverTest : public ::testing::Test {
   pw::Storage storage_{root_.path()};
   const std::string path_ = Autosaver::kScenePath;
   std::optional<Bytes> work_;
+  bool build_fails_ = false;
 };
 
 TEST_F(AutosaverTest, AChangeIsKeptOnceItHasStayedForTheDelay) {
@@ -116,12 +124,65 @@ TEST_F(AutosaverTest, AFailedWriteLeavesTheOldRecordAndForgetRemovesIt) {
   saver.Flush();
   EXPECT_EQ(Record(), "first");
   storage_.SetWriteHookForTesting({});
+  // A work whose bytes cannot be built (a picture that does not encode) keeps the good record.
+  build_fails_ = true;
+  work_ = Work("third");
+  saver.Tick(2);
+  saver.Flush();
+  Frame(saver, 10);
+  EXPECT_EQ(Record(), "first");
+  build_fails_ = false;
   saver.Forget();
   EXPECT_EQ(Record(), std::nullopt);
   // Nothing more is kept after a normal leave, whatever the frames still bring.
-  saver.Tick(10);
+  saver.Tick(20);
   saver.Flush();
   Autosaver::FlushAll();
+  EXPECT_EQ(Record(), std::nullopt);
+}
+
+// On Android the event watch calls FlushAll from another thread while the frames go on: the
+// fingerprint and the build (which read the screen's nodes) still run on the saver's own thread,
+// and FlushAll returns once the record is written.
+TEST_F(AutosaverTest, AFlushAskedFromAnotherThreadIsTakenOnTheSaversThreadAndWrittenFirst) {
+  const std::thread::id main = std::this_thread::get_id();
+  std::atomic<int> elsewhere{0};
+  std::atomic<bool> returned{false};
+  Autosaver saver(
+      storage_, path_,
+      [&]() -> std::optional<std::uint64_t> {
+        if (std::this_thread::get_id() != main) ++elsewhere;
+        return Autosaver::FingerprintOf(*work_);
+      },
+      [&]() -> std::optional<Bytes> {
+        if (std::this_thread::get_id() != main) ++elsewhere;
+        return work_;
+      });
+  work_ = Work("placed");
+  saver.Tick(0);
+  work_ = Work("placed and moved");  // not kept yet: the delay has not passed
+  std::optional<std::string> at_return;
+  std::thread events([&] {
+    Autosaver::FlushAll(std::chrono::seconds(20));
+    at_return = Record();
+    returned = true;
+  });
+  for (double now = 0.016; !returned && now < 60; now += 0.016) {
+    saver.Tick(now);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  events.join();
+  EXPECT_EQ(at_return, "placed and moved");
+  EXPECT_EQ(elsewhere.load(), 0);
+  // A saver whose thread does not come round: the wait ends, and nothing is read from there.
+  work_ = Work("moved again");
+  std::thread([] { Autosaver::FlushAll(std::chrono::milliseconds(50)); }).join();
+  EXPECT_EQ(Record(), "placed and moved");
+  EXPECT_EQ(elsewhere.load(), 0);
+  // A saver made after those flushes owes none of them: its first frame writes nothing.
+  ASSERT_TRUE(storage_.DeleteFile(path_).ok());
+  auto next = Saver();
+  Frame(*next, 0);
   EXPECT_EQ(Record(), std::nullopt);
 }
 

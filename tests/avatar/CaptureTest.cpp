@@ -88,6 +88,40 @@ struct CropCase {
   pw::PixelViewport expected;                // where the crop sits in the source, and its size
 };
 
+// What the capture renders: the graphics' bounds rounded out, a pixel more each side, inside the
+// render. A 100 x 100 render of a camera 50 units from centre to top: one unit is one pixel.
+TEST(DrawnAreaTest, BoundsRoundedOutWithAPixelMoreOnEachSideWithinTheRender) {
+  struct Case {
+    const char* what;
+    float x0, y0, w, h;  // the box in render pixels, top-left origin
+    pw::PixelViewport expected;
+  };
+  const Case cases[] = {
+      // Ends at x = 10.5: ceil gives 11, the margin 12.
+      {"between pixels", 5.5f, 25.5f, 5, 4.5f, {4, 24, 8, 7}},
+      {"on whole pixels", 10, 20, 30, 40, {9, 19, 32, 42}},
+      {"over the render's edges", -3, 95, 10, 10, {0, 94, 8, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pw::World world;
+    pw::Node* root = world.AddRoot(std::make_unique<pw::Node>("Root"));
+    pw::Node* box = root->CreateChild("Box");
+    box->set_pivot({0, 0});
+    box->set_size({c.w, c.h});
+    // World units: x from the centre rightwards, y from the centre upwards.
+    box->set_position({c.x0 - 50, 50 - (c.y0 + c.h), 0});
+    box->AddComponent<pw::Image>().color = {1, 1, 1, 1};
+    pw::Camera& camera = root->CreateChild("Camera")->AddComponent<pw::Camera>();
+    camera.ortho_size = 50;
+    const pw::PixelViewport area = DrawnArea(world, camera, 100, 100);
+    EXPECT_EQ(area.x, c.expected.x);
+    EXPECT_EQ(area.y, c.expected.y);
+    EXPECT_EQ(area.w, c.expected.w);
+    EXPECT_EQ(area.h, c.expected.h);
+  }
+}
+
 TEST(CropTest, MarginsOfTwoBelowAndLeftAndOneAboveAndRight) {
   const CropCase cases[] = {
       {"columns 100-299, rows 50-449",

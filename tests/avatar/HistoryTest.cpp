@@ -136,13 +136,15 @@ TEST(AvatarHistoryTest, SavingIsNoStep) {
 }
 
 // The dice: any seed gives codes the catalogues hold, a top always, a dress never with pants,
-// hair of one texture; skin tones and textures come up evenly.
+// a bright top only with calm bottoms, hair of one texture; skin tones and textures come up
+// evenly.
 TEST(AvatarDiceTest, ThrowsAreCompleteCoherentAndEvenlySpread) {
   auto app = StartAvatarScreen();
   const AvatarCatalogues& data = Avatar(*app).catalogues();
   std::mt19937 rng(7);
   std::map<int, int> skins;
   std::map<std::string, int> textures;
+  int bright_bottoms = 0;  // with a calm top
   constexpr int kThrows = 4200;
   for (int i = 0; i < kThrows; ++i) {
     const ASaveData r = RollAvatar(data, rng);
@@ -163,6 +165,14 @@ TEST(AvatarDiceTest, ThrowsAreCompleteCoherentAndEvenlySpread) {
     }
     if (r.sShirt.starts_with('J')) EXPECT_EQ(r.sPants, kNoItem);
     if (!r.sShirt.starts_with('J')) EXPECT_NE(r.sPants, kNoItem);
+    const auto listed = [](std::span<const std::string_view> codes, const std::string& code) {
+      return std::find(codes.begin(), codes.end(), code) != codes.end();
+    };
+    const bool calm_bottom = listed(CalmBottoms(), r.sPants);
+    if (!r.sShirt.starts_with('J') && !listed(CalmTops(), r.sShirt)) {
+      EXPECT_TRUE(calm_bottom) << r.sShirt << " with " << r.sPants;
+    }
+    if (listed(CalmTops(), r.sShirt) && !calm_bottom) ++bright_bottoms;
     int matching = 0;
     for (const HairTexture& t : HairTextures()) {
       const bool front =
@@ -183,6 +193,7 @@ TEST(AvatarDiceTest, ThrowsAreCompleteCoherentAndEvenlySpread) {
   // Every texture's back hair shows up, none crowding out the others.
   ASSERT_EQ(textures.size(), HairTextures().size());
   for (auto [name, n] : textures) EXPECT_GT(n, kThrows / 10) << name;
+  EXPECT_GT(bright_bottoms, 0) << "a calm top may take any bottom";
 }
 
 // What the dice throws is what the rig then shows and a save writes.

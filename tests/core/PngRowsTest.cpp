@@ -125,6 +125,15 @@ void ExpectSameAsLibspng(const Bytes& png, const std::string& what) {
   }
 }
 
+// The build of these tests with the scalar filters forced really runs them.
+TEST(PngRowsTest, TheFiltersAreTheOnesThisBuildMeans) {
+#if defined(PW_EXPECT_SCALAR_FILTERS)
+  EXPECT_FALSE(PngRows::SimdFilters());
+#elif defined(__SSE2__)
+  EXPECT_TRUE(PngRows::SimdFilters());
+#endif
+}
+
 TEST(PngRowsTest, CraftedPicturesDecodeAsLibspngDecodesThem) {
   struct Shape {
     std::uint32_t width, height;
@@ -264,6 +273,40 @@ TEST(PngRowsTest, InterlacedPicturesAreLeftToLibspng) {
   EXPECT_TRUE(Pixels((*cut)[0]) == Pixels(CropBitmap(picture, 3, 2, 5, 4)));
 }
 
+// The reader itself holds to the size limits, whoever starts it: a header that claims more
+// pixels than allowed, or more than the file can hold, is refused before any row is reserved.
+TEST(PngRowsTest, StartRefusesAHeaderClaimingTooMuch) {
+  Crafted small;
+  small.width = 64;
+  small.height = 64;
+  small.filtered = RandomRows(64, 64, 4, 9);
+  const Bytes png = MakePng(small);
+  Crafted huge = small;
+  huge.width = huge.height = 20000;  // past the side limit, with a 64 x 64 picture's data
+  Crafted tall = small;
+  tall.width = 4000;
+  tall.height = 4000;  // 64 MB of rows in a file of a few KB
+  struct Case {
+    const char* what;
+    Bytes png;
+    std::int64_t max_pixels;
+    bool starts;
+  };
+  const Case cases[] = {
+      {"within every limit", png, kPngMaxPixels, true},
+      {"more pixels than the caller allows", png, 64 * 63, false},
+      {"past the side limit", MakePng(huge, Zlib(small.filtered)), kPngMaxPixels, false},
+      {"more than the file can hold", MakePng(tall, Zlib(small.filtered)), kPngMaxPixels, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PngRows rows;
+    auto header = rows.Open(c.png);
+    ASSERT_TRUE(header.ok() && header->Readable());
+    EXPECT_EQ(rows.Start(c.max_pixels).ok(), c.starts);
+  }
+}
+
 TEST(PngRowsTest, DamagedPicturesAreRefused) {
   Crafted good;
   good.width = 13;
@@ -307,6 +350,21 @@ TEST(PngRowsTest, DamagedPicturesAreRefused) {
   cases.push_back({"transparent colour on RGBA", MakePng(rgba_key)});
   Crafted no_data = good;
   cases.push_back({"no image data", MakePng(no_data, {})});
+  // Ancillary chunks are checked too: a flipped CRC is damage, whatever the chunk holds.
+  const auto flipped_crc_after_header = [](const Crafted& c, std::size_t data_size) {
+    Bytes b = MakePng(c);
+    b[8 + 25 + 8 + data_size] ^= 0x01;  // the CRC of the chunk right after IHDR
+    return b;
+  };
+  Crafted text = good;
+  text.before = {{"tEXt", {'a', 0, 'b'}}};
+  cases.push_back({"text chunk CRC", flipped_crc_after_header(text, 3)});
+  Crafted keyed = good;
+  keyed.colour_type = 2;
+  keyed.filtered = RandomRows(13, 8, 3, 3);
+  keyed.before = {{"tRNS", {0, 1, 0, 2, 0, 3}}};
+  ASSERT_TRUE(PngCodec::Decode(MakePng(keyed)).ok());
+  cases.push_back({"transparency chunk CRC", flipped_crc_after_header(keyed, 6)});
 
   const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "damaged.png";
   for (const Case& c : cases) {

@@ -34,6 +34,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* kNoSpace = "There is no available storage space to save the background.";
 constexpr const char* kListError = "There either is no background file or it is corrupted.";
+constexpr const char* kCaptureError =
+    "The picture of the background could not be made, so it was not saved.\n\nPlease try again.";
+constexpr const char* kTitleError = "The new name could not be saved.\n\nPlease try again.";
 
 SSaveData Titled(const std::string& title, pw::Rgba8 colour = {10, 20, 30, 255}) {
   SSaveData r;
@@ -413,7 +416,7 @@ TEST_F(SaveLoadTest, AFailedWriteShowsTheNoSpaceTextAndKeepsTheList) {
   EXPECT_EQ(info().text(), kNoSpace);
   Dismiss();
   sl().CallbackEnterTitle(0, "B");
-  EXPECT_EQ(info().text(), kNoSpace);
+  EXPECT_EQ(info().text(), kTitleError);
   EXPECT_EQ(sl().slots()->Title(0), "A");
   EXPECT_EQ(Stored(0).sSceneTitle, "A");
 }
@@ -538,6 +541,20 @@ TEST_F(SaveLoadTest, SaveAsNewTextStandsOutFromItsButton) {
   const float l_text = luminance(text->color.r, text->color.g, text->color.b);
   const float contrast = (std::max(l_face, l_text) + 0.05f) / (std::min(l_face, l_text) + 0.05f);
   EXPECT_GE(contrast, 4.5f) << "face " << int(face.r) << "," << int(face.g) << "," << int(face.b);
+
+// A thumbnail that cannot be taken (or encoded) is told as such, for a new save and an
+// overwrite alike, and nothing is written.
+TEST_F(SaveLoadTest, AFailedCaptureSaysThePictureCouldNotBeMade) {
+  EnterWith({Titled("A")});
+  lib().SetCaptureForTesting([]() -> pw::Result<pw::Bitmap> { return pw::MakeError("no frame"); });
+  sl().OnClickSceneAdd();
+  EXPECT_EQ(info().text(), kCaptureError);
+  EXPECT_EQ(Files(), 1);
+  EXPECT_EQ(sl().GetSceneCount(), 1);
+  Dismiss();
+  sl().SaveData(0, 1);
+  EXPECT_EQ(info().text(), kCaptureError);
+  EXPECT_EQ(Stored(0).sSceneTitle, "A");
 }
 
 }  // namespace

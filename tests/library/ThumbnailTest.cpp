@@ -29,6 +29,7 @@ struct CropCase {
   int sw, sh;
   int tx, ty;     // target pixel, rows from the bottom
   double sx, sy;  // the source point it must come from
+  friend void PrintTo(const CropCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Crop : public ::testing::TestWithParam<CropCase> {};

@@ -76,7 +76,10 @@ TEST_P(ThumbnailWindow, FollowsTheScrollStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Strips, ThumbnailWindow,
-                         ::testing::Values(Kind::kSceneList, Kind::kAvatarStrip));
+                         ::testing::Values(Kind::kSceneList, Kind::kAvatarStrip),
+                         [](const auto& info) {
+                           return std::string(StripFixture::NameOf(info.param));
+                         });
 
 // Newest first behind the fixed first child, one spacing apart, names matching the records.
 TEST(SlotStrip, OrdersSlotsNewestFirstBehindTheFixedChild) {
@@ -125,6 +128,31 @@ TEST(SlotStrip, DeletingBelowTheWindowSizeShowsEverySlot) {
   EXPECT_EQ(f.Shown(), Range(0, 4));
   f.ScrollTo(1);
   EXPECT_EQ(f.Shown(), Range(0, 4));
+}
+
+// The reads under way when a slot goes name files by their old numbers: they are dropped and
+// asked again, so every slot of the window still ends up with its own record's picture.
+TEST(SlotStrip, DeletingSlotZeroBeforeThePicturesSettleStillShowsEveryWindowSlotsPicture) {
+  for (Kind kind : {Kind::kSceneList, Kind::kAvatarStrip}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    StripFixture f(kind);
+    f.WriteRecords(10);
+    f.List();
+    ASSERT_FALSE(f.strip().Settled()) << "the pictures are still being read";
+    ASSERT_TRUE(f.strip().DeleteRecord(0).ok());
+    ASSERT_TRUE(f.Settle());
+    ASSERT_EQ(f.strip().Count(), 9);
+    EXPECT_EQ(f.Shown(), Range(3, 8));
+    for (int i = 3; i <= 8; ++i) {
+      SCOPED_TRACE(i);
+      const auto& sprite = f.strip().Sprite(i);
+      ASSERT_TRUE(sprite);
+      EXPECT_TRUE(ShowsPicture(f.strip(), i, sprite));
+      // Slot i holds what was record i + 1, whose picture is filled with its own red.
+      const pw::Bitmap& pixels = sprite->texture->pixels();
+      EXPECT_EQ(pixels.Pixel(pixels.width() / 2, pixels.height() / 2).r, 20 + (i + 1) * 37 % 200);
+    }
+  }
 }
 
 TEST(SlotStrip, CopyOfThreeInFiveSitsBelowItsSourceWithItsPictureAndTitle) {

@@ -130,11 +130,15 @@ void StripFixture::WriteDrawnRecords(int count) {
   }
 }
 
-void StripFixture::ListAndSettle() {
+void StripFixture::List() {
   SlotReader reader =
       kind_ == Kind::kAvatarStrip ? SlotReader(ReadAvatarSlot) : SlotReader(ReadSceneSlot);
   auto listing = strip_->List(*store_, reader);
   ASSERT_TRUE(listing.ok()) << listing.error().message;
+}
+
+void StripFixture::ListAndSettle() {
+  List();
   ASSERT_TRUE(Settle());
 }
 

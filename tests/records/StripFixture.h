@@ -34,6 +34,11 @@ class StripFixture {
  public:
   // A scene list (vertical, spacing 350, fixed first child) or the avatar strip (horizontal).
   enum class Kind { kSceneList, kAvatarStrip, kSceneStrip, kFrameList };
+  static const char* NameOf(Kind kind) {
+    constexpr const char* kNames[] = {"SceneList", "AvatarStrip", "SceneStrip", "FrameList"};
+    return kNames[static_cast<int>(kind)];
+  }
+  friend void PrintTo(Kind kind, std::ostream* os) { *os << NameOf(kind); }
   explicit StripFixture(Kind kind, SlotStripOptions options = {.decode_threads = 2});
 
   pw::Harness& harness() { return *harness_; }
@@ -48,7 +53,8 @@ class StripFixture {
   void WriteRecords(int count);
   // The same with pictures like the app's: dolls of 600 x 1200, scenes with drawn thumbnails.
   void WriteDrawnRecords(int count);
-  // Lists the store and waits for every record to be read.
+  // Lists the store (its records are read in the background), and waits for every one.
+  void List();
   void ListAndSettle();
   bool Settle(int max_frames = 600);
   // Puts the content `steps` slots toward older records (plus `extra` units) and runs a frame

@@ -51,6 +51,7 @@ pw::Node* PlaceAt(StageTest& t, int kind, int index, pw::Vec2 at) {
 struct DragCase {
   const char* name;
   std::function<void(StageTest&)> act_and_check;
+  friend void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DragCases : public StageTest, public ::testing::WithParamInterface<DragCase> {};

@@ -345,6 +345,8 @@ TEST_F(SceneMediaTest, AFailedStepEndsInTheFailureNoticeNeverInSaved) {
       {"no plug-in behind the bridge", pw::Platform::kAndroid, 33, {}},
       {"capture fails", pw::Platform::kAndroid, 33,
        [](SceneMediaTest& t) { t.capture_fails_ = true; }},
+      {"the call to the plug-in fails", pw::Platform::kAndroid, 33,
+       [](SceneMediaTest& t) { t.plugin_->SetCallsGoThrough(false); }},
       {"gallery write fails", pw::Platform::kIos, 0,
        [](SceneMediaTest& t) { t.media_.fail = true; }},
       {"folder cannot be made", pw::Platform::kAndroid, 28,
@@ -478,6 +480,24 @@ TEST(PermissionCheckTest, ThePlugInIsReachedOnlyOnAndroidOutsideDevelopmentRuns)
         << "no plug-in, no claim that it was handed over";
   }
   EXPECT_EQ(asked, 1);
+  // A plug-in there whose call fails: the outcome is the call's, not a claim of success.
+  pw::RecordingAndroidPlugin* failing = nullptr;
+  PermissionCheck::SetPluginFinder([&](std::string_view) {
+    auto p = std::make_unique<pw::RecordingAndroidPlugin>();
+    p->SetCallsGoThrough(false);
+    failing = p.get();
+    return p;
+  });
+  pw::Device::Facts android;
+  android.platform = pw::Platform::kAndroid;
+  android.development_run = false;
+  pw::Device device(android);
+  PermissionCheck bridge;
+  bridge.Start(nullptr, &device);
+  ASSERT_TRUE(bridge.connected());
+  EXPECT_FALSE(bridge.SaveImageAndroid("b.gif", {3}));
+  ASSERT_NE(failing, nullptr);
+  EXPECT_EQ(failing->calls().size(), 1u);
   PermissionCheck::SetPluginFinder(nullptr);
 }
 

@@ -45,6 +45,7 @@ bool WarningPlayed(SceneController& sc) {
 struct StageCase {
   const char* name;
   std::function<void(StageTest&)> act_and_check;
+  friend void PrintTo(const StageCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StageCases : public StageTest, public ::testing::WithParamInterface<StageCase> {};
@@ -169,6 +170,7 @@ struct RebuildCase {
   const char* name;
   std::function<void(SSaveData&)> make;
   std::array<int, kKindCount> built;
+  friend void PrintTo(const RebuildCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RebuildCases : public StageTest, public ::testing::WithParamInterface<RebuildCase> {};

@@ -1,5 +1,6 @@
 #include "studio/MovieHead.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -111,6 +112,64 @@ TEST_F(MovieHeadTest, AMovieWithoutFramesAndAnotherRecordClassDoNotList) {
   ASSERT_TRUE(storage_->WriteFile("Movie/1", EncodeRecord(testing::SampleScene(1))).ok());
   EXPECT_FALSE(ReadMovieHead(*store_, 1).ok());
   EXPECT_FALSE(ReadMovieHead(*store_, 7).ok()) << "no such file";
+}
+
+// The start of a movie file up to its title's text, whose length now claims `claimed` bytes.
+std::vector<std::uint8_t> HeadClaimingTitle(std::uint32_t claimed) {
+  const std::string marker = "TITLE-MARK";
+  auto bytes = EncodeRecord(Movie(1, marker, 100));
+  const auto at = std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end());
+  EXPECT_NE(at, bytes.end());
+  std::vector<std::uint8_t> head(bytes.begin(), at - 1);  // without the one-byte length
+  for (std::uint32_t v = claimed;; v >>= 7) {
+    head.push_back(static_cast<std::uint8_t>((v & 0x7f) | (v >= 0x80 ? 0x80 : 0)));
+    if (v < 0x80) break;
+  }
+  return head;
+}
+
+TEST_F(MovieHeadTest, AHugeFileIsRefusedUnreadAndNoMoreThanTheFileIsRead) {
+  struct Case {
+    const char* what;
+    std::uint64_t file_size;
+    std::uint64_t read;  // bytes read at most
+  };
+  const std::uint64_t mib = 1 << 20;
+  const Case cases[] = {
+      // Same-size garbage is refused by the record limit: so is a head claiming a huge title.
+      {"250 MiB claiming a 200 MiB title", 250 * mib, 0},
+      {"3 MiB claiming a 200 MiB title", 3 * mib, 3 * mib},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto head = HeadClaimingTitle(200 << 20);
+    ASSERT_TRUE(storage_->WriteFile("Movie/0", head).ok());
+    std::filesystem::resize_file(File(0), c.file_size);  // sparse: costs the disk nothing
+    std::uint64_t read = 0;
+    EXPECT_FALSE(ReadMovieHead(*store_, 0, &read).ok());
+    EXPECT_LE(read, c.read);
+  }
+  // Damaged early in a file past the first read: the rest is read once, not the file again.
+  ASSERT_TRUE(store_->Write(1, Movie(3, "Trip", 100 * 1024)).ok());
+  auto bytes = store_->ReadBytes(1);
+  ASSERT_TRUE(bytes.ok());
+  const std::string root = "MovieData";
+  auto name = std::search(bytes->begin(), bytes->end(), root.begin(), root.end());
+  ASSERT_NE(name, bytes->end());
+  name[root.size() - 1] = 'X';  // another root class: not the layout the head scan knows
+  ASSERT_TRUE(storage_->WriteFile("Movie/1", *bytes).ok());
+  std::uint64_t read = 0;
+  (void)ReadMovieHead(*store_, 1, &read);
+  EXPECT_EQ(read, bytes->size());
+}
+
+TEST(MovieHeadScan, ALengthPastTheEndOfTheStreamIsDamageNotAShortRead) {
+  const auto head = HeadClaimingTitle(1000);
+  SlotRecord out;
+  EXPECT_EQ(ScanMovieHead(head, out), HeadScan::kNeedMore) << "the stream may go on";
+  EXPECT_EQ(ScanMovieHead(head, out, head.size() + 1000), HeadScan::kNeedMore);
+  EXPECT_EQ(ScanMovieHead(head, out, head.size() + 999), HeadScan::kOther);
+  EXPECT_EQ(ScanMovieHead(head, out, head.size()), HeadScan::kOther);
 }
 
 TEST(MovieHeadScan, GarbageNeverFindsAHead) {

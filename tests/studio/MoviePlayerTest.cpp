@@ -18,7 +18,9 @@ class RecordingView : public PlaybackView {
   void BuildFrame(int index) override {
     built.push_back(index);
     log.push_back("frame " + std::to_string(index));
+    steps.push_back("build " + std::to_string(index));
   }
+  void PrepareFrame(int index) override { steps.push_back("prepare " + std::to_string(index)); }
   void SetCurtain(bool shown, float opacity) override {
     curtain_shown = shown;
     curtain = opacity;
@@ -31,6 +33,7 @@ class RecordingView : public PlaybackView {
   std::string counter;
   std::vector<int> built;
   std::vector<std::string> log;
+  std::vector<std::string> steps;  // builds and preparations, in order
 };
 
 constexpr double kFrame = 1.0 / 60;
@@ -59,6 +62,9 @@ struct TwoFrameCase {
   // After play, after tap 1, after tap 2: what is on stage and the counter.
   std::vector<std::string> expected_log;
   bool second_tap_fades;
+  friend void PrintTo(const TwoFrameCase& c, std::ostream* os) {
+    *os << (c.fade ? "Fading" : "Cutting");
+  }
 };
 
 class TwoFrames : public ::testing::TestWithParam<TwoFrameCase> {};
@@ -95,7 +101,27 @@ TEST_P(TwoFrames, PlaysEachFrameOnceThenReturnsToTheList) {
 INSTANTIATE_TEST_SUITE_P(
     FadeOnOff, TwoFrames,
     ::testing::Values(TwoFrameCase{true, {"stage", "frame 0", "frame 1", "list"}, true},
-                      TwoFrameCase{false, {"stage", "frame 0", "frame 1", "list"}, false}));
+                      TwoFrameCase{false, {"stage", "frame 0", "frame 1", "list"}, false}),
+    [](const auto& info) { return std::string(info.param.fade ? "Fading" : "Cutting"); });
+
+// The view gets each next frame ready while the one before shows (the studio decodes its avatar
+// pictures meanwhile): every frame after the first is prepared, once, right after the one before
+// it is built, and nothing past the last is.
+TEST(MoviePlayer, EachFrameIsPreparedBeforeItIsBuilt) {
+  for (bool fade : {true, false}) {
+    SCOPED_TRACE(fade);
+    RecordingView v;
+    MoviePlayer p(v);
+    ASSERT_TRUE(p.Play(3, {.fade = fade}));
+    Settle(p);
+    while (p.playing()) {
+      (void)p.OnClickNextFrame();
+      Settle(p);
+    }
+    EXPECT_EQ(v.steps, (std::vector<std::string>{"build 0", "prepare 1", "build 1", "prepare 2",
+                                                 "build 2"}));
+  }
+}
 
 TEST(MoviePlayer, TapsDuringAFadeAreDroppedSoNoFrameIsSkipped) {
   RecordingView v;

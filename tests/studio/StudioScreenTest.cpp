@@ -373,6 +373,26 @@ TEST_F(StudioScreen, FrameEditsKeepSlotsNamedAndNumberedInOrder) {
   EXPECT_EQ(Editor()->frames().At(3).sSceneTitle, "Scene 1");
 }
 
+// A move swaps the frames and their slots alike: after moving frame 1 of 3 down, every slot's
+// title and number are those of the movie's frame at its place.
+TEST_F(StudioScreen, MovingAFrameDownMovesItsSlotWithIt) {
+  SeedScenes(3);
+  Enter();
+  MakeMovie({0, 1, 2});
+  SlotStrip* frames = Editor()->frame_strip();
+  ASSERT_TRUE(TapAndSettle(SlotControl(frames, 0, {4}), 20));
+  const char* expected[] = {"Scene 1", "Scene 0", "Scene 2"};
+  ASSERT_EQ(Editor()->GetFrameCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Editor()->frames().At(i).sSceneTitle, expected[i]);
+    EXPECT_EQ(frames->Info(i).title, expected[i]);
+    EXPECT_EQ(SlotControl(frames, i, {2})->GetComponent<pw::Text>()->text, expected[i]);
+    EXPECT_EQ(SlotControl(frames, i, {0, 1})->GetComponent<pw::Text>()->text,
+              std::to_string(i + 1));
+  }
+}
+
 }  // namespace
 }  // namespace pennywhim
 
