@@ -541,6 +541,7 @@ TEST_F(SaveLoadTest, SaveAsNewTextStandsOutFromItsButton) {
   const float l_text = luminance(text->color.r, text->color.g, text->color.b);
   const float contrast = (std::max(l_face, l_text) + 0.05f) / (std::min(l_face, l_text) + 0.05f);
   EXPECT_GE(contrast, 4.5f) << "face " << int(face.r) << "," << int(face.g) << "," << int(face.b);
+}
 
 // A thumbnail that cannot be taken (or encoded) is told as such, for a new save and an
 // overwrite alike, and nothing is written.
