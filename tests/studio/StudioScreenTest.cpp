@@ -14,12 +14,15 @@
 #include "app/SoundsController.h"
 #include "platform/core/Image.h"
 #include "platform/core/Text.h"
+#include "platform/engine/Engine.h"
 #include "platform/image/Bitmap.h"
 #include "platform/image/PngCodec.h"
+#include "platform/input/PointerDispatcher.h"
 #include "platform/screen/ScreenManager.h"
 #include "platform/share/AndroidPlugin.h"
 #include "platform/storage/Storage.h"
 #include "platform/widgets/InputField.h"
+#include "platform/widgets/ListScrollbarLook.h"
 #include "records/Base64.h"
 #include "records/RecordStore.h"
 #include "scene/MediaPackage.h"
@@ -607,6 +610,65 @@ TEST_F(StudioScreen, AMovieWithoutFramesIsNotMadeIntoAGif) {
   auto job = MovieGifExport::Start(sv, run_->h().engine().display(), {},
                                    {std::make_shared<MovieData>(), {}, 100, 100});
   EXPECT_FALSE(job.ok());
+}
+
+}  // namespace
+}  // namespace pennywhim
+
+namespace pennywhim {
+namespace {
+
+// The frame list's bar is drawn as the language list's: a plain handle of the lists' one colour
+// on a faint track, never a picture stretched along the bar.
+TEST_F(StudioScreen, TheFrameListsBarIsDrawnAsEveryListsBar) {
+  SeedScenes(3);
+  Enter();
+  MakeMovie({0, 1, 2, 0, 1, 2, 0});
+  ASSERT_EQ(Editor()->GetFrameCount(), 7);
+  run_->h().RunFrames(30);
+  pw::Node* bar = run_->Node("Edit/GO_Window/GO_FrameScrollbar");
+  ASSERT_TRUE(bar);
+  pw::Node* handle = bar->FindPath("Handle");
+  ASSERT_TRUE(handle);
+  for (auto [node, alpha] :
+       {std::pair{bar, pw::kListScrollbarColor.a * pw::kListScrollbarTrackShare},
+        std::pair{handle, pw::kListScrollbarColor.a}}) {
+    const auto* image = node->GetComponent<pw::Image>();
+    ASSERT_TRUE(image) << node->name();
+    EXPECT_FALSE(image->sprite) << node->name() << " shows a picture";
+    EXPECT_FLOAT_EQ(image->color.r, pw::kListScrollbarColor.r) << node->name();
+    EXPECT_FLOAT_EQ(image->color.a, alpha) << node->name();
+  }
+  // As drawn: the handle is one flat colour from end to end, and nothing yellow shows on the bar.
+  auto pixels = run_->h().ReadPixels();
+  ASSERT_TRUE(pixels.ok());
+  pw::Engine& engine = run_->h().engine();
+  auto rect = [&](const pw::Node& n) {
+    return pw::PointerDispatcher::WindowRectOf(engine.world(), n, engine.output_width(),
+                                               engine.output_height());
+  };
+  const pw::RectF drawn = rect(*handle);
+  ASSERT_GT(drawn.h, 20);
+  const pw::Rgba8 middle = pixels->Pixel(static_cast<int>(drawn.x + drawn.w / 2),
+                                         static_cast<int>(drawn.y + drawn.h / 2));
+  int uneven = 0, yellow = 0;
+  for (int y = static_cast<int>(drawn.y) + 1; y < static_cast<int>(drawn.y + drawn.h) - 1; ++y) {
+    for (int x = static_cast<int>(drawn.x) + 1; x < static_cast<int>(drawn.x + drawn.w) - 1; ++x) {
+      const pw::Rgba8 p = pixels->Pixel(x, y);
+      if (std::abs(p.r - middle.r) + std::abs(p.g - middle.g) + std::abs(p.b - middle.b) > 6)
+        ++uneven;
+    }
+  }
+  const pw::RectF track = rect(*bar);
+  for (int y = static_cast<int>(track.y); y < static_cast<int>(track.y + track.h); ++y) {
+    for (int x = static_cast<int>(track.x); x < static_cast<int>(track.x + track.w); ++x) {
+      const pw::Rgba8 p = pixels->Pixel(x, y);
+      if (p.r > 190 && p.g > 140 && p.b < 110) ++yellow;
+    }
+  }
+  EXPECT_EQ(uneven, 0);
+  EXPECT_EQ(yellow, 0);
+  Shot("frame_bar");
 }
 
 }  // namespace
