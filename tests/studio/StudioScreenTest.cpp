@@ -12,12 +12,14 @@
 #include "app/AudioSourceComponent.h"
 #include "app/PermissionCheck.h"
 #include "app/SoundsController.h"
+#include "catalog/ArtPaths.h"
 #include "platform/core/Image.h"
 #include "platform/core/Text.h"
 #include "platform/engine/Engine.h"
 #include "platform/image/Bitmap.h"
 #include "platform/image/PngCodec.h"
 #include "platform/input/PointerDispatcher.h"
+#include "platform/resources/Resources.h"
 #include "platform/screen/ScreenManager.h"
 #include "platform/share/AndroidPlugin.h"
 #include "platform/storage/Storage.h"
@@ -669,6 +671,41 @@ TEST_F(StudioScreen, TheFrameListsBarIsDrawnAsEveryListsBar) {
   EXPECT_EQ(uneven, 0);
   EXPECT_EQ(yellow, 0);
   Shot("frame_bar");
+}
+
+}  // namespace
+}  // namespace pennywhim
+
+namespace pennywhim {
+namespace {
+
+// A GIF's themes and stickers are drawn off the screen; once the export has ended none of that art
+// stays loaded, and the next export of the same movie loads it afresh and lets it go again.
+TEST_F(StudioScreen, AnEndedGifExportKeepsNoneOfItsArtLoaded) {
+  MovieData movie;
+  movie.sMovieTitle = "Themes";
+  for (int preset : {3, 5, 6}) {
+    SSaveData frame = Scene(preset, "Theme");
+    frame.iPresetIndex = preset;
+    frame.iBackgroundIndex = -1;
+    frame.iCountPet = 1;
+    frame.sPet[0] = "D0003";
+    movie.L_FrameData.push_back(frame);
+  }
+  ASSERT_TRUE(MovieStore(*storage_).Write(0, movie).ok());
+  Enter();
+  run_->h().RunFrames(10);
+  pw::Resources& resources = *run_->h().engine().services().resources;
+  const std::size_t before = resources.loaded_count();
+  for (int round = 0; round < 2; ++round) {
+    ExportFromSlot();
+    ASSERT_TRUE(DialogShows("studio_gif_saved")) << round;
+    for (int preset : {3, 5, 6}) {
+      EXPECT_FALSE(resources.IsLoaded("template", PresetTemplate(preset))) << preset;
+    }
+    EXPECT_LE(resources.loaded_count(), before) << round;
+    ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonShareGif/Button_GifOkay"), 40));
+  }
 }
 
 }  // namespace
