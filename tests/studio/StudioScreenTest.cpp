@@ -710,3 +710,31 @@ TEST_F(StudioScreen, AnEndedGifExportKeepsNoneOfItsArtLoaded) {
 
 }  // namespace
 }  // namespace pennywhim
+
+namespace pennywhim {
+namespace {
+
+// On the desktop the GIF is shared into a folder rather than a share sheet: once the grown-up
+// check lets it through, the dialog says which folder, in the child's language.
+TEST_F(StudioScreen, ASharedGifSaysWhichFolderItWaitsIn) {
+  SeedMovie(0, 2, "Picnic");
+  for (int language : {0, 5, 10}) {
+    SCOPED_TRACE(language);
+    run_->state().SetLanguage(language);
+    Enter();
+    ExportFromSlot();
+    ASSERT_TRUE(DialogShows("studio_gif_saved"));
+    ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonShareGif/Button_ShareGif"), 40));
+    ASSERT_TRUE(run_->SolveGate());
+    run_->h().RunFrames(30);
+    const fs::path folder = run_->h().data_dir() / "Share";
+    ASSERT_TRUE(DialogShows("share_desktop_folder")) << Dialog()->info_text();
+    EXPECT_TRUE(Dialog()->info_text().ends_with("\n\n" + folder.string())) << Dialog()->info_text();
+    EXPECT_TRUE(fs::exists(folder) && !fs::is_empty(folder));
+    ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonOkay/Button_Okay"), 40));
+    EXPECT_FALSE(Dialog()->shown());
+  }
+}
+
+}  // namespace
+}  // namespace pennywhim
