@@ -718,7 +718,7 @@ namespace {
 // check lets it through, the dialog says which folder, in the child's language.
 TEST_F(StudioScreen, ASharedGifSaysWhichFolderItWaitsIn) {
   SeedMovie(0, 2, "Picnic");
-  for (int language : {0, 5, 10}) {
+  for (int language : {0, 1, 5, 9, 10}) {
     SCOPED_TRACE(language);
     run_->state().SetLanguage(language);
     Enter();
@@ -731,6 +731,7 @@ TEST_F(StudioScreen, ASharedGifSaysWhichFolderItWaitsIn) {
     ASSERT_TRUE(DialogShows("share_desktop_folder")) << Dialog()->info_text();
     EXPECT_TRUE(Dialog()->info_text().ends_with("\n\n" + folder.string())) << Dialog()->info_text();
     EXPECT_TRUE(fs::exists(folder) && !fs::is_empty(folder));
+    Shot("gif_shared_" + std::to_string(language));
     ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonOkay/Button_Okay"), 40));
     EXPECT_FALSE(Dialog()->shown());
   }
