@@ -46,54 +46,27 @@ TEST_P(Square, HoldsThePlacedThingsInsideTheStage) {
   EXPECT_EQ(ThumbnailSquare(c.pw, c.ph, c.stage, c.things), c.square) << c.name;
 }
 
+// One case a line reads as a table.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Stages, Square,
     ::testing::Values(
         // Nothing placed: the middle of the stage.
-        SquareCase{
-            "empty_portrait", 1080, 1920, Whole(1080, 1920), std::nullopt, {0, 420, 1080, 1080}},
+        SquareCase{"empty_portrait", 1080, 1920, Whole(1080, 1920), std::nullopt, {0, 420, 1080, 1080}},
         SquareCase{"empty_landscape", 800, 400, Whole(800, 400), std::nullopt, {200, 0, 400, 400}},
         // Centred on the things' box: a pet on the sand, a sun in the sky.
-        SquareCase{"things_low",
-                   1080,
-                   1920,
-                   Whole(1080, 1920),
-                   PictureBox{100, 150, 300, 200},
-                   {0, 0, 1080, 1080}},
-        SquareCase{"things_high",
-                   1080,
-                   1920,
-                   Whole(1080, 1920),
-                   PictureBox{700, 1700, 200, 200},
-                   {0, 840, 1080, 1080}},
-        SquareCase{"things_middle",
-                   1080,
-                   1920,
-                   Whole(1080, 1920),
-                   PictureBox{0, 700, 1080, 600},
-                   {0, 460, 1080, 1080}},
+        SquareCase{"things_low", 1080, 1920, Whole(1080, 1920), PictureBox{100, 150, 300, 200}, {0, 0, 1080, 1080}},
+        SquareCase{"things_high", 1080, 1920, Whole(1080, 1920), PictureBox{700, 1700, 200, 200}, {0, 840, 1080, 1080}},
+        SquareCase{"things_middle", 1080, 1920, Whole(1080, 1920), PictureBox{0, 700, 1080, 600}, {0, 460, 1080, 1080}},
         // A screen shorter than its width plus 600: the square stops at the top row.
-        SquareCase{"short_things_high",
-                   1080,
-                   1200,
-                   Whole(1080, 1200),
-                   PictureBox{400, 1000, 200, 150},
-                   {0, 120, 1080, 1080}},
-        // A landscape window: the stage is the letterboxed canvas, never the bars beside it.
-        SquareCase{"letterboxed_stage",
-                   1920,
-                   1080,
-                   PictureBox{656, 0, 607.5f, 1080},
-                   PictureBox{700, 900, 100, 100},
-                   {657, 475, 605, 605}},
+        SquareCase{"short_things_high", 1080, 1200, Whole(1080, 1200), PictureBox{400, 1000, 200, 150}, {0, 120, 1080, 1080}},
+        // A landscape window: the stage is the letterboxed canvas (its half-covered edge columns
+        // left out), never the bars beside it.
+        SquareCase{"letterboxed_stage", 1920, 1080, PictureBox{656, 0, 607.5f, 1080}, PictureBox{700, 900, 100, 100}, {657, 475, 605, 605}},
         // A stage that reaches past the picture counts only as far as the picture goes.
-        SquareCase{"stage_past_picture",
-                   1080,
-                   1920,
-                   PictureBox{-10, -10, 1100, 1940},
-                   PictureBox{-50, -50, 60, 60},
-                   {0, 0, 1080, 1080}}),
+        SquareCase{"stage_past_picture", 1080, 1920, PictureBox{-10, -10, 1100, 1940}, PictureBox{-50, -50, 60, 60}, {0, 0, 1080, 1080}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct CropCase {
   const char* name;
@@ -117,37 +90,18 @@ TEST_P(Crop, SamplesTheSourcePointOfTheWindow) {
   EXPECT_EQ(p[2], 7);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, Crop,
-                         ::testing::Values(
-                             // 1080 x 1920, the square from row 720 upward: factor 296 / 1080.
-                             CropCase{
-                                 "portrait_origin", 1080, 1920, {0, 720, 1080, 1080}, 0, 0, 0, 720},
-                             CropCase{"portrait_far",
-                                      1080,
-                                      1920,
-                                      {0, 720, 1080, 1080},
-                                      295,
-                                      295,
-                                      295 * 1080.0 / 296,
-                                      720 + 295 * 1080.0 / 296},
-                             CropCase{"portrait_middle",
-                                      1080,
-                                      1920,
-                                      {0, 720, 1080, 1080},
-                                      148,
-                                      100,
-                                      148 * 1080.0 / 296,
-                                      720 + 100 * 1080.0 / 296},
-                             // A square inside a letterboxed stage.
-                             CropCase{"letterboxed",
-                                      1920,
-                                      1080,
-                                      {657, 475, 605, 605},
-                                      10,
-                                      20,
-                                      657 + 10 * 605.0 / 296,
-                                      475 + 20 * 605.0 / 296}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Screens, Crop,
+    ::testing::Values(
+        // 1080 x 1920, the square from row 720 upward: factor 296 / 1080.
+        CropCase{"portrait_origin", 1080, 1920, {0, 720, 1080, 1080}, 0, 0, 0, 720},
+        CropCase{"portrait_far", 1080, 1920, {0, 720, 1080, 1080}, 295, 295, 295 * 1080.0 / 296, 720 + 295 * 1080.0 / 296},
+        CropCase{"portrait_middle", 1080, 1920, {0, 720, 1080, 1080}, 148, 100, 148 * 1080.0 / 296, 720 + 100 * 1080.0 / 296},
+        // A square inside a letterboxed stage.
+        CropCase{"letterboxed", 1920, 1080, {657, 475, 605, 605}, 10, 20, 657 + 10 * 605.0 / 296, 475 + 20 * 605.0 / 296}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // A picture of noise: no two rows alike, so two equal thumbnail rows were sampled at one place.
 pw::Bitmap Noise(int w, int h) {
