@@ -1,5 +1,7 @@
 #include "library/SSaveLoadController.h"
 
+#include <algorithm>
+
 #include "app/Localization.h"
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
@@ -9,6 +11,7 @@
 #include "library/StripSceneSlots.h"
 #include "platform/core/Node.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/PointerDispatcher.h"
 #include "platform/render/DisplayRenderer.h"
 #include "platform/screen/FieldReader.h"
 #include "platform/widgets/ScrollView.h"
@@ -101,6 +104,7 @@ void SSaveLoadController::Start() {
 
   SceneSaveLoadHooks hooks;
   hooks.capture = [this] { return CaptureScreen(); };
+  hooks.framing = [this] { return Framing(); };
   hooks.backdrop = [this] {
     SceneController* c = SC_Controller();
     return c ? SceneBackdrop{c->GetPresetIndex(), c->GetBackgroundIndex()} : SceneBackdrop{};
@@ -210,6 +214,41 @@ pw::Result<pw::Bitmap> SSaveLoadController::CaptureScreen() const {
                                           pw::RowOrder::BottomFirst);
   for (auto& [child, opacity] : faded) child->set_opacity(opacity);
   return pixels;
+}
+
+StageFraming SSaveLoadController::Framing() const {
+  Singleton* s = Singleton::Get();
+  pw::Engine* engine = s ? s->services_of_app().engine : nullptr;
+  StageFraming framing;
+  if (!engine) return framing;
+  const int w = engine->output_width(), h = engine->output_height();
+  // Window rectangles count rows from the top; the captured picture from the bottom.
+  auto in_picture = [&](const pw::Node& node) {
+    const pw::RectF r = pw::PointerDispatcher::WindowRectOf(engine->world(), node, w, h);
+    return PictureBox{r.x, static_cast<float>(h) - r.y - r.h, r.w, r.h};
+  };
+  const pw::Node* backdrop = GO_CanvasBackground ? GO_CanvasBackground.get() : GO_Stage.get();
+  framing.stage = backdrop ? in_picture(*backdrop)
+                           : PictureBox{0, 0, static_cast<float>(w), static_cast<float>(h)};
+  SceneController* sc = SC_Controller();
+  const SceneStage* stage = sc ? sc->Stage() : nullptr;
+  if (!stage) return framing;
+  for (int kind = 0; kind < kKindCount; ++kind) {
+    for (const pw::NodeRef& ref : stage->Nodes(kind)) {
+      const pw::Node* thing = ref.get();
+      if (!thing || !thing->active_in_hierarchy()) continue;
+      const PictureBox box = in_picture(*thing);
+      if (!framing.things) {
+        framing.things = box;
+        continue;
+      }
+      PictureBox& all = *framing.things;
+      const float x0 = std::min(all.x, box.x), y0 = std::min(all.y, box.y);
+      const float x1 = std::max(all.right(), box.right()), y1 = std::max(all.top(), box.top());
+      all = {x0, y0, x1 - x0, y1 - y0};
+    }
+  }
+  return framing;
 }
 
 void SSaveLoadController::InitSaveLoad() {

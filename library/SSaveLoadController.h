@@ -57,6 +57,8 @@ class SSaveLoadController : public pw::Behaviour {
   int GetSceneCount() const;
   // The screen's picture as the thumbnail is taken from (RGB, rows bottom first).
   pw::Result<pw::Bitmap> CaptureScreen() const;
+  // Where the stage and its placed things lie in that picture: the thumbnail is cut around them.
+  StageFraming Framing() const;
 
   SceneSaveLoad* library() const { return library_.get(); }
   SceneSlots* slots() const { return slots_.get(); }

@@ -75,7 +75,14 @@ pw::Result<SSaveData> SceneSaveLoad::MakeRecord(pw::Bitmap* thumbnail) {
   if (!hooks_.capture) return pw::MakeError("no camera to take the thumbnail with");
   auto screen = hooks_.capture();
   if (!screen) return screen.error();
-  pw::Bitmap small = ResampleAndCrop(*screen, kSceneThumbnailSize, kSceneThumbnailSize);
+  const StageFraming framing = hooks_.framing
+                                   ? hooks_.framing()
+                                   : StageFraming{{0, 0, static_cast<float>(screen->width()),
+                                                   static_cast<float>(screen->height())},
+                                                  std::nullopt};
+  const PictureBox square =
+      ThumbnailSquare(screen->width(), screen->height(), framing.stage, framing.things);
+  pw::Bitmap small = ResampleAndCrop(*screen, kSceneThumbnailSize, kSceneThumbnailSize, square);
   auto text = EncodeThumbnail(small);
   if (!text) return text.error();
   const SceneBackdrop backdrop = hooks_.backdrop ? hooks_.backdrop() : SceneBackdrop{};

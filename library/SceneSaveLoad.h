@@ -11,12 +11,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "library/SceneLibraryMessages.h"
 #include "library/SceneRecordBuilder.h"
 #include "library/SceneSlots.h"
+#include "library/SceneThumbnail.h"
 #include "platform/image/Bitmap.h"
 #include "platform/storage/Storage.h"
 #include "records/RecordStore.h"
@@ -28,9 +30,18 @@ namespace pennywhim {
 // shows on one line at its font size. Longer titles already stored are read whole.
 inline constexpr int kSceneTitleMaxLetters = 20;
 
+// Where the stage and the things placed on it lie in the captured picture (rows from the bottom);
+// no things: nothing is placed.
+struct StageFraming {
+  PictureBox stage;
+  std::optional<PictureBox> things;
+};
+
 struct SceneSaveLoadHooks {
   // The screen as the stage camera sees it, without the window and the screen's controls.
   std::function<pw::Result<pw::Bitmap>()> capture;
+  // What the thumbnail is cut around; without it the whole picture is the stage, nothing placed.
+  std::function<StageFraming()> framing;
   // The background choice now, and applying a loaded one.
   std::function<SceneBackdrop()> backdrop;
   std::function<void(const SceneBackdrop&)> apply_backdrop;

@@ -1,7 +1,8 @@
 #pragma once
-// The thumbnail of a saved scene: a square from the middle of the screen's picture, scaled
-// bilinearly, stored as Base64 PNG text without alpha.
+// The thumbnail of a saved scene: the square of the screen's picture that holds the placed
+// things, scaled bilinearly, stored as Base64 PNG text without alpha.
 
+#include <optional>
 #include <string>
 
 #include "platform/base/Result.h"
@@ -10,16 +11,26 @@
 namespace pennywhim {
 
 inline constexpr int kSceneThumbnailSize = 296;
-// How far above the screen's vertical centre the crop window of a portrait screen sits, in
-// pixels: the stage's middle, clear of the category bar below it.
-inline constexpr int kThumbnailLift = 300;
 
-// A tw x th RGB picture (rows bottom first) filled from the middle of `source` (any format and
-// row order): the source's shorter fit is scaled to the target, the window is centred (on a
-// portrait screen 300 pixels above the centre, clamped at the edges), each pixel is blended
-// from its four neighbours and rounded half to even. An empty source or target gives an empty
+// A rectangle of a picture in its pixels, rows counted from the bottom.
+struct PictureBox {
+  float x = 0, y = 0, w = 0, h = 0;
+  float right() const { return x + w; }
+  float top() const { return y + h; }
+  bool operator==(const PictureBox&) const = default;
+};
+
+// The square the thumbnail shows: as wide as the stage's shorter side, centred on `things` (the
+// box around every placed thing) or on the stage when nothing is placed, then slid back inside
+// the stage and the picture, so it never reaches past an edge. Whole pixels.
+PictureBox ThumbnailSquare(int picture_width, int picture_height, const PictureBox& stage,
+                           const std::optional<PictureBox>& things);
+
+// A tw x th RGB picture (rows bottom first) filled from `window` of `source` (any format and row
+// order): each pixel is blended from its four neighbours and rounded half to even. The samples
+// stay inside the window and the picture. An empty source, window or target gives an empty
 // picture.
-pw::Bitmap ResampleAndCrop(const pw::Bitmap& source, int tw, int th);
+pw::Bitmap ResampleAndCrop(const pw::Bitmap& source, int tw, int th, const PictureBox& window);
 
 // PNG (RGB, upright) as Base64 text.
 pw::Result<std::string> EncodeThumbnail(const pw::Bitmap& thumbnail);

@@ -209,6 +209,10 @@ void SInfoController::FailSave() {
   Ask({"scene_info_fail_save", "", Sound::kWarning, With({kOkay})});
 }
 
+void SInfoController::CompleteShare(const std::string& folder) {
+  Ask({"share_desktop_folder", "\n\n" + folder, Sound::kClick, With({kOkay})});
+}
+
 void SInfoController::OnClickWarning() {
   if (!TakeAnswer()) return;
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();

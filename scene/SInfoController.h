@@ -87,6 +87,8 @@ class SInfoController : public InfoDialogController, public StageNotices, public
   void FailPermission();
   // A picture, movie or share whose file could not be written or handed over.
   void FailSave();
+  // A share kept in a folder of the desktop for the child to send on: says which.
+  void CompleteShare(const std::string& folder);
 
   // The answers (cancel and OK are the shared dialog's OnClickClose).
   void OnClickWarning();

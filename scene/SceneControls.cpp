@@ -495,6 +495,10 @@ void SceneControls::FailSave() {
   if (SInfoController* info = SIC_Controller()) info->FailSave();
 }
 
+void SceneControls::CompleteShare(const std::string& folder) {
+  if (SInfoController* info = SIC_Controller()) info->CompleteShare(folder);
+}
+
 std::string SceneControls::RecordingText() const { return Text("scene_recording"); }
 
 const char* SceneControls::AppStoreStorefront(int language) {

@@ -108,6 +108,7 @@ class SceneControls : public pw::Behaviour, public SceneMediaHost {
   void CompleteMovie() override;
   void FailPermission() override;
   void FailSave() override;
+  void CompleteShare(const std::string& folder) override;
   std::string RecordingText() const override;
   std::string ShareText() const override;
 

@@ -195,7 +195,12 @@ void SceneMedia::OnScreenshotTakenDelegate(const pw::Share::Screenshot& png) {
   const std::string text = host_.ShareText();
   if (share_listener_) sv_.share->RemoveScreenshotListener(share_listener_);
   share_listener_ = 0;
-  EndShare(sv_.share->ShareImage(png, text).ok());
+  auto shared = sv_.share->ShareImage(png, text);
+  EndShare(shared.ok());
+  // The desktop has no share sheet: the files wait in a folder, and the child is told which.
+  if (shared && sv_.platform == pw::Platform::kDesktop) {
+    host_.CompleteShare(shared->image.parent_path().string());
+  }
 }
 
 void SceneMedia::EndShare(bool ok) {

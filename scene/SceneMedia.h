@@ -43,6 +43,8 @@ class SceneMediaHost {
   virtual void CompleteMovie() = 0;
   virtual void FailPermission() = 0;
   virtual void FailSave() = 0;
+  // A share written into a folder rather than handed to a share sheet (the desktop): where.
+  virtual void CompleteShare(const std::string& folder) = 0;
   virtual std::string RecordingText() const = 0;
   virtual std::string ShareText() const = 0;
 };

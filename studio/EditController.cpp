@@ -9,7 +9,9 @@
 #include "platform/input/Input.h"
 #include "platform/screen/FieldReader.h"
 #include "platform/widgets/InputField.h"
+#include "platform/widgets/ListScrollbarLook.h"
 #include "platform/widgets/ScrollView.h"
+#include "platform/widgets/Scrollbar.h"
 #include "records/SlotLayout.h"
 #include "studio/MInfoController.h"
 #include "studio/StudioController.h"
@@ -18,6 +20,8 @@ namespace pennywhim {
 
 namespace {
 constexpr float kFrameSpacing = 350;  // iScrollFrameInter
+// The frame list's bar handle is never shorter than a fingertip, however many frames there are.
+constexpr float kFrameBarMinHandle = 120;
 
 pw::ScrollView* ScrollOf(const pw::NodeRef& node) {
   return node ? node->GetComponent<pw::ScrollView>() : nullptr;
@@ -71,6 +75,10 @@ void EditController::SetUp(pw::Storage& storage) {
   frames_ = MovieFrames(s ? s->GetMaxFrameCount() : 30);
   scene_store_ = std::make_unique<SceneStore>(storage);
   movie_store_ = std::make_unique<MovieStore>(storage);
+  // The frame list's bar is drawn as every list's bar is.
+  if (auto* bar = GO_FrameScrollbar ? GO_FrameScrollbar->GetComponent<pw::Scrollbar>() : nullptr) {
+    pw::ApplyListScrollbarLook(*bar, kFrameBarMinHandle);
+  }
   pw::Services* sv = services();
   if (!sv) return;
   if (pw::ScrollView* view = ScrollOf(scene_view_)) {

@@ -195,6 +195,10 @@ void MInfoController::GifShareFailed() {
   Show("studio_gif_share_failed", {kOkay});
 }
 
+void MInfoController::GifShared(const std::string& folder) {
+  Show("share_desktop_folder", {kOkay}, "\n\n" + folder);
+}
+
 void MInfoController::OnClickShareGif() {
   bShareGif = true;
   OnClickClose();

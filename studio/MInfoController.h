@@ -48,6 +48,8 @@ class MInfoController : public WindowController {
   void GifFailed();
   void GifNoPermission();
   void GifShareFailed();
+  // The GIF kept in a folder of the desktop for the child to send on: says which.
+  void GifShared(const std::string& folder);
 
   // Button handlers.
   void OnClickScene();

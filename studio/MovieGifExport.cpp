@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -9,6 +13,7 @@
 #include "app/TextRef.h"
 #include "platform/base/FileBytes.h"
 #include "platform/core/Services.h"
+#include "platform/core/TextRasterizer.h"
 #include "platform/gif/GifEncoder.h"
 #include "platform/gif/GifFileWriter.h"
 #include "platform/gif/GifSettings.h"
@@ -62,6 +67,32 @@ MovieGifExport::~MovieGifExport() {
   // The stage's nodes live in the world: the stage lets go of them first.
   backdrop_.reset();
   stage_.reset();
+  world_.reset();
+  store_.reset();
+  encoding_ = {};
+  TrimHeap();
+}
+
+void MovieGifExport::TrimHeap() {
+#if defined(__GLIBC__)
+  // The shots and the encoder's buffers were freed on several threads; glibc keeps what those
+  // threads' heaps held until it is trimmed.
+  malloc_trim(0);
+#endif
+}
+
+void MovieGifExport::ReleaseArt() {
+  // Themes, stickers and letters that only the shots needed; what the screen shows is held by
+  // its nodes and stays.
+  if (services_.resources) services_.resources->UnloadUnused();
+}
+
+void MovieGifExport::GiveBack() {
+  ReleaseArt();
+  // The bubbles' texts opened faces of every script they were written in; the screen reopens the
+  // ones it needs when it next draws a text.
+  if (services_.text) services_.text->ReleaseLanguagesOtherThan(display_.text_language());
+  TrimHeap();
 }
 
 pw::Status MovieGifExport::BuildStage() {
@@ -143,10 +174,11 @@ void MovieGifExport::Step() {
           kRenderShare * static_cast<double>(next_shot_) / static_cast<double>(shots_.size());
       return;
     }
-    // Everything is drawn: the stage is not needed while the encoder runs.
+    // Everything is drawn: the stage and its art are not needed while the encoder runs.
     backdrop_.reset();
     stage_.reset();
     world_.reset();
+    ReleaseArt();
     return StartEncoding();
   }
   if (state_ != State::kEncoding || !encoding_.valid()) return;
@@ -156,6 +188,8 @@ void MovieGifExport::Step() {
   bytes_ = std::move(encoded).value();
   progress_ = 1;
   state_ = State::kDone;
+  // The encoder's state (and with it the frame store it held) is gone with get().
+  GiveBack();
 }
 
 void MovieGifExport::StartEncoding() {
@@ -203,6 +237,9 @@ void MovieGifExport::Fail(std::string why) {
   stage_.reset();
   world_.reset();
   store_.reset();
+  if (encoding_.valid() && encoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+    encoding_ = {};
+  GiveBack();
 }
 
 }  // namespace pennywhim

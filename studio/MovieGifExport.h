@@ -4,6 +4,7 @@
 // keeps showing whatever it shows), drawn with the curtain and the page counter as the player
 // draws them, and kept in a GIF frame store; the encoder then runs on a worker thread. The
 // caller steps it once per displayed frame on the main thread and reads the bytes when done.
+// Whether it succeeds or fails, an export gives its memory back when it ends.
 
 #include <atomic>
 #include <cstdint>
@@ -78,6 +79,11 @@ class MovieGifExport {
   pw::Status DrawShot(const GifShot& shot);
   void StartEncoding();
   void Fail(std::string why);
+  // What the export took is handed back when it ends: the art only its shots used, the text faces
+  // its bubbles opened, and the heap its threads freed.
+  void ReleaseArt();
+  void GiveBack();
+  static void TrimHeap();
 
   pw::Services& services_;
   pw::DisplayRenderer& display_;

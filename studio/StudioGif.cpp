@@ -133,8 +133,15 @@ void StudioController::ShareGif() {
   // The share sheet sends the movie out of the app: a grown-up lets it through.
   (void)ParentalGateController::Guard([self = pw::Ref<StudioController>(this)] {
     if (!self || self->last_gif_.empty() || !self->share_) return;
-    if (!self->share_->ShareFile(self->last_gif_, ".gif", self->ShareText())) {
-      if (MInfoController* dialog = self->MIC()) dialog->GifShareFailed();
+    auto shared = self->share_->ShareFile(self->last_gif_, ".gif", self->ShareText());
+    MInfoController* dialog = self->MIC();
+    if (!shared) {
+      if (dialog) dialog->GifShareFailed();
+    } else if (const Singleton* s = Singleton::Get();
+               dialog && s && s->services_of_app().device &&
+               s->services_of_app().device->platform() == pw::Platform::kDesktop) {
+      // The desktop has no share sheet: the files wait in a folder, and the child is told which.
+      dialog->GifShared(shared->image.parent_path().string());
     }
   });
 }

@@ -87,7 +87,12 @@ int main() {
     if (!s) Fail(s.error().message);
     screen = std::move(*s);
   });
-  const auto resample = Time([&] { small = ResampleAndCrop(screen, 296, 296); });
+  const auto resample = Time([&] {
+    const StageFraming framing = sl->Framing();
+    const PictureBox square =
+        ThumbnailSquare(screen.width(), screen.height(), framing.stage, framing.things);
+    small = ResampleAndCrop(screen, 296, 296, square);
+  });
   const auto encode_thumb = Time([&] {
     auto t = EncodeThumbnail(small);
     if (!t) Fail(t.error().message);

@@ -5,9 +5,11 @@
 //     frame drawn, and how long the rebuild itself takes.
 //  3. A 10-frame movie (6 avatars a frame) made into one GIF at the app's 720 x 1280 and at
 //     1080 x 1920, fade off and on: drawing, encoding, the file's size and peak RSS so far.
+//  4. Memory around a movie's GIF made from its slot on the studio screen, as a child makes it:
+//     resident memory before, at the end of each of three exports, and once the export is over.
 // Prints its figures; asserts nothing about them.
 //
-//   build/bin/bench_studio [movies | gif]
+//   build/bin/bench_studio [movies | gif | gif-memory]
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -22,6 +24,7 @@
 #include "bench/BenchSupport.h"
 #include "catalog/CatalogLoader.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/Renderer.h"
 #include "platform/harness/Harness.h"
 #include "platform/harness/TempDirectory.h"
 #include "platform/image/PngCodec.h"
@@ -30,6 +33,7 @@
 #include "records/Base64.h"
 #include "records/RecordStore.h"
 #include "records/SlotRecord.h"
+#include "studio/MInfoController.h"
 #include "studio/MovieGifExport.h"
 #include "studio/MovieHead.h"
 #include "studio/StudioController.h"
@@ -77,6 +81,43 @@ SSaveData Frame(int seed, int avatars, const std::vector<std::string>& dolls,
     s.iAvatarY[static_cast<std::size_t>(a)] = -300 + 20 * (a % 5);
     s.bAvatarNew[static_cast<std::size_t>(a)] = true;
   }
+  return s;
+}
+
+// A frame as a child composes one: `Frame` with stickers of every kind, two bubbles in three
+// scripts and a line of letters, on a preset theme every other frame.
+SSaveData ComposedFrame(int seed, const std::vector<std::string>& dolls,
+                        const std::vector<std::string>& thumbs) {
+  SSaveData s = Frame(seed, 6, dolls, thumbs);
+  if (seed % 2 == 0) {
+    s.iPresetIndex = seed % 8;
+    s.iBackgroundIndex = -1;
+  }
+  const char* emoticons[] = {"B0001", "B0017", "B0042"};
+  s.iCountEmoticon = 3;
+  for (int i = 0; i < 3; ++i) {
+    s.sEmoticon[static_cast<std::size_t>(i)] = emoticons[i];
+    s.iEmoticonX[static_cast<std::size_t>(i)] = -300 + 250 * i;
+    s.iEmoticonY[static_cast<std::size_t>(i)] = 350;
+  }
+  s.iCountEtc = 1;
+  s.sEtc[0] = "C0005";
+  s.iEtcY[0] = -480;
+  s.iCountPet = 1;
+  s.sPet[0] = "D0003";
+  s.iPetX[0] = 250;
+  s.iPetY[0] = -600;
+  s.iCountSpeechBubble = 2;
+  s.sSpeechBubble[0] = "E0002";
+  s.sSpeechBubble[1] = "E0007";
+  s.sSpeechBubbleText[0] = "Hello! こんにちは 안녕하세요";
+  s.sSpeechBubbleText[1] = "Привет! สวัสดี";
+  s.iSpeechBubbleX[0] = -200;
+  s.iSpeechBubbleX[1] = 200;
+  s.iSpeechBubbleY[0] = s.iSpeechBubbleY[1] = 700;
+  s.iCountFont = 1;
+  s.sFont[0] = "F0009";
+  s.iFontY[0] = 800;
   return s;
 }
 
@@ -207,6 +248,52 @@ void GifExport() {
     }
 }
 
+void GifMemory() {
+  auto gallery = pw::TempDirectory::Create("bench-studio-gallery");
+  if (!gallery) std::abort();
+  setenv("PENNYWHIM_GALLERY_DIR", gallery->path().c_str(), 1);
+  auto run = pennywhim::testing::StartApp("02.Main");
+  if (!run) std::abort();
+  run->state().SetMTutorial(false);
+  run->state().SetMovieFade(true);
+  run->state().SetMoviePage(true);
+  // The window of a phone-sized screen: the GIF is made at the app's largest, 720 x 1280.
+  if (!run->h().engine().renderer().ResizeHeadless(720, 1280)) std::abort();
+  pw::Storage storage(run->h().data_dir());
+  const auto [dolls, thumbs] = MakePictures(8, 540, 1080, 4);
+  MovieData movie;
+  movie.sMovieTitle = "Picnic";
+  for (int f = 0; f < 10; ++f) movie.L_FrameData.push_back(ComposedFrame(f, dolls, thumbs));
+  if (!MovieStore(storage).Write(0, movie)) std::abort();
+  if (!run->h().engine().screens().LoadNow("06.Studio")) std::abort();
+  run->h().RunFrames(2);
+  auto* studio = run->h().engine().screens().current_root()->GetComponent<StudioController>();
+  if (!studio || !run->h().RunUntil([&] { return studio->strip()->Settled(); })) std::abort();
+  run->h().RunFrames(60);
+  const double before = pennywhim::bench::CurrentRssMb();
+  std::printf("GIF of a 10-frame movie from its slot, screen %d x %d, fade on\n",
+              run->h().engine().output_width(), run->h().engine().output_height());
+  std::printf("  resident before the export     %7.1f MB\n", before);
+  for (int round = 1; round <= 3; ++round) {
+    studio->OnClickExportGif(0);
+    if (!studio->gif_export()) std::abort();
+    // As on the screen: one step a displayed frame; the encoder works meanwhile.
+    while (studio->gif_export()) {
+      run->h().RunFrames(1);
+      if (studio->gif_export() &&
+          studio->gif_export()->state() != MovieGifExport::State::kRendering)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (studio->last_gif_path().empty()) std::abort();
+    // The saved notice is closed, and the screen runs on as it would while the child looks.
+    if (MInfoController* dialog = studio->dialog()) dialog->OnClickClose();
+    run->h().RunFrames(60);
+    std::printf("  resident after export %d        %7.1f MB  (%+.1f MB)\n", round,
+                pennywhim::bench::CurrentRssMb(), pennywhim::bench::CurrentRssMb() - before);
+  }
+  std::printf("  peak RSS                       %7.1f MB\n", PeakRssMb());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -215,9 +302,15 @@ int main(int argc, char** argv) {
     GifExport();
     return 0;
   }
+  // "gif-memory": memory around an export on the studio screen, in a process of its own.
+  if (argc > 1 && std::string(argv[1]) == "gif-memory") {
+    GifMemory();
+    return 0;
+  }
   const int movies = argc > 1 ? std::atoi(argv[1]) : 200;
   ListingFigures(movies);
   Playback();
   GifExport();
+  GifMemory();
   return 0;
 }

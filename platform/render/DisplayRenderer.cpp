@@ -42,7 +42,8 @@ void DisplayRenderer::RenderFrame(const World& world, FrameGrab* grab) {
       std::any_of(cameras.begin(), cameras.end(), [](const Camera* c) { return !c->target; });
   (void)renderer_.SetTarget(nullptr);
   renderer_.SetClip(nullptr);
-  // The bars beside the letterboxed canvas; the canvas itself is the cameras' to clear.
+  // The bars beside the letterboxed canvas (the sides are filled from the frame at the end); the
+  // canvas itself is the cameras' to clear.
   const int w = renderer_.output_width(), h = renderer_.output_height();
   const PixelViewport v = CanvasScaler(w, h).viewport();
   renderer_.Fill({0, 0, w, v.y}, Color::Black());
@@ -62,15 +63,18 @@ void DisplayRenderer::RenderFrame(const World& world, FrameGrab* grab) {
     (void)DrawCamera(world, camera, camera->target, camera->target ? nullptr : held);
   }
   (void)renderer_.SetTarget(nullptr);
-  if (!grabbing) return;
-  grab->Grab(renderer_);
-  (void)renderer_.SetTarget(nullptr);
-  for (const HeldBack& h : held_) {
-    renderer_.SetClip(&h.view.viewport);
-    DrawItems(h.items, h.view);
+  if (grabbing) {
+    grab->Grab(renderer_);
+    (void)renderer_.SetTarget(nullptr);
+    for (const HeldBack& h : held_) {
+      renderer_.SetClip(&h.view.viewport);
+      DrawItems(h.items, h.view);
+    }
+    renderer_.SetClip(nullptr);
+    held_.clear();
   }
-  renderer_.SetClip(nullptr);
-  held_.clear();
+  // Last, from the frame as the user sees it (a recorder's grab keeps its plain bars).
+  letterbox_.Draw(renderer_, v);
 }
 
 Status DisplayRenderer::RenderCamera(const World& world, const Camera* camera,

@@ -1,7 +1,8 @@
 #pragma once
 // Draws the world: every enabled camera in depth order (the default camera when none draws to the
-// window), each over its own draw list. Images, sprite renderers and texts become renderer draws;
-// texts are rasterised when their request changes.
+// window), each over its own draw list; in a window wider than the canvas, the sides are filled
+// from the screen's edges (LetterboxFill). Images, sprite renderers and texts become renderer
+// draws; texts are rasterised when their request changes.
 
 #include <memory>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/core/DrawList.h"
 #include "platform/core/TextRasterizer.h"
 #include "platform/image/Bitmap.h"
+#include "platform/render/LetterboxFill.h"
 #include "platform/render/Renderer.h"
 
 namespace pw {
@@ -73,6 +75,7 @@ class DisplayRenderer {
   int text_language_ = 0;
   DrawList list_;
   std::vector<HeldBack> held_;
+  LetterboxFill letterbox_;
   Sprite plain_;  // one white pixel: an Image without a sprite is a plain rectangle of its colour
 };
 

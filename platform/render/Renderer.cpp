@@ -235,6 +235,21 @@ Result<Bitmap> Renderer::ReadPixels(PixelFormat format, RowOrder rows) {
   return out.WithRowOrder(rows);
 }
 
+Result<Bitmap> Renderer::ReadArea(const PixelViewport& area) {
+  const int x0 = std::max(0, area.x), y0 = std::max(0, area.y);
+  const int x1 = std::min(target_width(), area.x + area.w);
+  const int y1 = std::min(target_height(), area.y + area.h);
+  if (x1 <= x0 || y1 <= y0) return MakeError("nothing of the area is on the target");
+  Bitmap out(x1 - x0, y1 - y0, PixelFormat::Rgba8, RowOrder::TopFirst);
+  SDL_RenderFlush(renderer_);
+  SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+  if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, out.data().data(),
+                           out.stride()) != 0) {
+    return SdlError("cannot read pixels back");
+  }
+  return out;
+}
+
 Status Renderer::ReadPixelsInto(std::uint8_t* rgba, int stride) {
   if (rgba == nullptr || stride < target_width() * 4) return MakeError("no room for the pixels");
   SDL_RenderFlush(renderer_);

@@ -61,6 +61,8 @@ class Renderer {
 
   // The current target's pixels.
   Result<Bitmap> ReadPixels(PixelFormat format, RowOrder rows);
+  // The pixels of `area` of the current target (clipped to it), RGBA, top row first.
+  Result<Bitmap> ReadArea(const PixelViewport& area);
   // The same as RGBA, top row first, into storage the caller keeps (`stride` bytes a row, at
   // least target_width() * 4): a recorder reuses its buffers instead of a new bitmap a frame.
   Status ReadPixelsInto(std::uint8_t* rgba, int stride);

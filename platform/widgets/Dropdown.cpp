@@ -11,6 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/screen/FieldReader.h"
 #include "platform/widgets/Button.h"
+#include "platform/widgets/ListScrollbarLook.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Scrollbar.h"
 #include "platform/widgets/WidgetUtil.h"
@@ -189,16 +190,12 @@ void Dropdown::Show() {
     track->set_pivot({1, 0.5f});
     track->set_size({std::max(8.0f, row_h * 0.14f), -2 * inset});
     track->set_position({-inset, 0, 0});
-    Color faint = scrollbar_color;
-    faint.a *= 0.25f;
-    track->AddComponent<Image>().color = faint;
     Node* thumb = track->CreateChild("Handle");
-    thumb->AddComponent<Image>().color = scrollbar_color;
     auto& bar = track->AddComponent<Scrollbar>();
     bar.handle = thumb;
     bar.vertical = true;
-    bar.min_handle_length = row_h;
     bar.SetSize(static_cast<float>(visible) / n);
+    ApplyListScrollbarLook(bar, row_h, scrollbar_color);
     scroll.vertical_scrollbar = &bar;
   }
   // Open on the current entry: it heads the list unless the list ends first.

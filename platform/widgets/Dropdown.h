@@ -14,6 +14,7 @@
 #include "platform/core/Color.h"
 #include "platform/core/Trackable.h"
 #include "platform/input/PointerTarget.h"
+#include "platform/widgets/ListScrollbarLook.h"
 
 namespace pw {
 
@@ -30,7 +31,7 @@ class Dropdown : public Behaviour, public PointerTarget {
   Color current_color{0.80f, 0.90f, 1.0f, 1};
   Color text_color{0.1f, 0.1f, 0.1f, 1};
   // A list with more entries than it shows has a scroll bar at its right edge in this colour.
-  Color scrollbar_color{0.42f, 0.37f, 0.53f, 0.85f};
+  Color scrollbar_color = kListScrollbarColor;
   // Optional art for the open list: its panel (sliced), a band under the current entry (sliced)
   // and a tick at the current entry's right end. Without them the list is plain colours.
   std::shared_ptr<const Sprite> list_sprite, current_sprite, check_sprite;

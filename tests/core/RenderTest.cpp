@@ -483,9 +483,74 @@ TEST(CanvasTest, FitsTheReferenceCanvasWithBars) {
   display.RenderFrame(world);
   auto px = (*r)->ReadPixels(PixelFormat::Rgba8, RowOrder::TopFirst);
   ASSERT_TRUE(px.ok());
-  EXPECT_EQ(px->Pixel(10, 480), (Rgba8{0, 0, 0, 255}));
   EXPECT_EQ(px->Pixel(40, 480), (Rgba8{255, 255, 255, 255}));
-  EXPECT_EQ(px->Pixel(590, 10), (Rgba8{0, 0, 0, 255}));
+  // The bars beside it carry the screen's edge out, dimmed; bars above and below stay black.
+  EXPECT_NE(px->Pixel(10, 480), (Rgba8{0, 0, 0, 255}));
+  auto tall = Renderer::CreateHeadless(540, 1200);
+  ASSERT_TRUE(tall.ok());
+  DisplayRenderer tall_display(**tall, nullptr);
+  tall_display.RenderFrame(world);
+  auto tall_px = (*tall)->ReadPixels(PixelFormat::Rgba8, RowOrder::TopFirst);
+  ASSERT_TRUE(tall_px.ok());
+  EXPECT_EQ(tall_px->Pixel(270, 60), (Rgba8{0, 0, 0, 255}));
+  EXPECT_EQ(tall_px->Pixel(270, 600), (Rgba8{255, 255, 255, 255}));
+}
+
+// A landscape window shows the portrait screen with its background carried out to both sides, as
+// a tablet held sideways would, never between black bars: each row of a side continues that row
+// of the screen's edge (the sky beside the sky, the sand beside the sand), a little dimmed and
+// darker towards the window's edge, so the screen itself stands out.
+TEST(CanvasTest, ALandscapeWindowCarriesTheScreensEdgesOutToItsSides) {
+  auto r = Renderer::CreateHeadless(1280, 720);
+  ASSERT_TRUE(r.ok());
+  DisplayRenderer display(**r, nullptr);
+  World world;
+  Node* bg = world.AddRoot(std::make_unique<Node>("Background"));
+  bg->SetAnchors({0, 0}, {1, 1});
+  bg->set_size({0, 0});
+  // Sky above, sand below; the left edge bluer, the right edge redder.
+  constexpr Rgba8 kSkyLeft{60, 140, 230, 255}, kSkyRight{120, 140, 230, 255};
+  constexpr Rgba8 kSandLeft{230, 200, 60, 255}, kSandRight{230, 160, 60, 255};
+  Bitmap picture(54, 96);
+  for (int y = 0; y < 96; ++y)
+    for (int x = 0; x < 54; ++x)
+      picture.SetPixel(
+          x, y, y < 48 ? (x < 27 ? kSkyLeft : kSkyRight) : (x < 27 ? kSandLeft : kSandRight));
+  bg->AddComponent<Image>(std::make_shared<Sprite>(std::make_shared<Texture>(std::move(picture))));
+  display.RenderFrame(world);
+  auto px = (*r)->ReadPixels(PixelFormat::Rgba8, RowOrder::TopFirst);
+  ASSERT_TRUE(px.ok());
+  const PixelViewport v = CanvasScaler(1280, 720).viewport();
+  ASSERT_GT(v.x, 400);
+  // Like the edge's colour in hue, no brighter, at least half as bright.
+  auto near_colour = [](Rgba8 got, Rgba8 edge) {
+    const float k = static_cast<float>(got.r + got.g + got.b) / (edge.r + edge.g + edge.b);
+    if (k > 1.0f || k < 0.5f) return false;
+    return std::abs(got.r - edge.r * k) < 12 && std::abs(got.g - edge.g * k) < 12 &&
+           std::abs(got.b - edge.b * k) < 12;
+  };
+  struct Probe {
+    int x, y;
+    Rgba8 edge;
+  };
+  const int right = v.x + v.w;
+  for (Probe p :
+       {Probe{v.x - 5, 100, kSkyLeft}, Probe{10, 100, kSkyLeft}, Probe{v.x - 5, 620, kSandLeft},
+        Probe{10, 620, kSandLeft}, Probe{right + 5, 100, kSkyRight}, Probe{1270, 100, kSkyRight},
+        Probe{right + 5, 620, kSandRight}, Probe{1270, 620, kSandRight}}) {
+    const Rgba8 got = px->Pixel(p.x, p.y);
+    EXPECT_TRUE(near_colour(got, p.edge)) << "at " << p.x << ", " << p.y << ": " << int(got.r)
+                                          << " " << int(got.g) << " " << int(got.b);
+  }
+  // Darker away from the screen, on both sides.
+  auto sum = [&](int x, int y) {
+    const Rgba8 c = px->Pixel(x, y);
+    return c.r + c.g + c.b;
+  };
+  EXPECT_GT(sum(v.x - 5, 100), sum(10, 100) + 40);
+  EXPECT_GT(sum(right + 5, 620), sum(1270, 620) + 40);
+  // The screen itself is drawn as ever.
+  EXPECT_EQ(px->Pixel(v.x + 40, 100), kSkyLeft);
 }
 
 }  // namespace

@@ -238,7 +238,56 @@ TEST_F(SaveLoadTest, ThumbnailShowsTheStageWithoutTheWindowOrTheControls) {
   h().RunFrames(1);
   auto seen = h().ReadPixels();
   ASSERT_TRUE(seen.ok());
-  EXPECT_EQ(ResampleAndCrop(*seen, 296, 296).data(), closed.data());
+  const StageFraming framing = sl().Framing();
+  const PictureBox square =
+      ThumbnailSquare(seen->width(), seen->height(), framing.stage, framing.things);
+  EXPECT_EQ(ResampleAndCrop(*seen, 296, 296, square).data(), closed.data());
+}
+
+// A child tells scenes apart by their thumbnails: things placed low on the sand show, whatever
+// the screen's shape, and two scenes that differ only there do not look alike.
+TEST_F(SaveLoadTest, ThumbnailsShowWhereTheThingsAre) {
+  EnterWith();
+  // The share of pixels two thumbnails differ in by more than a little.
+  auto differing = [](const pw::Bitmap& a, const pw::Bitmap& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) {
+        const pw::Rgba8 p = a.Pixel(x, y), q = b.Pixel(x, y);
+        if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 48) ++n;
+      }
+    return static_cast<double>(n) / (a.width() * a.height());
+  };
+  auto thumbnail = [&] {
+    h().RunFrames(2);
+    pw::Bitmap small;
+    EXPECT_TRUE(lib().MakeRecord(&small).ok());
+    return small;
+  };
+  // Portrait, square and landscape windows (the stage then letterboxed between bars).
+  for (auto [w, hgt] : {std::pair{540, 960}, std::pair{800, 800}, std::pair{1280, 720}}) {
+    ASSERT_TRUE(h().engine().renderer().ResizeHeadless(w, hgt).ok());
+    sc().InitMultiItems();
+    pw::Node* pet = Pick(kKindPet, 2);
+    ASSERT_TRUE(pet);
+    pet->set_position({-300, -700, 0});
+    const pw::Bitmap left = thumbnail();
+    pet->set_position({300, -700, 0});
+    const pw::Bitmap right = thumbnail();
+    EXPECT_GT(differing(left, right), 0.02) << w << " x " << hgt << ": the pet does not show";
+    // Another place with the same pet: the backdrop shows too.
+    ASSERT_TRUE(sc().ApplySavedBackdrop(-1, 3));
+    const pw::Bitmap elsewhere = thumbnail();
+    EXPECT_GT(differing(right, elsewhere), 0.2) << w << " x " << hgt;
+    ASSERT_TRUE(sc().ApplySavedBackdrop(-1, 0));
+    // Nothing of the bars beside a letterboxed stage: the side columns are the stage's.
+    for (int y = 0; y < 296; y += 37) {
+      for (int x : {0, 295}) {
+        const pw::Rgba8 p = right.Pixel(x, y);
+        EXPECT_GT(p.r + p.g + p.b, 60) << w << " x " << hgt << " at " << x << ", " << y;
+      }
+    }
+  }
 }
 
 TEST_F(SaveLoadTest, LoadOfEveryKindRebuildsNamesDepthsCodesAndFlags) {

@@ -40,6 +40,7 @@ struct Host : SceneMediaHost {
   void CompleteMovie() override { log.push_back("complete movie"); }
   void FailPermission() override { log.push_back("fail permission"); }
   void FailSave() override { log.push_back("fail save"); }
+  void CompleteShare(const std::string& folder) override { log.push_back("shared in " + folder); }
   std::string RecordingText() const override { return "wait"; }
   std::string ShareText() const override { return "#Pennywhim\nlink"; }
 };
@@ -442,7 +443,9 @@ TEST_F(SceneMediaTest, ShareWaitsThenHandsTheScreenshotAndTextOver) {
   EXPECT_EQ(captures, 1);
   EXPECT_EQ(m->phase(), SceneMedia::Phase::kIdle);
   EXPECT_FALSE(host_.buttons) << "the buttons stay hidden after sharing";
-  EXPECT_EQ(host_.log, (std::vector<std::string>{"cancel shown"}));
+  // The desktop has no share sheet: the child is told the folder the files wait in.
+  EXPECT_EQ(host_.log,
+            (std::vector<std::string>{"cancel shown", "shared in " + (dir_ / "share").string()}));
   int texts = 0;
   for (const auto& e : fs::directory_iterator(dir_ / "share")) {
     if (e.path().extension() == ".txt") {
@@ -453,6 +456,14 @@ TEST_F(SceneMediaTest, ShareWaitsThenHandsTheScreenshotAndTextOver) {
     }
   }
   EXPECT_EQ(texts, 1);
+  // Where a share sheet opens, it is the sign itself: no notice over it.
+  host_.log.clear();
+  sv.platform = pw::Platform::kAndroid;
+  m = std::make_unique<SceneMedia>(host_, sv);
+  m->OnClickShare();
+  m->Update(0.11);
+  EXPECT_EQ(captures, 2);
+  EXPECT_EQ(host_.log, (std::vector<std::string>{"cancel shown"}));
 }
 
 TEST(PermissionCheckTest, ThePlugInIsReachedOnlyOnAndroidOutsideDevelopmentRuns) {

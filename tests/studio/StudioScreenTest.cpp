@@ -12,14 +12,19 @@
 #include "app/AudioSourceComponent.h"
 #include "app/PermissionCheck.h"
 #include "app/SoundsController.h"
+#include "catalog/ArtPaths.h"
 #include "platform/core/Image.h"
 #include "platform/core/Text.h"
+#include "platform/engine/Engine.h"
 #include "platform/image/Bitmap.h"
 #include "platform/image/PngCodec.h"
+#include "platform/input/PointerDispatcher.h"
+#include "platform/resources/Resources.h"
 #include "platform/screen/ScreenManager.h"
 #include "platform/share/AndroidPlugin.h"
 #include "platform/storage/Storage.h"
 #include "platform/widgets/InputField.h"
+#include "platform/widgets/ListScrollbarLook.h"
 #include "records/Base64.h"
 #include "records/RecordStore.h"
 #include "scene/MediaPackage.h"
@@ -664,6 +669,129 @@ TEST_F(StudioScreen, AMovieWithoutFramesIsNotMadeIntoAGif) {
   auto job = MovieGifExport::Start(sv, run_->h().engine().display(), {},
                                    {std::make_shared<MovieData>(), {}, 100, 100});
   EXPECT_FALSE(job.ok());
+}
+
+}  // namespace
+}  // namespace pennywhim
+
+namespace pennywhim {
+namespace {
+
+// The frame list's bar is drawn as the language list's: a plain handle of the lists' one colour
+// on a faint track, never a picture stretched along the bar.
+TEST_F(StudioScreen, TheFrameListsBarIsDrawnAsEveryListsBar) {
+  SeedScenes(3);
+  Enter();
+  MakeMovie({0, 1, 2, 0, 1, 2, 0});
+  ASSERT_EQ(Editor()->GetFrameCount(), 7);
+  run_->h().RunFrames(30);
+  pw::Node* bar = run_->Node("Edit/GO_Window/GO_FrameScrollbar");
+  ASSERT_TRUE(bar);
+  pw::Node* handle = bar->FindPath("Handle");
+  ASSERT_TRUE(handle);
+  for (auto [node, alpha] :
+       {std::pair{bar, pw::kListScrollbarColor.a * pw::kListScrollbarTrackShare},
+        std::pair{handle, pw::kListScrollbarColor.a}}) {
+    const auto* image = node->GetComponent<pw::Image>();
+    ASSERT_TRUE(image) << node->name();
+    EXPECT_FALSE(image->sprite) << node->name() << " shows a picture";
+    EXPECT_FLOAT_EQ(image->color.r, pw::kListScrollbarColor.r) << node->name();
+    EXPECT_FLOAT_EQ(image->color.a, alpha) << node->name();
+  }
+  // As drawn: the handle is one flat colour from end to end, and nothing yellow shows on the bar.
+  auto pixels = run_->h().ReadPixels();
+  ASSERT_TRUE(pixels.ok());
+  pw::Engine& engine = run_->h().engine();
+  auto rect = [&](const pw::Node& n) {
+    return pw::PointerDispatcher::WindowRectOf(engine.world(), n, engine.output_width(),
+                                               engine.output_height());
+  };
+  const pw::RectF drawn = rect(*handle);
+  ASSERT_GT(drawn.h, 20);
+  const pw::Rgba8 middle = pixels->Pixel(static_cast<int>(drawn.x + drawn.w / 2),
+                                         static_cast<int>(drawn.y + drawn.h / 2));
+  int uneven = 0, yellow = 0;
+  for (int y = static_cast<int>(drawn.y) + 1; y < static_cast<int>(drawn.y + drawn.h) - 1; ++y) {
+    for (int x = static_cast<int>(drawn.x) + 1; x < static_cast<int>(drawn.x + drawn.w) - 1; ++x) {
+      const pw::Rgba8 p = pixels->Pixel(x, y);
+      if (std::abs(p.r - middle.r) + std::abs(p.g - middle.g) + std::abs(p.b - middle.b) > 6)
+        ++uneven;
+    }
+  }
+  const pw::RectF track = rect(*bar);
+  for (int y = static_cast<int>(track.y); y < static_cast<int>(track.y + track.h); ++y) {
+    for (int x = static_cast<int>(track.x); x < static_cast<int>(track.x + track.w); ++x) {
+      const pw::Rgba8 p = pixels->Pixel(x, y);
+      if (p.r > 190 && p.g > 140 && p.b < 110) ++yellow;
+    }
+  }
+  EXPECT_EQ(uneven, 0);
+  EXPECT_EQ(yellow, 0);
+  Shot("frame_bar");
+}
+
+}  // namespace
+}  // namespace pennywhim
+
+namespace pennywhim {
+namespace {
+
+// A GIF's themes and stickers are drawn off the screen; once the export has ended none of that art
+// stays loaded, and the next export of the same movie loads it afresh and lets it go again.
+TEST_F(StudioScreen, AnEndedGifExportKeepsNoneOfItsArtLoaded) {
+  MovieData movie;
+  movie.sMovieTitle = "Themes";
+  for (int preset : {3, 5, 6}) {
+    SSaveData frame = Scene(preset, "Theme");
+    frame.iPresetIndex = preset;
+    frame.iBackgroundIndex = -1;
+    frame.iCountPet = 1;
+    frame.sPet[0] = "D0003";
+    movie.L_FrameData.push_back(frame);
+  }
+  ASSERT_TRUE(MovieStore(*storage_).Write(0, movie).ok());
+  Enter();
+  run_->h().RunFrames(10);
+  pw::Resources& resources = *run_->h().engine().services().resources;
+  const std::size_t before = resources.loaded_count();
+  for (int round = 0; round < 2; ++round) {
+    ExportFromSlot();
+    ASSERT_TRUE(DialogShows("studio_gif_saved")) << round;
+    for (int preset : {3, 5, 6}) {
+      EXPECT_FALSE(resources.IsLoaded("template", PresetTemplate(preset))) << preset;
+    }
+    EXPECT_LE(resources.loaded_count(), before) << round;
+    ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonShareGif/Button_GifOkay"), 40));
+  }
+}
+
+}  // namespace
+}  // namespace pennywhim
+
+namespace pennywhim {
+namespace {
+
+// On the desktop the GIF is shared into a folder rather than a share sheet: once the grown-up
+// check lets it through, the dialog says which folder, in the child's language.
+TEST_F(StudioScreen, ASharedGifSaysWhichFolderItWaitsIn) {
+  SeedMovie(0, 2, "Picnic");
+  for (int language : {0, 1, 5, 9, 10}) {
+    SCOPED_TRACE(language);
+    run_->state().SetLanguage(language);
+    Enter();
+    ExportFromSlot();
+    ASSERT_TRUE(DialogShows("studio_gif_saved"));
+    ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonShareGif/Button_ShareGif"), 40));
+    ASSERT_TRUE(run_->SolveGate());
+    run_->h().RunFrames(30);
+    const fs::path folder = run_->h().data_dir() / "Share";
+    ASSERT_TRUE(DialogShows("share_desktop_folder")) << Dialog()->info_text();
+    EXPECT_TRUE(Dialog()->info_text().ends_with("\n\n" + folder.string())) << Dialog()->info_text();
+    EXPECT_TRUE(fs::exists(folder) && !fs::is_empty(folder));
+    Shot("gif_shared_" + std::to_string(language));
+    ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonOkay/Button_Okay"), 40));
+    EXPECT_FALSE(Dialog()->shown());
+  }
 }
 
 }  // namespace

@@ -92,9 +92,10 @@ edit = {"template": 1, "root": node("Window_Edit", size=[0, 0], anchors="stretch
                  {"type": "ScrollView", "content": ref("GO_Window/SR_Frame/GO_FrameContent"), "horizontal": False,
                   "vertical": True, "inertia": True, "verticalScrollbar": ref("GO_Window/GO_FrameScrollbar")}],
                  children=[node("GO_FrameContent", [0, 0], [900, 0], anchors=TOP, pivot=[0.5, 1])]),
-            node("GO_FrameScrollbar", [480, -300], [24, 1160], comps=[img("UI/UI#Bar_Track", mode="sliced"),
+            # Plain rectangles: the editor gives the bar the look every list's bar has.
+            node("GO_FrameScrollbar", [480, -300], [16, 1140], comps=[img(),
                  {"type": "Scrollbar", "handle": ref("GO_Window/GO_FrameScrollbar/Handle"), "direction": "vertical", "value": 1}],
-                 children=[node("Handle", size=[0, 0], anchors="stretch", comps=[img("UI/UI#Bar_Knob", mode="sliced")])]),
+                 children=[node("Handle", size=[0, 0], anchors="stretch", comps=[img()])]),
         ]),
 ]) }
 
