@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <utility>
 
 #include "library/SceneThumbnail.h"
@@ -37,6 +38,7 @@ struct SquareCase {
   PictureBox stage;
   std::optional<PictureBox> things;
   PictureBox square;
+  friend void PrintTo(const SquareCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Square : public ::testing::TestWithParam<SquareCase> {};
