@@ -24,15 +24,6 @@
 namespace pennywhim {
 namespace {
 
-// "Pennywhim-backup-20261225093015.zip" -> "2026-12-25 09:30:15", the way a grown-up reads it.
-std::string CaptionOf(const std::filesystem::path& path) {
-  std::string stem = path.stem().string();
-  if (stem.rfind(kBackupFilePrefix, 0) == 0) stem = stem.substr(kBackupFilePrefix.size());
-  if (stem.size() < 14 || !std::all_of(stem.begin(), stem.begin() + 14, ::isdigit)) return stem;
-  return stem.substr(0, 4) + "-" + stem.substr(4, 2) + "-" + stem.substr(6, 2) + " " +
-         stem.substr(8, 2) + ":" + stem.substr(10, 2) + ":" + stem.substr(12, 2) + stem.substr(14);
-}
-
 std::string Replace(std::string text, std::string_view field, int number) {
   const std::size_t at = text.find(field);
   if (at != std::string::npos) text.replace(at, field.size(), std::to_string(number));
@@ -78,7 +69,7 @@ void BackupController::ShowStatus(const std::string& key, int number) {
   status_key_ = key;
   const Singleton* s = Singleton::Get();
   if (!s || !s->services_of_app().texts) return;
-  std::string text = s->services_of_app().texts->Get(s->GetLanguage(), key);
+  std::string text = s->services_of_app().texts->GetCounted(s->GetLanguage(), key, number);
   text = Replace(Replace(std::move(text), "{percent}", number), "{count}", number);
   SetText(Txt_Status, text);
   if (Txt_Status) Txt_Status->SetActive(true);
@@ -125,7 +116,7 @@ void BackupController::ShowRestoreList() {
     entry->SetActive(shown);
     if (shown) {
       if (pw::Text* caption = entry->FindChild<pw::Text>("Caption")) {
-        caption->text = CaptionOf(listed_[i]);
+        caption->text = BackupCaption(listed_[i].filename().string());
       }
     }
   }
