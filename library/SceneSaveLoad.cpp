@@ -9,6 +9,7 @@
 #include "platform/core/Texture.h"
 #include "platform/text/Grapheme.h"
 #include "records/RecordCodec.h"
+#include "records/StagePictures.h"
 #include "scene/StageRebuild.h"
 
 namespace pennywhim {
@@ -158,7 +159,10 @@ bool SceneSaveLoad::Load(int n) {
   Click();
   // The whole record is read and checked before the stage is cleared.
   auto record = store_.Read(n);
-  if (!record || !IsShowable(*record)) {
+  const StageOptions& o = stage_.options();
+  if (!record || !IsShowable(*record) ||
+      !CheckStagePictures(*record,
+                          ReadableCount(*record, kKindAvatar, o.max_avatars, o.max_items))) {
     messages_.SceneListError();
     return false;
   }

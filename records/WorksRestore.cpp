@@ -13,6 +13,8 @@
 #include "records/BackupManifest.h"
 #include "records/RecordCodec.h"
 #include "records/RecordStore.h"
+#include "records/SlotPicture.h"
+#include "records/StagePictures.h"
 
 namespace pennywhim {
 namespace {
@@ -85,6 +87,11 @@ pw::Result<std::vector<std::uint8_t>> ReadEntry(zip_t* archive, zip_uint64_t ind
   return bytes;
 }
 
+// Every avatar entry a scene holds, as a stage of any size would see them.
+pw::Status CheckScenePictures(const SSaveData& scene) {
+  return CheckStagePictures(scene, std::max(scene.iCountAvatar, 0));
+}
+
 pw::Status CheckRecord(WorkKind kind, std::span<const std::uint8_t> bytes) {
   auto showable = [](const auto& record) -> pw::Status {
     if (!record) return record.error();
@@ -92,14 +99,28 @@ pw::Status CheckRecord(WorkKind kind, std::span<const std::uint8_t> bytes) {
     return pw::Status::Ok();
   };
   switch (kind) {
-    case WorkKind::Avatar:
-      return showable(DecodeAvatar(bytes));
-    case WorkKind::Scene:
-      return showable(DecodeScene(bytes));
+    case WorkKind::Avatar: {
+      auto avatar = DecodeAvatar(bytes);
+      if (pw::Status s = showable(avatar); !s) return s;
+      // An avatar is cut out of one capture: a larger picture is not one the app made.
+      SSaveData alone;
+      alone.SAvatarImage = {avatar->SAvatarImage};
+      return CheckStagePictures(alone, 1);
+    }
+    case WorkKind::Scene: {
+      auto scene = DecodeScene(bytes);
+      if (pw::Status s = showable(scene); !s) return s;
+      return CheckScenePictures(*scene);
+    }
     case WorkKind::Movie:
       break;
   }
-  return showable(DecodeMovie(bytes));
+  auto movie = DecodeMovie(bytes);
+  if (pw::Status s = showable(movie); !s) return s;
+  for (const SSaveData& frame : movie->L_FrameData) {
+    if (pw::Status s = CheckScenePictures(frame); !s) return s;
+  }
+  return pw::Status::Ok();
 }
 
 struct Entry {

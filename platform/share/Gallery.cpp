@@ -86,6 +86,9 @@ Result<fs::path> Gallery::Save(std::string_view album, std::string_view file_nam
   if (!storage.DirectoryExists("")) {
     return MakeError("cannot create the gallery folder '" + folder.string() + "'");
   }
+  // Listing removes the temporaries of saves that a kill cut short long ago, as the stores'
+  // listings do; nothing else lists an album.
+  (void)storage.ListEntries("");
   auto claimed = ClaimFreeName(kMaxNameAttempts, [&](int attempt) -> Result<bool> {
     const std::string name = NumberedName(file_name, suffix, attempt);
     if (storage.NameTaken(name)) return false;

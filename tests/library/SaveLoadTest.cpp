@@ -6,15 +6,18 @@
 #include "app/Singleton.h"
 #include "library/SSaveLoadController.h"
 #include "library/SceneThumbnail.h"
+#include "library/StoreSceneSlots.h"
 #include "library/StripSceneSlots.h"
 #include "platform/core/Image.h"
 #include "platform/core/Texture.h"
+#include "platform/harness/TempDirectory.h"
 #include "platform/image/PngCodec.h"
 #include "platform/text/Grapheme.h"
 #include "platform/widgets/InputField.h"
 #include "records/Base64.h"
 #include "records/RecordCodec.h"
 #include "records/RecordStore.h"
+#include "records/StagePictures.h"
 #include "scene/SInfoController.h"
 #include "scene/SceneControls.h"
 #include "tests/scene/StageFixture.h"
@@ -270,6 +273,20 @@ TEST_F(SaveLoadTest, LoadChecksTheRecordBeforeTheStageIsCleared) {
   EXPECT_EQ(info().text(), kListError);
   EXPECT_EQ(Layout(), before);
   Dismiss();
+  // Sound, but its avatar pictures together would take more memory than a stage may: the
+  // damaged-record message, and nothing of it is decoded.
+  SSaveData heavy = RecordWithAvatars(5);
+  heavy.SSceneImage = AvatarPictureText(8, 8, {1, 2, 3, 255});
+  const std::string big =
+      AvatarPictureText(kMaxAvatarPicture.width, kMaxAvatarPicture.height, {1, 2, 3, 255});
+  for (auto& picture : heavy.SAvatarImage) {
+    if (picture) picture = big;
+  }
+  ASSERT_TRUE(SceneStore(*sl().storage()).Write(1, heavy));
+  EXPECT_FALSE(lib().Load(1));
+  EXPECT_EQ(info().text(), kListError);
+  EXPECT_EQ(Layout(), before);
+  Dismiss();
   // Vanished: the same message, and its slot goes.
   fs::remove(h().data_dir() / "Scene" / "0");
   EXPECT_FALSE(lib().Load(0));
@@ -411,4 +428,29 @@ TEST_F(SaveLoadTest, AFailedWriteShowsTheNoSpaceTextAndKeepsTheList) {
 }
 
 }  // namespace
+// The list kept without the window's strip decodes thumbnails with the strip's limits: a picture
+// past kMaxPictureSide on a side is left without a thumbnail, a large one is kept small.
+TEST(StoreSceneSlotsTest, ThumbnailsKeepTheStripsLimits) {
+  auto dir = pw::TempDirectory::Create("pw-store-slots").value();
+  pw::Storage storage(dir.path());
+  SceneStore store(storage);
+  const std::pair<int, int> sizes[] = {{296, 296}, {4097, 1}, {1, 8192}, {1200, 600}};
+  for (int i = 0; i < 4; ++i) {
+    SSaveData r = Titled("t" + std::to_string(i));
+    r.SSceneImage = AvatarPictureText(sizes[i].first, sizes[i].second, {9, 9, 9, 255});
+    ASSERT_TRUE(store.Write(i, r));
+  }
+  StoreSceneSlots slots;
+  ASSERT_TRUE(slots.List(store).ok());
+  ASSERT_EQ(slots.Count(), 4);
+  ASSERT_NE(slots.Sprite(0), nullptr);
+  EXPECT_EQ(slots.Sprite(0)->texture->width(), 296);
+  EXPECT_EQ(slots.Sprite(1), nullptr);
+  EXPECT_EQ(slots.Sprite(2), nullptr);
+  ASSERT_NE(slots.Sprite(3), nullptr);
+  EXPECT_EQ(slots.Sprite(3)->texture->width(), kSceneThumbnailSize);
+  EXPECT_EQ(slots.Sprite(3)->texture->height(), kSceneThumbnailSize / 2);
+  EXPECT_EQ(slots.Title(3), "t3");
+}
+
 }  // namespace pennywhim::testing

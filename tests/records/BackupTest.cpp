@@ -16,8 +16,11 @@
 #include <vector>
 
 #include "platform/harness/TempDirectory.h"
+#include "platform/image/PngCodec.h"
 #include "records/BackupManifest.h"
+#include "records/Base64.h"
 #include "records/RecordStore.h"
+#include "records/StagePictures.h"
 #include "records/WorksBackup.h"
 #include "records/WorksRestore.h"
 #include "tests/records/RecordSamples.h"
@@ -29,6 +32,13 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 // Every file of the three stores: "Scene/2" -> bytes.
 using Contents = std::map<std::string, Bytes>;
+
+// A flat picture of any size as a record keeps it: small as PNG, large as pixels.
+std::string PictureText(int width, int height) {
+  auto png = pw::PngCodec::Encode(pw::Bitmap(width, height, pw::PixelFormat::Rgba8));
+  EXPECT_TRUE(png.ok());
+  return png ? Base64Encode(*png) : std::string();
+}
 
 SSaveData TitledScene(const std::string& title) {
   SSaveData scene;
@@ -330,6 +340,24 @@ TEST_F(BackupTest, HostileOrDamagedArchivesAreRefusedWithNothingAdded) {
       {"a gap in the numbers",
        [&](const fs::path& p) {
          ZipMaker::Write(p, {{"manifest.json", Manifest(1, 0, 0)}, {"Avatar/1", avatar}});
+       },
+       RestoreProblem::Damaged},
+      {"a scene whose avatar pictures together are past what a stage may decode",
+       [&](const fs::path& p) {
+         // Five pictures as large as the largest capture: each allowed, together not.
+         SSaveData heavy = TitledScene("heavy");
+         heavy.Init(5, 3);
+         heavy.iCountAvatar = 5;
+         const std::string big = PictureText(kMaxAvatarPicture.width, kMaxAvatarPicture.height);
+         for (int i = 0; i < 5; ++i) heavy.SAvatarImage[i] = big;
+         ZipMaker::Write(p,
+                         {{"manifest.json", Manifest(0, 1, 0)}, {"Scene/0", EncodeRecord(heavy)}});
+       },
+       RestoreProblem::Damaged},
+      {"an avatar larger than any capture",
+       [&](const fs::path& p) {
+         const Bytes big = EncodeRecord(NamedAvatar(PictureText(4096, 4096)));
+         ZipMaker::Write(p, {{"manifest.json", Manifest(1, 0, 0)}, {"Avatar/0", big}});
        },
        RestoreProblem::Damaged},
       // The good records come first, so refusing the last one proves nothing stays staged.

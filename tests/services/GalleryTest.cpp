@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "platform/device/Process.h"
@@ -51,6 +52,22 @@ TEST_F(GalleryTest, SavesNeverOverwrite) {
   auto gif = gallery_.Save("", "20250301140509", "gif", Bytes("GIF89a"));
   ASSERT_TRUE(gif.ok());
   EXPECT_EQ(*gif, folder / "20250301140509.gif");
+}
+
+TEST_F(GalleryTest, ASaveRemovesTheStaleTemporariesOfKilledSaves) {
+  const fs::path album = pictures_ / "Pennywhim" / "Movies";
+  fs::create_directories(album);
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const char* name : {".pwtmp-Ab12Cd", ".pwtmp-young1", ".pwtmp-other-name", "keep.gif"}) {
+    std::ofstream(album / name) << "x";
+    if (std::string_view(name) != ".pwtmp-young1") fs::last_write_time(album / name, old);
+  }
+  ASSERT_TRUE(gallery_.Save("Movies", "m", ".gif", Bytes("GIF89a")).ok());
+  EXPECT_FALSE(fs::exists(album / ".pwtmp-Ab12Cd"));
+  // A save under way elsewhere, and names that are not our temporaries, stay.
+  EXPECT_TRUE(fs::exists(album / ".pwtmp-young1"));
+  EXPECT_TRUE(fs::exists(album / ".pwtmp-other-name"));
+  EXPECT_TRUE(fs::exists(album / "keep.gif"));
 }
 
 TEST_F(GalleryTest, AlbumsAreFoldersInsideTheAppFolder) {
