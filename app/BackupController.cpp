@@ -170,6 +170,10 @@ void BackupController::Finish() {
       ShowStatus("backup_failed", 0);
     }
   } else if (finished == Running::Restore) {
+    if (restored_.staging_put_aside) {
+      SDL_Log("something that was not a folder held %s: it was put aside into %s",
+              std::string(kRestoreStagingFolder).c_str(), std::string(kRestoreAsideFolder).c_str());
+    }
     if (!restored_.ok()) SDL_Log("restore refused: %s", restored_.detail.c_str());
     ShowStatus(MessageOf(restored_.problem), restored_.added_total());
   }

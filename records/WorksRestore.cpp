@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/base/FreeName.h"
 #include "records/BackupManifest.h"
 #include "records/RecordCodec.h"
 #include "records/RecordStore.h"
@@ -52,6 +53,25 @@ void RemoveStaging(pw::Storage& storage) {
     std::error_code ec;
     std::filesystem::remove_all(*path, ec);
   }
+}
+
+// Moves whatever holds the staging name into "Restore.unreadable" under a free name.
+pw::Status PutStagingAside(pw::Storage& storage) {
+  if (pw::Status s = storage.CreateDirectory(kRestoreAsideFolder); !s) return s;
+  auto claimed = pw::ClaimFreeName(1000, [&](int attempt) -> pw::Result<bool> {
+    const std::string target = std::string(kRestoreAsideFolder) + "/" +
+                               pw::NumberedName(kRestoreStagingFolder, "", attempt + 1);
+    if (storage.NameTaken(target)) return false;
+    pw::Status moved = storage.MoveEntry(kRestoreStagingFolder, target);
+    if (moved) return true;
+    if (storage.NameTaken(target)) return false;
+    return moved.error();
+  });
+  if (!claimed) {
+    return pw::MakeError("cannot put aside what holds " + std::string(kRestoreStagingFolder) +
+                         ": " + claimed.error().message);
+  }
+  return pw::Status::Ok();
 }
 
 bool IsPlainFile(zip_t* archive, zip_uint64_t index) {
@@ -148,7 +168,8 @@ pw::Status CarryOut(pw::Storage& storage, const std::vector<Move>& moves) {
 
 RestoreOutcome RestoreWorksBackup(pw::Storage& storage, const std::filesystem::path& path,
                                   const RestoreProgress& progress, const StoreLimits& limits) {
-  if (pw::Status s = FinishInterruptedRestore(storage); !s) {
+  bool staging_put_aside = false;
+  if (pw::Status s = FinishInterruptedRestore(storage, &staging_put_aside); !s) {
     return Refuse(RestoreProblem::WriteFailed, s.error().message);
   }
   int code = 0;
@@ -235,6 +256,7 @@ RestoreOutcome RestoreWorksBackup(pw::Storage& storage, const std::filesystem::p
   if (!manifest) return Refuse(RestoreProblem::NotABackup, manifest.error().message);
 
   RestoreOutcome outcome;
+  outcome.staging_put_aside = staging_put_aside;
   std::array<int, 3> existing{};
   for (WorkKind kind : kWorkKinds) {
     const int k = static_cast<int>(kind);
@@ -304,7 +326,15 @@ RestoreOutcome RestoreWorksBackup(pw::Storage& storage, const std::filesystem::p
   return outcome;
 }
 
-pw::Status FinishInterruptedRestore(pw::Storage& storage) {
+pw::Status FinishInterruptedRestore(pw::Storage& storage, bool* put_aside) {
+  if (put_aside) *put_aside = false;
+  // Anything but a folder at the staging name (a link, dangling or not, or a file) would block
+  // every restore: it is put aside as a store puts its obstacles aside, and never followed.
+  if (storage.NameTaken(kRestoreStagingFolder) && !storage.DirectoryExists(kRestoreStagingFolder)) {
+    if (pw::Status s = PutStagingAside(storage); !s) return s;
+    if (put_aside) *put_aside = true;
+    return pw::Status::Ok();
+  }
   if (!storage.DirectoryExists(kRestoreStagingFolder)) return pw::Status::Ok();
   pw::Status result;
   if (storage.FileExists(StagingPlan())) {

@@ -602,5 +602,36 @@ TEST_F(BackupTest, APlannedMoveIntoAnotherStoreIsRefusedAndThatStoreLeftAlone) {
   EXPECT_FALSE(target.HasStaging());
 }
 
+TEST_F(BackupTest, WhatHoldsTheStagingNameIsPutAsideAndTheRestoreGoesOn) {
+  DataDir source;
+  source.Fill(1, 1, 0, "s");
+  auto written = WriteWorksBackup(source.storage, folder_.path(), "x", "1");
+  ASSERT_TRUE(written);
+  const pw::TempDirectory outside = pw::TempDirectory::Create("pwbackup-outside").value();
+  WriteAll(outside.path() / "keep", Text("elsewhere"));
+  const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> obstacles = {
+      {"a link to a folder elsewhere",
+       [&](const fs::path& at) { fs::create_directory_symlink(outside.path(), at); }},
+      {"a dangling link",
+       [&](const fs::path& at) { fs::create_symlink(outside.path() / "no", at); }},
+      {"a file", [&](const fs::path& at) { WriteAll(at, Text("not a folder")); }}};
+  for (const auto& [what, make] : obstacles) {
+    SCOPED_TRACE(what);
+    DataDir target;
+    target.Fill(1, 0, 0, "old");
+    make(target.root.path() / "Restore.staging");
+    RestoreOutcome outcome = RestoreWorksBackup(target.storage, written->path);
+    ASSERT_TRUE(outcome.ok()) << outcome.detail;
+    EXPECT_TRUE(outcome.staging_put_aside);
+    EXPECT_EQ(outcome.added_total(), 2);
+    EXPECT_EQ(ReadStores(target.storage).size(), 3u);
+    // Put aside itself, never followed: what it pointed at is as it was.
+    EXPECT_TRUE(target.storage.NameTaken("Restore.unreadable/Restore.staging-1"));
+    EXPECT_FALSE(target.HasStaging());
+    EXPECT_EQ(ReadAll(outside.path() / "keep"), Text("elsewhere"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside.path()), fs::directory_iterator()), 1);
+  }
+}
+
 }  // namespace
 }  // namespace pennywhim
