@@ -10,6 +10,7 @@
 #include "app/ParentalGateController.h"
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
+#include "app/StoresListener.h"
 #include "app/TextRef.h"
 #include "platform/core/Node.h"
 #include "platform/device/Device.h"
@@ -138,9 +139,13 @@ void BackupController::OnClickRestoreEntry(int index) {
   if (GO_RestoreList) GO_RestoreList->SetActive(false);
   pw::Storage* storage = s->services_of_app().storage;
   const StoreLimits limits{s->GetAvatarSaveMax(), s->GetSceneSaveMax(), s->GetMovieSaveMax()};
+  hold_ = StoresHold::Take();
+  if (!hold_) return;
   running_ = Running::Restore;
   shown_percent_ = -1;
-  job_.Start([this, storage, limits, path = listed_[index]](const WorksJob::Progress& progress) {
+  job_.Start([this, storage, limits, hold = hold_.get(),
+              path = listed_[index]](const WorksJob::Progress& progress) {
+    hold->Adopt();
     restored_ = RestoreWorksBackup(*storage, path, progress, limits);
   });
 }
@@ -170,6 +175,12 @@ void BackupController::Finish() {
       ShowStatus("backup_failed", 0);
     }
   } else if (finished == Running::Restore) {
+    hold_.reset();
+    // Whatever the outcome, the lists follow the stores (a refused restore may still have put
+    // things aside on its way).
+    pw::Node* top = node();
+    while (top && top->parent()) top = top->parent();
+    if (top) TellStoresRestored(*top);
     if (restored_.staging_put_aside) {
       SDL_Log("something that was not a folder held %s: it was put aside into %s",
               std::string(kRestoreStagingFolder).c_str(), std::string(kRestoreAsideFolder).c_str());

@@ -209,6 +209,10 @@ void SSaveLoadController::InitSaveLoad() {
   GO_SaveLoad->SetActive(true);
 }
 
+void SSaveLoadController::OnStoresRestored() {
+  if (library_) (void)library_->BuildList();
+}
+
 int SSaveLoadController::GetSceneCount() const { return library_ ? library_->GetSceneCount() : 0; }
 
 void SSaveLoadController::OnClickSceneAdd() {

@@ -24,8 +24,7 @@ std::shared_ptr<const pw::Sprite> ThumbnailSprite(const pw::Bitmap& thumbnail) {
 SceneSaveLoad::SceneSaveLoad(pw::Storage& storage, SceneStage& stage, SceneSlots& slots,
                              SceneLibraryMessages& messages, SceneSaveLoadHooks hooks,
                              int iSaveDataMax)
-    : storage_(storage),
-      store_(storage, iSaveDataMax),
+    : store_(storage, iSaveDataMax),
       stage_(stage),
       slots_(slots),
       messages_(messages),
@@ -128,15 +127,9 @@ bool SceneSaveLoad::SaveData(int n, int iFlag) {
     if (!title.empty()) record->sSceneTitle = title;
   }
   const std::vector<std::uint8_t> bytes = EncodeRecord(*record);
-  pw::Status written;
-  if (iFlag == 0) {
-    if (!storage_.DirectoryExists(store_.directory())) {
-      written = storage_.CreateDirectory(store_.directory());
-    }
-    if (written) written = storage_.WriteNewFile(store_.PathOf(n), bytes);
-  } else {
-    written = store_.WriteBytes(n, bytes);
-  }
+  // Through the store, which never replaces a file with a new record and refuses every change
+  // while a restore holds the stores.
+  const pw::Status written = store_.WriteBytes(n, bytes);
   if (!written) {
     if (iFlag == 0 && store_.Exists(n)) {
       // Someone else took the name meanwhile: the list is rebuilt from the store.

@@ -2,8 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "app/Singleton.h"
+#include "app/StoresListener.h"
 #include "library/SSaveLoadController.h"
 #include "library/SceneThumbnail.h"
 #include "library/StoreSceneSlots.h"
@@ -18,6 +21,9 @@
 #include "records/RecordCodec.h"
 #include "records/RecordStore.h"
 #include "records/StagePictures.h"
+#include "records/StoresHold.h"
+#include "records/WorksBackup.h"
+#include "records/WorksRestore.h"
 #include "scene/SInfoController.h"
 #include "scene/SceneControls.h"
 #include "tests/scene/StageFixture.h"
@@ -428,6 +434,62 @@ TEST_F(SaveLoadTest, AFailedWriteShowsTheNoSpaceTextAndKeepsTheList) {
 }
 
 }  // namespace
+// A restore holds the stores for its whole run: a copy the child asks for meanwhile is refused
+// (it would renumber the store under the restore's planned moves), and once the restore is done
+// the list shows every scene and a new save goes in after them.
+TEST_F(SaveLoadTest, ACopyDuringARestoreChangesNothingAndTheListFollowsTheRestore) {
+  EnterWith({Titled("A"), Titled("B")});
+  const pw::TempDirectory gallery = pw::TempDirectory::Create("pw-restore-gallery").value();
+  fs::path backup;
+  {
+    const pw::TempDirectory source = pw::TempDirectory::Create("pw-restore-source").value();
+    pw::Storage works(source.path());
+    for (int i = 0; i < 3; ++i)
+      ASSERT_TRUE(SceneStore(works).Write(i, Titled("R" + std::to_string(i))));
+    auto written = WriteWorksBackup(works, gallery.path(), "20270104120000", "t");
+    ASSERT_TRUE(written) << written.error().message;
+    backup = written->path;
+  }
+
+  std::unique_ptr<StoresHold> hold = StoresHold::Take();
+  ASSERT_TRUE(hold);
+  EXPECT_FALSE(StoresHold::Take()) << "one restore at a time";
+  std::promise<void> staging, tried;
+  std::shared_future<void> go_on = tried.get_future().share();
+  bool first = true;
+  RestoreOutcome outcome;
+  std::thread restore([&] {
+    hold->Adopt();
+    pw::Storage data(h().data_dir());
+    outcome = RestoreWorksBackup(data, backup, [&](float) {
+      // The restore has numbered its moves and staged a record: the child taps copy now.
+      if (!std::exchange(first, false)) return;
+      staging.set_value();
+      go_on.wait();
+    });
+  });
+  staging.get_future().wait();
+  sl().OnClickSceneCopy(0);
+  EXPECT_EQ(Files(), 2);
+  EXPECT_EQ(sl().GetSceneCount(), 2);
+  tried.set_value();
+  restore.join();
+  ASSERT_TRUE(outcome.ok()) << outcome.detail;
+  hold.reset();
+  Dismiss();
+
+  EXPECT_EQ(Files(), 5);
+  TellStoresRestored(*h().engine().screens().current_root());
+  ASSERT_EQ(sl().GetSceneCount(), 5);
+  std::vector<std::string> titles;
+  for (int i = 0; i < 5; ++i) titles.push_back(Stored(i).sSceneTitle.value_or("-"));
+  EXPECT_EQ(titles, (std::vector<std::string>{"A", "B", "R0", "R1", "R2"}));
+  sl().OnClickSceneAdd();
+  EXPECT_NE(info().text(), kListError);
+  EXPECT_EQ(Files(), 6);
+  EXPECT_EQ(sl().GetSceneCount(), 6);
+}
+
 // The list kept without the window's strip decodes thumbnails with the strip's limits: a picture
 // past kMaxPictureSide on a side is left without a thumbnail, a large one is kept small.
 TEST(StoreSceneSlotsTest, ThumbnailsKeepTheStripsLimits) {
