@@ -30,6 +30,9 @@ class DialogMessages : public SceneLibraryMessages {
   void SceneListError() override {
     if (auto* d = dialog_()) d->SceneListError();
   }
+  void SceneReadOnly() override {
+    if (auto* d = dialog_()) d->SceneReadOnly();
+  }
   void SceneDelete(int n) override {
     if (auto* d = dialog_()) d->SceneDelete(n);
   }

@@ -8,6 +8,8 @@ class SceneLibraryMessages {
   virtual ~SceneLibraryMessages() = default;
   // No room: the store is full, or a write failed.
   virtual void SceneAddFull() = 0;
+  // The data folder or the store may not be written (read-only, immutable): nothing was saved.
+  virtual void SceneReadOnly() = 0;
   // A slot's file is missing or does not read (also: the list and the store disagreed).
   virtual void SceneListError() = 0;
   // The questions; an accept comes back as SceneDelete(n) / SaveData(n, 1).

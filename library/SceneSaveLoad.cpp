@@ -7,6 +7,7 @@
 #include "platform/core/Image.h"
 #include "platform/core/Node.h"
 #include "platform/core/Texture.h"
+#include "platform/storage/WriteFailure.h"
 #include "platform/text/Grapheme.h"
 #include "records/RecordCodec.h"
 #include "records/StagePictures.h"
@@ -135,6 +136,8 @@ bool SceneSaveLoad::SaveData(int n, int iFlag) {
       // Someone else took the name meanwhile: the list is rebuilt from the store.
       (void)BuildList();
       messages_.SceneListError();
+    } else if (pw::WriteFailureOf(written.error()) == pw::WriteFailure::ReadOnly) {
+      messages_.SceneReadOnly();
     } else {
       messages_.SceneAddFull();
     }

@@ -540,6 +540,10 @@ void SceneControls::FailSave() {
   if (SInfoController* info = SIC_Controller()) info->FailSave();
 }
 
+void SceneControls::FailSaveBecause(pw::WriteFailure why) {
+  if (SInfoController* info = SIC_Controller()) info->FailSave(why);
+}
+
 std::string SceneControls::RecordingText() const { return Text("scene_recording"); }
 
 const char* SceneControls::AppStoreStorefront(int language) {

@@ -110,6 +110,7 @@ class SceneControls : public pw::Behaviour, public SceneMediaHost {
   void CompleteMovie() override;
   void FailPermission() override;
   void FailSave() override;
+  void FailSaveBecause(pw::WriteFailure why) override;
   std::string RecordingText() const override;
   std::string ShareText() const override;
 

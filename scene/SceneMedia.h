@@ -23,6 +23,7 @@
 #include "platform/gif/GifRecorder.h"
 #include "platform/image/Bitmap.h"
 #include "platform/share/Share.h"
+#include "platform/storage/WriteFailure.h"
 
 namespace pennywhim {
 
@@ -44,6 +45,12 @@ class SceneMediaHost {
   virtual void CompleteMovie() = 0;
   virtual void FailPermission() = 0;
   virtual void FailSave() = 0;
+  // A save that failed for a known reason: the notice says what happened (a full device, a
+  // gallery folder that may not be written, a file where the album folder belongs).
+  virtual void FailSaveBecause(pw::WriteFailure why) {
+    (void)why;
+    FailSave();
+  }
   virtual std::string RecordingText() const = 0;
   virtual std::string ShareText() const = 0;
 };
@@ -118,8 +125,10 @@ class SceneMedia {
   void CallbackProcessMovie();
   void OnFileSaved(int job, const std::string& path);
   void OnScreenshotTakenDelegate(const pw::Share::Screenshot& png);
-  void FailPicture();
-  void FailMovie();
+  // `why`: the failed save's error, when it was the save that failed.
+  void FailPicture(const pw::Error* why = nullptr);
+  void FailMovie(const pw::Error* why = nullptr);
+  void FailSaveOf(const pw::Error* why);
   void EndShare(bool ok);
   bool OldAndroid() const;
   bool NewAndroid() const;

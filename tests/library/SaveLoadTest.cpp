@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -35,6 +36,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* kNoSpace = "There is no available storage space to save the background.";
 constexpr const char* kListError = "There either is no background file or it is corrupted.";
+constexpr const char* kReadOnly =
+    "The background could not be saved.\n\nThe app's storage cannot be written to. Please check "
+    "the device's storage and try again.";
 
 SSaveData Titled(const std::string& title, pw::Rgba8 colour = {10, 20, 30, 255}) {
   SSaveData r;
@@ -415,6 +419,25 @@ TEST_F(SaveLoadTest, SaveAsNewNeverReplacesAFileTheListDidNotKnow) {
   EXPECT_EQ(sl().GetSceneCount(), 2) << "the list is built again from the store";
 }
 
+// A data folder that may not be written says so, not that the device is full: read-only (EROFS),
+// immutable (EPERM) or without access (EACCES).
+TEST_F(SaveLoadTest, AWriteTheFolderRefusesSaysSoAndKeepsTheList) {
+  EnterWith({Titled("A")});
+  for (int error : {EROFS, EPERM, EACCES}) {
+    SCOPED_TRACE(error);
+    sl().storage()->SetWriteHookForTesting([](std::string_view, std::size_t) { return false; },
+                                           error);
+    sl().OnClickSceneAdd();
+    EXPECT_EQ(info().text(), kReadOnly);
+    EXPECT_EQ(sl().GetSceneCount(), 1);
+    EXPECT_EQ(Files(), 1);
+    Dismiss();
+    sl().SaveData(0, 1);
+    EXPECT_EQ(info().text(), kReadOnly);
+    Dismiss();
+  }
+}
+
 TEST_F(SaveLoadTest, AFailedWriteShowsTheNoSpaceTextAndKeepsTheList) {
   EnterWith({Titled("A")});
   // The window's own storage fails every write from here on.
@@ -433,7 +456,6 @@ TEST_F(SaveLoadTest, AFailedWriteShowsTheNoSpaceTextAndKeepsTheList) {
   EXPECT_EQ(Stored(0).sSceneTitle, "A");
 }
 
-}  // namespace
 // A restore holds the stores for its whole run: a copy the child asks for meanwhile is refused
 // (it would renumber the store under the restore's planned moves), and once the restore is done
 // the list shows every scene and a new save goes in after them.
@@ -515,4 +537,5 @@ TEST(StoreSceneSlotsTest, ThumbnailsKeepTheStripsLimits) {
   EXPECT_EQ(slots.Title(3), "t3");
 }
 
+}  // namespace
 }  // namespace pennywhim::testing
