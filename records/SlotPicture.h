@@ -9,11 +9,12 @@
 
 #include "platform/base/Result.h"
 #include "platform/image/Bitmap.h"
+#include "records/RecordLimits.h"
 
 namespace pennywhim {
 
 // Larger sides than this are refused: no picture the app writes comes near it.
-inline constexpr int kMaxPictureSide = 4096;
+inline constexpr int kMaxPictureSide = kMaxRecordPictureSide;
 
 struct PictureSize {
   int width = 0;
