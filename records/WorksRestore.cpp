@@ -14,7 +14,6 @@
 #include "records/BackupManifest.h"
 #include "records/RecordCodec.h"
 #include "records/RecordStore.h"
-#include "records/SlotPicture.h"
 #include "records/StagePictures.h"
 
 namespace pennywhim {
