@@ -13,8 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "avatar/AvatarAutosave.h"
 #include "app/StepButtons.h"
+#include "app/StoresListener.h"
+#include "avatar/AvatarAutosave.h"
 #include "avatar/AvatarDialogHost.h"
 #include "avatar/AvatarDresser.h"
 #include "avatar/AvatarLook.h"
@@ -45,7 +46,10 @@ class ScrollerController;
 class Singleton;
 class SoundsController;
 
-class AvatarController : public pw::Behaviour, public PickerHost, public AvatarDialogHost {
+class AvatarController : public pw::Behaviour,
+                         public PickerHost,
+                         public AvatarDialogHost,
+                         public StoresListener {
  public:
   static constexpr float kAvatarLift = 55;
   static constexpr float kScrollResetSeconds = 0.2f;
@@ -112,6 +116,8 @@ class AvatarController : public pw::Behaviour, public PickerHost, public AvatarD
   void SaveData(std::function<void(pw::Status)> done) override;
   // The record a save writes: the one opened, or the record count for a new avatar.
   int iEditIndex() const;
+  // A restore added records: an avatar not saved yet will be saved after them.
+  void OnStoresRestored() override;
   AvatarSaver* saver() const { return saver_.get(); }
 
   // ---- undo, redo and the dice (AvatarControllerSteps.cpp) ----
