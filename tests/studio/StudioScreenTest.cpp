@@ -12,6 +12,7 @@
 #include "app/AudioSourceComponent.h"
 #include "app/PermissionCheck.h"
 #include "app/SoundsController.h"
+#include "app/StoresListener.h"
 #include "platform/core/Image.h"
 #include "platform/core/Text.h"
 #include "platform/image/Bitmap.h"
@@ -319,6 +320,25 @@ TEST_F(StudioScreen, AMovieFramePastTheStagesPictureBudgetIsNotPlayed) {
   EXPECT_FALSE(studio_->player().playing());
   EXPECT_EQ(studio_->GetMovieCount(), 1);
   EXPECT_EQ(Files("Movie"), 1);
+}
+
+// A restore from the studio's settings: the movie list shows every movie at once, and the
+// editor's scene list every scene.
+TEST_F(StudioScreen, AfterARestoreTheListsShowWhatTheStoresHold) {
+  SeedScenes(2);
+  SeedMovie(0, 2, "Old");
+  Enter();
+  ASSERT_EQ(studio_->GetMovieCount(), 1);
+  SeedMovie(1, 2, "Restored 1");
+  SeedMovie(2, 3, "Restored 2");
+  SceneStore scenes(*storage_);
+  ASSERT_TRUE(scenes.Write(2, Scene(2, "Restored scene")).ok());
+  TellStoresRestored(*Root());
+  run_->h().RunFrames(2);
+  EXPECT_EQ(studio_->GetMovieCount(), 3);
+  ASSERT_TRUE(studio_->editor());
+  ASSERT_TRUE(studio_->editor()->scene_strip());
+  EXPECT_EQ(studio_->editor()->scene_strip()->Count(), 3);
 }
 
 TEST_F(StudioScreen, TheListTakesNoTapsUntilTheEditorHasHandedItsMovieBack) {
