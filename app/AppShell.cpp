@@ -63,8 +63,14 @@ pw::Result<std::unique_ptr<AppShell>> AppShell::Install(pw::Engine& engine,
   shell->storage_ = std::make_unique<pw::Storage>(pw::Storage::DefaultRoot());
   shell->preferences_ = std::make_unique<pw::Preferences>(*shell->storage_);
   // A restore killed half way is finished (or thrown away) before any screen lists a store.
-  if (pw::Status restored = FinishInterruptedRestore(*shell->storage_); !restored) {
+  bool staging_put_aside = false;
+  if (pw::Status restored = FinishInterruptedRestore(*shell->storage_, &staging_put_aside);
+      !restored) {
     SDL_Log("restore left unfinished: %s", restored.error().message.c_str());
+  }
+  if (staging_put_aside) {
+    SDL_Log("something that was not a folder held %s: it was put aside into %s",
+            std::string(kRestoreStagingFolder).c_str(), std::string(kRestoreAsideFolder).c_str());
   }
   pw::Audio::Options audio_options;
   audio_options.open_device = options.open_audio_device;

@@ -528,6 +528,10 @@ void SceneController::LoadAvatarList() {
   (void)strip_->LoadAvatarList();
 }
 
+void SceneController::OnStoresRestored() {
+  if (strip_) (void)strip_->LoadAvatarList();
+}
+
 float SceneController::AvatarScrollFraction() const {
   return strip_ ? strip_->ScrollFraction() : 0.0f;
 }

@@ -499,6 +499,10 @@ void SceneControls::CompleteShare(const std::string& folder) {
   if (SInfoController* info = SIC_Controller()) info->CompleteShare(folder);
 }
 
+void SceneControls::FailSaveBecause(pw::WriteFailure why) {
+  if (SInfoController* info = SIC_Controller()) info->FailSave(why);
+}
+
 std::string SceneControls::RecordingText() const { return Text("scene_recording"); }
 
 const char* SceneControls::AppStoreStorefront(int language) {

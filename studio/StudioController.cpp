@@ -207,6 +207,11 @@ void StudioController::Start() {
 
 void StudioController::OnDestroy() { PC_Android_.Stop(); }
 
+void StudioController::OnStoresRestored() {
+  if (strip_ && store_) (void)strip_->List(*store_, ReadMovieSlot);
+  if (EditController* editor = Editor()) editor->ListScenesAgain();
+}
+
 void StudioController::Update() {
   pw::Services* sv = services();
   if (sv && sv->time) player_.Update(sv->time->unscaled_delta());

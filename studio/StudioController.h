@@ -35,6 +35,7 @@
 
 #include "app/PermissionCheck.h"
 #include "app/SideMenu.h"
+#include "app/StoresListener.h"
 #include "catalog/CatalogTables.h"
 #include "platform/base/Result.h"
 #include "platform/core/Behaviour.h"
@@ -63,7 +64,7 @@ class EditController;
 class MediaPackage;
 class SoundsController;
 
-class StudioController : public pw::Behaviour, public PlaybackView {
+class StudioController : public pw::Behaviour, public PlaybackView, public StoresListener {
  public:
   StudioController();
   ~StudioController() override;
@@ -94,6 +95,8 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   // 2 movie `index` saved over.
   void MovieListReset(int iFlag, int index);
   int GetMovieCount() const { return strip_ ? strip_->Count() : 0; }
+  // A restore changed the stores: the movie list and the editor's scene list list them again.
+  void OnStoresRestored() override;
   // Deferred actions of the dialog.
   void MovieDelete(int n);
   void GoScene();

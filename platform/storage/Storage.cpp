@@ -28,7 +28,7 @@ constexpr std::size_t kChunk = 64 * 1024;
 constexpr std::time_t kStaleTemporarySeconds = 10 * 60;
 
 Error ErrnoError(std::string_view what, std::string_view path, int err) {
-  return MakeError(std::string(what) + " '" + std::string(path) + "': " + std::strerror(err));
+  return MakeError(std::string(what) + " '" + std::string(path) + "': " + std::strerror(err), err);
 }
 
 class Fd {
@@ -166,8 +166,9 @@ class Walk {
       }
       if (next < 0) {
         if (errno == ELOOP || errno == ENOTDIR) {
-          return MakeError("'" + std::string(path_) + "': '" + parts[i] +
-                           "' is a link or a file, not a folder");
+          return MakeError(
+              "'" + std::string(path_) + "': '" + parts[i] + "' is a link or a file, not a folder",
+              ENOTDIR);
         }
         return ErrnoError("cannot open", path_, errno);
       }
@@ -233,8 +234,9 @@ Result<std::filesystem::path> Storage::Resolve(std::string_view path) const {
 Status Storage::CreateDirectory(std::string_view dir) {
   auto folder = Walk(root_, dir).Folder(/*create=*/true);
   if (!folder)
-    return MakeError("cannot create directory '" + std::string(dir) +
-                     "': " + folder.error().message);
+    return MakeError(
+        "cannot create directory '" + std::string(dir) + "': " + folder.error().message,
+        folder.error().code);
   return Status::Ok();
 }
 
@@ -258,7 +260,8 @@ Result<std::vector<Storage::Entry>> Storage::ListEntries(std::string_view dir,
                                                          bool remove_stale_temporaries) const {
   auto folder = Walk(root_, dir).Folder(/*create=*/false);
   if (!folder)
-    return MakeError("cannot list '" + std::string(dir) + "': " + folder.error().message);
+    return MakeError("cannot list '" + std::string(dir) + "': " + folder.error().message,
+                     folder.error().code);
   int listing_fd = ::fcntl(folder->get(), F_DUPFD_CLOEXEC, 0);
   DIR* stream = listing_fd >= 0 ? ::fdopendir(listing_fd) : nullptr;
   if (stream == nullptr) {
@@ -399,7 +402,7 @@ Status Storage::WriteAtomically(std::string_view path, std::string_view bytes, b
   std::size_t written = 0;
   do {
     if (write_hook_ && !write_hook_(path, written)) {
-      return fail(ErrnoError("cannot write", path, ENOSPC));
+      return fail(ErrnoError("cannot write", path, write_hook_error_));
     }
     std::size_t chunk = std::min(kChunk, bytes.size() - written);
     while (chunk > 0) {

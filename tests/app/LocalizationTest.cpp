@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/Localization.h"
+#include "app/PluralRules.h"
 #include "platform/harness/TempDirectory.h"
 #include "platform/resources/Resources.h"
 
@@ -153,6 +154,62 @@ TEST(LocalizationTest, WorkScreenGroupsJoinTheShellTexts) {
   EXPECT_EQ(texts->Get(2, "saved"), "Avatar Saved.");
   EXPECT_EQ(texts->Get(1, "a"), "エー");
   EXPECT_EQ(texts->Code(1), "ja");
+}
+
+TEST(LocalizationTest, CountedTextsTakeEachLanguagesNumber) {
+  struct Case {
+    int language;
+    long long count;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, 1, "{count} work was added."},
+      {0, 0, "{count} works were added."},
+      {0, 4, "{count} works were added."},
+      {0, 21, "{count} works were added."},
+      {5, 0, "{count} création a été ajoutée."},
+      {5, 1, "{count} création a été ajoutée."},
+      {5, 2, "{count} créations ont été ajoutées."},
+      {5, 2000000, "{count} de créations ont été ajoutées."},
+      {6, 1, "{count} Werk wurde hinzugefügt."},
+      {6, 2, "{count} Werke wurden hinzugefügt."},
+      {7, 1, "Se añadió {count} obra."},
+      {7, 0, "Se añadieron {count} obras."},
+      {8, 0, "{count} obra foi adicionada."},
+      {8, 3, "{count} obras foram adicionadas."},
+      {9, 1, "Добавлена {count} работа."},
+      {9, 21, "Добавлена {count} работа."},
+      {9, 11, "Добавлено {count} работ."},
+      {9, 3, "Добавлены {count} работы."},
+      {9, 22, "Добавлены {count} работы."},
+      {9, 12, "Добавлено {count} работ."},
+      {9, 5, "Добавлено {count} работ."},
+      {9, 0, "Добавлено {count} работ."},
+      {12, 1, "È stata aggiunta {count} opera."},
+      {12, 7, "Sono state aggiunte {count} opere."},
+      // No number in nouns: one text for every count, never English's singular.
+      {1, 1, "{count}作品を追加しました。"},
+      {2, 1, "작품 {count}개를 추가했어요."},
+      {10, 1, "เพิ่มผลงานแล้ว {count} ชิ้น"},
+      {11, 1, "Đã thêm {count} tác phẩm."},
+      {13, 1, "{count} karya ditambahkan."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Shipped().GetCounted(c.language, "restore_done", c.count), c.text)
+        << c.language << " " << c.count;
+  }
+  EXPECT_EQ(Shipped().GetCounted(0, "backup_done", 1),
+            "Backup saved in the gallery: {count} work.");
+  EXPECT_EQ(Shipped().GetCounted(9, "backup_done", 2),
+            "Копия сохранена в галерее: {count} работы.");
+  // Every language that has singular forms has them for both counted texts.
+  for (int language = 0; language < Localization::kLanguageCount; ++language) {
+    for (const char* key : {"restore_done", "backup_done"}) {
+      EXPECT_EQ(Shipped().GetCounted(language, key, 1) == Shipped().Get(language, key),
+                PluralOf(Shipped().Code(language), 1) == PluralCategory::Other)
+          << language << " " << key;
+    }
+  }
 }
 
 }  // namespace

@@ -233,6 +233,14 @@ const RebuildCase kRebuildCases[] = {
        r.SAvatarImage[3].reset();
      },
      {1, 0, 0, 0, 0, 0}},
+    // Each within the largest capture, together past what one stage may decode: none placed.
+    {"AvatarsPastTheStagesPictureBudgetAreAllLeftOut",
+     [](SSaveData& r) {
+       r = RecordWithAvatars(20);
+       const std::string big = AvatarPictureText(1500, 1500, {1, 2, 3, 255});
+       for (auto& picture : r.SAvatarImage) picture = big;
+     },
+     {0, 0, 0, 0, 0, 0}},
     {"MoreAvatarsThanTheStageHolds",
      [](SSaveData& r) {
        r.Init(30, 100);

@@ -13,6 +13,7 @@
 #include "app/PermissionCheck.h"
 #include "app/SoundsController.h"
 #include "catalog/ArtPaths.h"
+#include "app/StoresListener.h"
 #include "platform/core/Image.h"
 #include "platform/core/Text.h"
 #include "platform/engine/Engine.h"
@@ -27,6 +28,7 @@
 #include "platform/widgets/ListScrollbarLook.h"
 #include "records/Base64.h"
 #include "records/RecordStore.h"
+#include "records/StagePictures.h"
 #include "scene/MediaPackage.h"
 #include "studio/EditController.h"
 #include "studio/MInfoController.h"
@@ -300,6 +302,48 @@ TEST_F(StudioScreen, ADamagedMovieShowsTheMissingFileMessageAndIsSetAsideNotDele
   EXPECT_EQ(Files("Movie"), 1);
   EXPECT_EQ(Files("Movie.unreadable"), 1);
   EXPECT_EQ(MovieStore(*storage_).Read(0)->sMovieTitle, "Fine");
+}
+
+// Sound, but one frame's avatar pictures together are past what a stage may decode: nothing of it
+// is played or decoded, the damaged-file message shows, and the file stays where it is.
+TEST_F(StudioScreen, AMovieFramePastTheStagesPictureBudgetIsNotPlayed) {
+  MovieData m;
+  m.sMovieTitle = "Heavy";
+  m.L_FrameData = {Scene(0, "light"), Scene(1, "heavy")};
+  const std::string big = Png(kMaxAvatarPicture.width, kMaxAvatarPicture.height, 1, 2);
+  SSaveData& heavy = m.L_FrameData[1];
+  heavy.iCountAvatar = 5;
+  for (int i = 0; i < 5; ++i) {
+    heavy.SAvatarImage[i] = big;
+    heavy.iAvatarX[i] = heavy.iAvatarY[i] = 0;
+  }
+  ASSERT_TRUE(MovieStore(*storage_).Write(0, m).ok());
+  Enter();
+  ASSERT_EQ(studio_->GetMovieCount(), 1);
+  ASSERT_TRUE(TapAndSettle(SlotControl(studio_->strip(), 0, {3}), 5));
+  EXPECT_TRUE(DialogShows("studio_movie_error"));
+  EXPECT_FALSE(studio_->player().playing());
+  EXPECT_EQ(studio_->GetMovieCount(), 1);
+  EXPECT_EQ(Files("Movie"), 1);
+}
+
+// A restore from the studio's settings: the movie list shows every movie at once, and the
+// editor's scene list every scene.
+TEST_F(StudioScreen, AfterARestoreTheListsShowWhatTheStoresHold) {
+  SeedScenes(2);
+  SeedMovie(0, 2, "Old");
+  Enter();
+  ASSERT_EQ(studio_->GetMovieCount(), 1);
+  SeedMovie(1, 2, "Restored 1");
+  SeedMovie(2, 3, "Restored 2");
+  SceneStore scenes(*storage_);
+  ASSERT_TRUE(scenes.Write(2, Scene(2, "Restored scene")).ok());
+  TellStoresRestored(*Root());
+  run_->h().RunFrames(2);
+  EXPECT_EQ(studio_->GetMovieCount(), 3);
+  ASSERT_TRUE(studio_->editor());
+  ASSERT_TRUE(studio_->editor()->scene_strip());
+  EXPECT_EQ(studio_->editor()->scene_strip()->Count(), 3);
 }
 
 TEST_F(StudioScreen, TheListTakesNoTapsUntilTheEditorHasHandedItsMovieBack) {
