@@ -232,6 +232,8 @@ Result<Bitmap> Renderer::ReadPixels(PixelFormat format, RowOrder rows) {
     return SdlError("cannot read pixels back");
   }
   if (format != PixelFormat::Rgba8) out = out.Converted(format);
+  // The renderer's own order needs no second copy of a whole screen.
+  if (rows == RowOrder::TopFirst) return out;
   return out.WithRowOrder(rows);
 }
 
