@@ -10,6 +10,7 @@
 #include "platform/core/Texture.h"
 #include "platform/image/PngCodec.h"
 #include "records/Base64.h"
+#include "scene/AvatarPicture.h"
 
 namespace pennywhim {
 
@@ -98,7 +99,11 @@ pw::Result<SSaveData> BuildSceneRecord(const SceneStage& stage, const SceneBackd
     if (!node) continue;
     const pw::Texture* picture = AvatarTexture(*node);
     if (!picture) return pw::MakeError("an avatar shows no picture");
-    if (const std::string* text = known ? known(*picture) : nullptr) {
+    // A picture decoded from PNG text (an avatar record, a scene) is written as that text: the
+    // same pixels, without encoding them again.
+    const std::string* text = known ? known(*picture) : nullptr;
+    if (!text) text = AvatarPictureSourceText(*picture);
+    if (text) {
       r.SAvatarImage[n] = *text;
     } else {
       to_encode.push_back(picture);
