@@ -35,13 +35,17 @@ void MarkVisibleSquares(const Bitmap& rgba, int tile, std::vector<std::uint8_t>&
     const std::uint8_t* line = px + static_cast<std::size_t>(y) * w * 4;
     for (int tx = 0; tx < columns; ++tx) {
       if (marks[tx]) continue;
-      const int x1 = std::min(w, (tx + 1) * tile);
-      for (int x = tx * tile; x < x1; ++x) {
-        if (line[x * 4 + 3] != 0) {
-          marks[tx] = 1;
-          break;
-        }
+      // The alpha bytes of the square's row at once (a loop the compiler makes wide).
+      const int x0 = tx * tile, x1 = std::min(w, x0 + tile);
+      std::uint32_t alpha = 0;
+      for (int x = x0; x < x1; ++x) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, line + static_cast<std::size_t>(x) * 4, 4);
+        alpha |= pixel;
       }
+      std::uint8_t channels[4];
+      std::memcpy(channels, &alpha, 4);
+      marks[tx] = channels[3] != 0;
     }
   }
   if (std::all_of(visible.begin(), visible.end(), [](std::uint8_t v) { return v != 0; })) {
