@@ -3,7 +3,7 @@
 // PNG reader), draws each once, unscaled, with SDL's software renderer at the headless size,
 // reads the frame back and writes it as a PNG file.
 //
-//   bench_bare_start RESOURCE_DIR OUT.png
+//   start-bench-bare RESOURCE_DIR OUT.png
 
 #include <SDL.h>
 
@@ -16,14 +16,14 @@
 namespace {
 
 int Fail(const std::string& why) {
-  std::fprintf(stderr, "bench_bare_start: %s\n", why.c_str());
+  std::fprintf(stderr, "start-bench-bare: %s\n", why.c_str());
   return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return Fail("usage: bench_bare_start RESOURCE_DIR OUT.png");
+  if (argc != 3) return Fail("usage: start-bench-bare RESOURCE_DIR OUT.png");
   const std::string root = argv[1];
   constexpr int kWidth = 540, kHeight = 960;
   std::vector<std::string> files = {"UI/Loading_BM.png", "UI/UI_0.png"};

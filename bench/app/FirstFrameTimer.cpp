@@ -2,7 +2,7 @@
 // a PNG), and to its exit: "start to the first frame" is what a child waits for, while the exit
 // (devices closed, memory handed back) is not. Linux only: the file is watched with inotify.
 //
-//   bench_first_frame FILE -- PROGRAM [ARG ...]
+//   start-bench-first-frame FILE -- PROGRAM [ARG ...]
 // prints "<ms to FILE written> <ms to exit>" and exits with the program's status.
 
 #include <sys/inotify.h>
@@ -21,7 +21,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int Fail(const std::string& why) {
-  std::fprintf(stderr, "bench_first_frame: %s\n", why.c_str());
+  std::fprintf(stderr, "start-bench-first-frame: %s\n", why.c_str());
   return 2;
 }
 
@@ -33,7 +33,7 @@ double MsSince(Clock::time_point t0) {
 
 int main(int argc, char** argv) {
   if (argc < 4 || std::strcmp(argv[2], "--") != 0) {
-    return Fail("usage: bench_first_frame FILE -- PROGRAM [ARG ...]");
+    return Fail("usage: start-bench-first-frame FILE -- PROGRAM [ARG ...]");
   }
   const std::filesystem::path file = std::filesystem::absolute(argv[1]);
   std::error_code ec;

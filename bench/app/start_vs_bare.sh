@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The app's start to its first menu frame, written as a PNG (pennywhim --headless --screen 02.Main
-# --frames 1 --screenshot), against a bare SDL program doing the same work (bench_bare_start:
+# --frames 1 --screenshot), against a bare SDL program doing the same work (start-bench-bare:
 # the same 16 pictures decoded and drawn, the frame read back and written). Runs the two in turn
-# and times each from its start to the moment the PNG is written (bench_first_frame), and to its
+# and times each from its start to the moment the PNG is written (start-bench-first-frame), and to its
 # exit; prints the medians, the ratio pair by pair (median, min, max) and the target. Pin the
 # cores from outside (taskset -c 12,13 bench/app/start_vs_bare.sh).
 #
@@ -13,7 +13,7 @@ cd "$(dirname "$0")/../.."
 build=${1:-build}
 pairs=${2:-7}
 bin=$build/bin
-for tool in pennywhim bench_bare_start bench_first_frame; do
+for tool in pennywhim start-bench-bare start-bench-first-frame; do
   [ -x "$bin/$tool" ] || { echo "missing $bin/$tool: build first" >&2; exit 1; }
 done
 work=$(mktemp -d)
@@ -22,11 +22,11 @@ export PENNYWHIM_DATA_DIR=$work/data PENNYWHIM_GALLERY_DIR=$work/gallery
 app_bin=${APP:-$bin/pennywhim}
 
 app() {
-  "$bin/bench_first_frame" "$work/app.png" -- "$app_bin" --resources "$bin/resources" --headless \
+  "$bin/start-bench-first-frame" "$work/app.png" -- "$app_bin" --resources "$bin/resources" --headless \
     --screen 02.Main --frames 1 --screenshot "$work/app.png"
 }
 bare() {
-  "$bin/bench_first_frame" "$work/bare.png" -- "$bin/bench_bare_start" "$bin/resources" \
+  "$bin/start-bench-first-frame" "$work/bare.png" -- "$bin/start-bench-bare" "$bin/resources" \
     "$work/bare.png" 2>/dev/null
 }
 # A returning child's start: the first run leaves the settings the later ones find.
