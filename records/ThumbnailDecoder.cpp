@@ -6,13 +6,15 @@
 
 #include <pthread.h>
 
+#include "platform/base/UsableCores.h"
+
 namespace pennywhim {
 
 ThumbnailDecoder::ThumbnailDecoder(Deliver deliver, int threads, std::size_t pixel_budget)
     : deliver_(std::move(deliver)), pixel_budget_(pixel_budget) {
   if (threads <= 0) {
     // Leave a core to the main thread; more than four helpers gain little over the disk.
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    const int cores = pw::UsableCores();
     threads = std::clamp(cores - 1, 1, 4);
   }
   threads_ = threads;

@@ -23,4 +23,8 @@ pw::Result<pw::Bitmap> DecodeAvatarPicture(std::string_view base64);
 // renderer took them (the Base64 text is far smaller than the pixels it holds).
 std::shared_ptr<pw::Texture> AvatarPictureTexture(pw::Bitmap picture, std::string base64);
 
+// The Base64 PNG text `picture` shows when AvatarPictureTexture made it (and nothing replaced its
+// pixels since); null otherwise. A save writes it as it is instead of encoding the pixels again.
+const std::string* AvatarPictureSourceText(const pw::Texture& picture);
+
 }  // namespace pennywhim

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <optional>
 #include <set>
-#include <thread>
 
 #include "catalog/ArtPaths.h"
 #include "catalog/HtmlColor.h"
 #include "platform/animation/Animator.h"
+#include "platform/base/UsableCores.h"
 #include "platform/collision/BoxCollider.h"
 #include "platform/core/Image.h"
 #include "platform/core/Text.h"
@@ -24,9 +24,9 @@ namespace pennywhim {
 namespace {
 
 // Decoding the art of a full stage is most of a first rebuild; the avatar pictures decode on
-// their own workers meanwhile. Up to twelve decoders, never more than the device has cores.
+// their own workers meanwhile. Up to twelve decoders, never more than the app may use cores.
 int PreloadWorkers() {
-  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  const int cores = pw::UsableCores();
   return std::clamp(cores, 2, 12);
 }
 

@@ -333,6 +333,33 @@ TEST_F(SaveLoadTest, LoadOfEveryKindRebuildsNamesDepthsCodesAndFlags) {
   EXPECT_EQ(again, saved);
 }
 
+TEST_F(SaveLoadTest, TheFirstSaveWritesEachAvatarPictureAsTheTextItWasReadFrom) {
+  // Pictures from the scene rebuilt outside the window (autosave, the story starter) and from
+  // saved avatars placed from the strip; the texts are encoded unlike a save would encode them,
+  // so a save that encodes the pixels again writes other bytes.
+  const SSaveData placed = RecordWithAvatars(3, 60, 80);
+  ASaveData from_strip;
+  from_strip.SAvatarImage = AvatarPictureText(50, 70, {200, 60, 90, 255});
+  Enter([&](const fs::path& data) {
+    pw::Storage storage(data);
+    ASSERT_TRUE(AvatarStore(storage).Write(0, from_strip).ok());
+  });
+  Bind();
+  ASSERT_EQ(sc().LoadScene(placed).total_built(), 3);
+  sc().OnClickAvatarSlot(0);
+  h().RunFrames(1);
+  ASSERT_EQ(stage().Count(kKindAvatar), 4);
+
+  sl().OnClickSceneAdd();
+  const SSaveData first = Stored(0);
+  ASSERT_EQ(first.iCountAvatar, 4);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(first.SAvatarImage[i], placed.SAvatarImage[i]) << i;
+  EXPECT_EQ(first.SAvatarImage[3], from_strip.SAvatarImage);
+  // The rest of the record is the stage's, as a later save of the same stage writes it.
+  sl().OnClickSceneAdd();
+  EXPECT_EQ(EncodeRecord(Stored(1)), EncodeRecord(first));
+}
+
 TEST_F(SaveLoadTest, LoadChecksTheRecordBeforeTheStageIsCleared) {
   EnterWith({Titled("a"), Titled("b")});
   ASSERT_TRUE(Pick(kKindEmoticon, 1));
