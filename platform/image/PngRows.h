@@ -1,12 +1,10 @@
 #pragma once
 // The rows of an 8-bit RGB or RGBA PNG that is not interlaced, one at a time as RGBA: what our
 // cooker and our own encoder write, so every packaged and every saved picture. The image data is
-// inflated with ISA-L and unfiltered here, about twice as fast as libspng, holding two rows, the
-// inflater's state and, for a file, a piece of it. Every chunk read is checked against its CRC,
-// the zlib stream against its checksum when read to its end; a broken file is an error, never a
-// picture.
-
-#include <isa-l/igzip_lib.h>
+// inflated (platform/image/Inflater.h) and unfiltered here, about twice as fast as libspng, holding
+// two rows, the inflater's state and, for a file, a piece of it. Every chunk read is checked
+// against its CRC, the zlib stream against its checksum when read to its end; a broken file is an
+// error, never a picture.
 
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "platform/base/Result.h"
+#include "platform/image/Inflater.h"
 
 namespace pw {
 
@@ -80,7 +79,7 @@ class PngRows {
   // Colour-type-2 transparency: the one colour that is clear.
   bool has_key_ = false;
   std::uint8_t key_[3] = {};
-  inflate_state inflater_;
+  Inflater inflater_;
   // The row being read and the one above it (unfiltered; zeros above the first), each after its
   // filter byte.
   std::vector<std::uint8_t> rows_[2];

@@ -15,6 +15,8 @@
 #include <ctime>
 #include <random>
 
+#include "platform/storage/Durable.h"
+
 namespace pw {
 namespace {
 
@@ -426,7 +428,7 @@ Status Storage::WriteAtomically(std::string_view path, std::string_view bytes, b
     return ErrnoError(err == EEXIST ? "refusing to overwrite" : "cannot replace", path, err);
   }
   ::fsync(dir);
-  return Status::Ok();
+  return MakeDurable();
 }
 
 Status Storage::DeleteFile(std::string_view path) {
@@ -443,7 +445,7 @@ Status Storage::DeleteFile(std::string_view path) {
     return ErrnoError("cannot delete", path, errno);
   }
   ::fsync(parent->dir.get());
-  return Status::Ok();
+  return MakeDurable();
 }
 
 Status Storage::RenameFile(std::string_view from, std::string_view to) {
@@ -468,7 +470,7 @@ Status Storage::MoveEntry(std::string_view from, std::string_view to) {
   }
   ::fsync(target->dir.get());
   ::fsync(source->dir.get());
-  return Status::Ok();
+  return MakeDurable();
 }
 
 Status Storage::CopyFile(std::string_view from, std::string_view to, std::size_t max_bytes) {

@@ -79,7 +79,7 @@ void Task::StepEndOfFrame() {
   if (h.promise().wait == Wait::EndOfFrame) ResumeInnermost(h);
 }
 
-std::coroutine_handle<> Task::ChildAwaiter::await_suspend(Handle awaiting) noexcept {
+coro::coroutine_handle<> Task::ChildAwaiter::await_suspend(Handle awaiting) noexcept {
   parent = awaiting;
   awaiting.promise().wait = Wait::Child;
   awaiting.promise().child = child;
