@@ -10,11 +10,11 @@ list(APPEND CMAKE_PREFIX_PATH ${PW_WEB_DEPS})
 
 # Every object shares the one memory of a threaded program; C++ exceptions are emscripten's
 # JavaScript-based ones (the prebuilt libc++ of Debian's emscripten has no Wasm-exception build).
-add_compile_options(-pthread -fexceptions)
+add_compile_options(-pthread -fexceptions $<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
 add_link_options(-pthread -fexceptions)
 
-function(pw_web_library target)  # TARGET INCLUDE_DIR LIBRARY... [DEFINES ...]
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "INCLUDE" "LIBS;DEFINES;DEPENDS")
+function(pw_web_library target)  # TARGET INCLUDE dirs... LIBS files... DEFINES ... DEPENDS targets...
+  cmake_parse_arguments(arg "" "" "INCLUDE;LIBS;DEFINES;DEPENDS" ${ARGN})
   add_library(${target} INTERFACE IMPORTED GLOBAL)
   set(libs)
   foreach(lib ${arg_LIBS})
@@ -31,11 +31,11 @@ pw_web_library(ZLIB::ZLIB INCLUDE ${inc} LIBS libz.a)
 set(ZLIB_FOUND TRUE)
 set(ZLIB_INCLUDE_DIRS ${inc})
 set(ZLIB_LIBRARIES ${PW_WEB_DEPS}/lib/libz.a)
-pw_web_library(SDL2::SDL2 INCLUDE "${inc};${inc}/SDL2" LIBS libSDL2.a)
+pw_web_library(SDL2::SDL2 INCLUDE ${inc} ${inc}/SDL2 LIBS libSDL2.a)
 pw_web_library(PW::Freetype INCLUDE ${inc}/freetype2 LIBS libfreetype.a)
 pw_web_library(PW::HarfBuzz INCLUDE ${inc}/harfbuzz LIBS libharfbuzz.a DEPENDS PW::Freetype)
 pw_web_library(SDL2_ttf::SDL2_ttf INCLUDE ${inc}/SDL2 LIBS libSDL2_ttf.a
-               DEPENDS "PW::HarfBuzz;PW::Freetype;SDL2::SDL2")
+               DEPENDS PW::HarfBuzz PW::Freetype SDL2::SDL2)
 pw_web_library(SDL2_mixer::SDL2_mixer INCLUDE ${inc}/SDL2 LIBS libSDL2_mixer.a DEPENDS SDL2::SDL2)
 pw_web_library(GIF::GIF INCLUDE ${inc} LIBS libgif.a)
 pw_web_library(nlohmann_json::nlohmann_json INCLUDE ${inc})

@@ -1,3 +1,8 @@
+option(PW_WEB_NODE_TESTS "Build the engine and records unit tests to run under Node" OFF)
+if(PW_WEB_NODE_TESTS)
+  include(${CMAKE_SOURCE_DIR}/cmake/WebTests.cmake)
+endif()
+
 # The web build's app: pennywhim.js + .wasm + .worker.js beside our own page, the cooked resource
 # root packaged into pennywhim.data (fetched by the page with its progress shown), and the data
 # directory in IndexedDB (platform/web/pre.js).
@@ -11,10 +16,12 @@ target_link_options(pennywhim PRIVATE
   # could not start otherwise. Enough for the decoders, the GIF encoder and the savers at once.
   -sPTHREAD_POOL_SIZE=20
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456 -sMAXIMUM_MEMORY=2147483648
-  -sSTACK_SIZE=5242880 -sDEFAULT_PTHREAD_STACK_SIZE=1048576
+  -sTOTAL_STACK=5242880 -sDEFAULT_PTHREAD_STACK_SIZE=1048576
   -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sEXPORTED_RUNTIME_METHODS=FS,ENV,callMain,addRunDependency,removeRunDependency
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
+  # SDL2's audio code calls these without asking for them (a list in a file: no shell sees "$").
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web_dir}/library-funcs.json
   --pre-js ${web_dir}/pre.js
   "SHELL:--preload-file ${PW_RESOURCE_DIR}@/resources")
 set_property(TARGET pennywhim APPEND PROPERTY LINK_DEPENDS ${web_dir}/pre.js)

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include <pthread.h>
+#include "platform/base/ThreadName.h"
 
 namespace pennywhim {
 
@@ -80,7 +80,7 @@ void ThumbnailDecoder::Release(std::size_t bytes) {
 
 void ThumbnailDecoder::Work(const pw::StopToken& stop) {
   // Named for profilers and debuggers (at most 15 characters).
-  pthread_setname_np(pthread_self(), "pw-thumbnails");
+  pw::NameThisThread("pw-thumbnails");
   for (;;) {
     Job job;
     std::uint64_t generation;

@@ -73,7 +73,7 @@ std::optional<InputEvent> SdlEventAdapter::Translate(const SDL_Event& e, float s
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       return KeyEvent{e.type == SDL_KEYDOWN, MapKey(e.key.keysym.sym), e.key.repeat != 0,
-                      static_cast<int>(e.key.keysym.sym), (e.key.keysym.mod & KMOD_SHIFT) != 0};
+                      (e.key.keysym.mod & KMOD_SHIFT) != 0, static_cast<int>(e.key.keysym.sym)};
     case SDL_TEXTINPUT:
       return TextInputEvent{e.text.text};
     case SDL_TEXTEDITING:

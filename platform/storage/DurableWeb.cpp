@@ -8,7 +8,7 @@
 #include "platform/storage/Durable.h"
 
 // The page mounts IndexedDB at the data directory and keeps one write-back running at a time
-// (platform/web/shell/pennywhim.js, Module.pwSyncData). `state` turns from 0 to 1 when the
+// (platform/web/pre.js, Module.pwSyncData). `state` turns from 0 to 1 when the
 // write-back this call asked for has finished, to 2 when it failed.
 EM_JS(void, pw_sync_data, (int* state), {
   Module.pwSyncData().then(

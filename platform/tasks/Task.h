@@ -28,13 +28,12 @@ class [[nodiscard]] Task {
       return Task(coro::coroutine_handle<promise_type>::from_promise(*this));
     }
     coro::suspend_always initial_suspend() noexcept { return {}; }
+    // A finished child leaves its parent to the loop that resumed it (Task::Run), which keeps
+    // every resume one call deep: no symmetric transfer, which needs tail calls that not every
+    // target has (WebAssembly without its tail-call feature).
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      coro::coroutine_handle<> await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
-        auto parent = h.promise().parent;
-        if (parent) return parent;
-        return coro::noop_coroutine();
-      }
+      void await_suspend(coro::coroutine_handle<promise_type>) noexcept {}
       void await_resume() noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
@@ -75,7 +74,7 @@ class [[nodiscard]] Task {
     Handle child;
     Handle parent{};
     bool await_ready() const noexcept { return !child || child.done(); }
-    coro::coroutine_handle<> await_suspend(Handle awaiting) noexcept;
+    void await_suspend(Handle awaiting) noexcept;
     // Rethrows what ended the child, so the parent fails with it.
     void await_resume();
     ~ChildAwaiter();
@@ -89,6 +88,9 @@ class [[nodiscard]] Task {
  private:
   Handle Innermost() const;
   void ResumeInnermost(Handle h);
+  // Resumes `h`, then whatever that leaves to run: a child it started, a parent whose child
+  // finished; until every coroutine of the task waits or the task is done.
+  static void Run(Handle h);
   Handle handle_;
 };
 

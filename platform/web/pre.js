@@ -1,7 +1,7 @@
 // Runs before the app starts (emscripten --pre-js). The data directory is IndexedDB's: read into
 // memory before main, written back by Module.pwSyncData, which the app's storage awaits after
 // every change (platform/storage/DurableWeb.cpp). A journey run gets its arguments and script
-// from the page (Module.pwJourney, set by page/pennywhim-page.js).
+// from the page (Module.pwJourney and Module.arguments, set by page/pennywhim-page.js).
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   FS.mkdir('/data');
@@ -18,8 +18,9 @@ Module.preRun.push(function () {
   if (journey) {
     FS.mkdir('/journey');
     FS.writeFile('/journey/' + journey.name, journey.text);
-    Module.arguments = ['--play', '/journey/' + journey.name, '--play-out', '/journey/out'];
-    for (const [key, value] of Object.entries(journey.env || {})) ENV[key] = value;
+    // (No destructuring here: emscripten 3.1.6's minifier mangles it.)
+    const env = journey.env || {};
+    Object.keys(env).forEach(function (key) { ENV[key] = env[key]; });
   }
 });
 

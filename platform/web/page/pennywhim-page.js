@@ -77,6 +77,8 @@
       const env = {};
       for (const [key, value] of params) if (key.startsWith('PENNYWHIM_')) env[key] = value;
       Module.pwJourney = { name: play, text, env };
+      // Read by emscripten when the script loads, before anything runs.
+      Module.arguments = ['--play', '/journey/' + play, '--play-out', '/journey/out'];
       start();
     }).catch((error) => {
       window.pwResult = { code: 2, lines: [String(error)] };
