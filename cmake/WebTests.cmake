@@ -25,3 +25,10 @@ endfunction()
 
 add_subdirectory(${CMAKE_SOURCE_DIR}/tests/core ${CMAKE_BINARY_DIR}/tests/core)
 add_subdirectory(${CMAKE_SOURCE_DIR}/tests/records ${CMAKE_BINARY_DIR}/tests/records)
+
+# clang 14 crashes optimising this file's coroutines for WebAssembly beyond -O1.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/core/TaskTest.cpp
+  DIRECTORY ${CMAKE_SOURCE_DIR}/tests/core PROPERTIES COMPILE_OPTIONS -O1)
+foreach(skipped ${PW_WEB_NODE_SKIP})
+  set_target_properties(${skipped} PROPERTIES EXCLUDE_FROM_ALL ON)
+endforeach()

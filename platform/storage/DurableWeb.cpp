@@ -7,37 +7,52 @@
 
 #include "platform/storage/Durable.h"
 
+// Write-backs are asked for by number and started only by the main thread at the end of a frame
+// (ServeDurableWrites, from platform/engine/HostTurnWeb.cpp): no other thread runs code on the
+// main thread, which would re-enter it while Asyncify has it waiting for the browser.
+namespace {
+std::atomic<int> asked{0};     // write-backs asked for so far
+std::atomic<int> started{0};   // the last one the main thread started
+std::atomic<int> finished{0};  // the last one that ended
+std::atomic<int> failed{0};    // the last one that failed
+}  // namespace
+
 // The page mounts IndexedDB at the data directory and keeps one write-back running at a time
-// (platform/web/pre.js, Module.pwSyncData). `state` turns from 0 to 1 when the
-// write-back this call asked for has finished, to 2 when it failed.
-EM_JS(void, pw_sync_data, (int* state), {
+// (platform/web/pre.js, Module.pwSyncData). When it ends, `done` (and `failures` if it failed)
+// are set to `number`.
+EM_JS(void, pw_sync_data, (int number, int* done, int* failures), {
   Module.pwSyncData().then(
-      function() { Atomics.store(HEAP32, state >> 2, 1); },
-      function() { Atomics.store(HEAP32, state >> 2, 2); });
+      function() { Atomics.store(HEAP32, done >> 2, number); },
+      function(error) {
+        console.error('pennywhim: the browser did not keep a change: ' + error);
+        Atomics.store(HEAP32, failures >> 2, number);
+        Atomics.store(HEAP32, done >> 2, number);
+      });
 });
 
 namespace pw {
-namespace {
 
-void StartSync(int* state) { pw_sync_data(state); }
-
-}  // namespace
+int FlushToDisk(int) { return 0; }
 
 Status MakeDurable() {
-  alignas(4) int state = 0;
-  auto finished = [&] { return __atomic_load_n(&state, __ATOMIC_SEQ_CST) != 0; };
+  const int mine = asked.fetch_add(1) + 1;
+  // The main thread's own write is waited for at the end of its frame; the caller may be inside
+  // a coroutine or a try block, which Asyncify cannot unwind through.
+  if (emscripten_is_main_runtime_thread()) return Status::Ok();
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  if (emscripten_is_main_runtime_thread()) {
-    StartSync(&state);
-    // The write-back runs on the browser's event loop, which runs while this frame yields.
-    while (!finished() && std::chrono::steady_clock::now() < limit) emscripten_sleep(4);
-  } else {
-    emscripten_async_run_in_main_runtime_thread(EM_FUNC_SIG_VI, StartSync, &state);
-    while (!finished() && std::chrono::steady_clock::now() < limit) ::usleep(2000);
-  }
-  if (!finished()) return MakeError("the browser's storage did not answer");
-  if (state != 1) return MakeError("the browser's storage refused the write");
+  while (finished.load() < mine && std::chrono::steady_clock::now() < limit) ::usleep(2000);
+  if (finished.load() < mine) return MakeError("the browser's storage did not answer");
+  if (failed.load() >= mine) return MakeError("the browser's storage refused the write");
   return Status::Ok();
+}
+
+bool ServeDurableWrites() {
+  const int wanted = asked.load();
+  if (wanted > started.load() && finished.load() == started.load()) {
+    started.store(wanted);
+    pw_sync_data(wanted, reinterpret_cast<int*>(&finished), reinterpret_cast<int*>(&failed));
+  }
+  return finished.load() < asked.load();
 }
 
 }  // namespace pw

@@ -118,6 +118,14 @@ int RenameNoReplace(int from_dir, const char* from, int to_dir, const char* to) 
   if (::syscall(SYS_renameat2, from_dir, from, to_dir, to, 1u /*NOREPLACE*/) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
 #endif
+#if defined(__EMSCRIPTEN__)
+  // The web's memory file system has neither renameat2 nor hard links: a look, then the rename.
+  // Unlike the desktop's, two threads of the app claiming one name at once could both pass.
+  struct stat existing {};
+  if (::fstatat(to_dir, to, &existing, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+  if (::renameat(from_dir, from, to_dir, to) != 0) return errno;
+  return 0;
+#endif
   // Filesystems without renameat2 flags: a hard link also fails when the target exists.
   if (::linkat(from_dir, from, to_dir, to, 0) != 0) return errno;
   ::unlinkat(from_dir, from, 0);
@@ -415,7 +423,7 @@ Status Storage::WriteAtomically(std::string_view path, std::string_view bytes, b
     }
   } while (written < bytes.size());
 
-  if (::fsync(fd.get()) != 0) return fail(ErrnoError("cannot flush", path, errno));
+  if (FlushToDisk(fd.get()) != 0) return fail(ErrnoError("cannot flush", path, errno));
   if (fd.Close() != 0) return fail(ErrnoError("cannot close", path, errno));
   int err = 0;
   if (replace) {
@@ -427,7 +435,7 @@ Status Storage::WriteAtomically(std::string_view path, std::string_view bytes, b
     ::unlinkat(dir, temp.c_str(), 0);
     return ErrnoError(err == EEXIST ? "refusing to overwrite" : "cannot replace", path, err);
   }
-  ::fsync(dir);
+  FlushToDisk(dir);
   return MakeDurable();
 }
 
@@ -444,7 +452,7 @@ Status Storage::DeleteFile(std::string_view path) {
   if (::unlinkat(parent->dir.get(), parent->leaf.c_str(), 0) != 0) {
     return ErrnoError("cannot delete", path, errno);
   }
-  ::fsync(parent->dir.get());
+  FlushToDisk(parent->dir.get());
   return MakeDurable();
 }
 
@@ -468,8 +476,8 @@ Status Storage::MoveEntry(std::string_view from, std::string_view to) {
       err != 0) {
     return ErrnoError(err == EEXIST ? "refusing to overwrite" : "cannot move to", to, err);
   }
-  ::fsync(target->dir.get());
-  ::fsync(source->dir.get());
+  FlushToDisk(target->dir.get());
+  FlushToDisk(source->dir.get());
   return MakeDurable();
 }
 

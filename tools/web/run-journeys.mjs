@@ -71,7 +71,7 @@ async function openPage(context) {
   });
   // An error the page did not handle ends the journey with it.
   page.on('pageerror', (error) => {
-    console.error('page error: ' + error.message);
+    console.error('page error: ' + error.message + (process.env.PW_WEB_DEBUG ? '\n' + error.stack : ''));
     page.evaluate((message) => {
       if (window.pwResult === undefined) window.pwResult = { code: 3, lines: (window.pwLog || []).concat(['page error: ' + message]) };
     }, error.message).catch(() => {});
@@ -119,11 +119,12 @@ async function play(page, address, name, reload) {
   }
   fs.writeFileSync(path.join(dir, 'log.txt'), result.lines.join('\n') + '\n');
   const seconds = ((Date.now() - started) / 1000).toFixed(1);
-  if (result.code === 0) {
+  // A failed step says so in its line; Asyncify does not carry main's exit code back.
+  const why = result.lines.filter((l) => /\.pwscript:\d+:/.test(l));
+  if (result.code === 0 && !why.length) {
     console.log(`${name}${reload ? ' (after a reload)' : ''}: passed in ${seconds} s (${dir})`);
     return true;
   }
-  const why = result.lines.filter((l) => /\.pwscript:\d+:/.test(l));
   console.log(`${name}: FAILED (exit ${result.code}) in ${seconds} s (${dir})`);
   for (const line of why.length ? why : result.lines.slice(-10)) console.log('  ' + line);
   return false;
