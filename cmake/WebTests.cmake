@@ -9,16 +9,28 @@ include(GoogleTest)
 # Tests that start a desktop program beside them have no place under Node.
 set(PW_WEB_NODE_SKIP records_tool_tests)
 
+# Cases that need what the web has not: a system font found through fontconfig, fork(), file
+# times finer than a second on Node's file system.
+set(PW_WEB_NODE_EXCLUDE_core_render_test
+    "RenderTest.ATextKeepsOnlyItsInkAndDrawsItWhereTheWholeBoxWould:TextRasterizerTest.*")
+set(PW_WEB_NODE_EXCLUDE_backup_tests
+    "BackupTest.AKillDuringARestoreLeavesTheStoresAsTheyWereOrWhole:BackupTest.OnlyThisAppsBackupsAreOfferedNewestFirst")
+
 # Stands in for GoogleTest's discovery, which would run every executable at build time.
 function(gtest_discover_tests target)
   target_link_options(${target} PRIVATE -sENVIRONMENT=node,worker -sSINGLE_FILE=1 -sNODERAWFS=1
     -sPTHREAD_POOL_SIZE=8 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
-    -sMAXIMUM_MEMORY=2147483648 -sTOTAL_STACK=5242880)
+    -sMAXIMUM_MEMORY=2147483648 -sTOTAL_STACK=5242880
+    --pre-js ${CMAKE_SOURCE_DIR}/platform/web/node-pre.js)
   if(target IN_LIST PW_WEB_NODE_SKIP)
     return()
   endif()
+  set(filter)
+  if(DEFINED PW_WEB_NODE_EXCLUDE_${target})
+    set(filter "--gtest_filter=-${PW_WEB_NODE_EXCLUDE_${target}}")
+  endif()
   add_test(NAME web_node_${target}
-    COMMAND ${PW_NODE_FOR_TESTS} $<TARGET_FILE:${target}>)
+    COMMAND ${PW_NODE_FOR_TESTS} $<TARGET_FILE:${target}> ${filter})
   set_tests_properties(web_node_${target} PROPERTIES LABELS web-node
     ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_RENDER_DRIVER=software;SDL_AUDIODRIVER=dummy")
 endfunction()

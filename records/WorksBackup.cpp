@@ -46,8 +46,8 @@ void ReportZipProgress(zip_t*, double done, void* state) {
 
 std::string ZipMessage(zip_t* archive) { return zip_error_strerror(zip_get_error(archive)); }
 
-// Gives the finished archive its name without ever replacing a file: a hard link fails on a taken
-// name, so two backups in the same second both survive.
+// Gives the finished archive its name without ever replacing a file: a rename that refuses a
+// taken name, so two backups in the same second both survive.
 pw::Result<std::filesystem::path> PublishUnderFreeName(const std::filesystem::path& temporary,
                                                        const std::filesystem::path& folder,
                                                        const std::string& base) {
@@ -55,12 +55,10 @@ pw::Result<std::filesystem::path> PublishUnderFreeName(const std::filesystem::pa
     const std::string suffix = attempt == 0 ? "" : "-" + std::to_string(attempt);
     const std::filesystem::path target =
         folder / (base + suffix + std::string(kBackupFileExtension));
-    if (::link(temporary.c_str(), target.c_str()) == 0) {
-      ::unlink(temporary.c_str());
-      return target;
-    }
-    if (errno != EEXIST) {
-      const std::string reason = std::strerror(errno);
+    const int error = pw::RenameWithoutReplacing(temporary, target);
+    if (error == 0) return target;
+    if (error != EEXIST) {
+      const std::string reason = std::strerror(error);
       ::unlink(temporary.c_str());
       return pw::MakeError("cannot name the backup: " + reason);
     }

@@ -30,11 +30,16 @@ EM_JS(void, pw_sync_data, (int number, int* done, int* failures), {
       });
 });
 
+// Under Node the data directory is the real file system (platform/web/node-pre.js).
+EM_JS(int, pw_durable_by_file_system, (), { return Module.pwDurableByFileSystem ? 1 : 0; });
+
 namespace pw {
 
 int FlushToDisk(int) { return 0; }
 
 Status MakeDurable() {
+  static const bool by_file_system = pw_durable_by_file_system() != 0;
+  if (by_file_system) return Status::Ok();
   const int mine = asked.fetch_add(1) + 1;
   // The main thread's own write is waited for at the end of its frame; the caller may be inside
   // a coroutine or a try block, which Asyncify cannot unwind through.
@@ -47,6 +52,7 @@ Status MakeDurable() {
 }
 
 bool ServeDurableWrites() {
+  if (pw_durable_by_file_system()) return false;
   const int wanted = asked.load();
   if (wanted > started.load() && finished.load() == started.load()) {
     started.store(wanted);

@@ -490,4 +490,8 @@ Status Storage::CopyFile(std::string_view from, std::string_view to, std::size_t
       /*replace=*/false);
 }
 
+int RenameWithoutReplacing(const fs::path& from, const fs::path& to) {
+  return RenameNoReplace(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str());
+}
+
 }  // namespace pw
