@@ -10,7 +10,7 @@ WEB_JOBS   ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 # Debian's emscripten runs its JavaScript parts on the machine's Node with Debian's modules.
 WEB_ENV    := NODE_PATH=/usr/share/nodejs
 WEB_JOURNEYS ?= shell_play_and_back.pwscript avatar_save_twice.pwscript \
-  +reload_finds_works.pwscript whole_road.pwscript
+  +reload_finds_works.pwscript whole_road.pwscript look_japanese.pwscript look_thai.pwscript
 
 .PHONY: setup configure build run test test-fast test-asan bench clean web run-web test-web \
   test-web-unit

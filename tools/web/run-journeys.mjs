@@ -96,6 +96,9 @@ async function play(page, address, name, reload) {
     throw new Error(`no outcome within ${timeoutSeconds} s; last lines: ${lines.slice(-5).join(' | ')}`);
   }
   const result = await page.evaluate(() => window.pwResult);
+  // WebAssembly memory only grows, so its size at the end is the run's peak.
+  const memory = await page.evaluate(() => (window.Module && Module.HEAP8 ? Module.HEAP8.length : 0))
+    .catch(() => 0);
   // The journey's shots and failure files, out of the page's memory file system.
   const dir = path.join(out, name.replace(/\.pwscript$/, '') + (reload ? '-reloaded' : ''));
   fs.rmSync(dir, { recursive: true, force: true });
@@ -122,7 +125,8 @@ async function play(page, address, name, reload) {
   // A failed step says so in its line; Asyncify does not carry main's exit code back.
   const why = result.lines.filter((l) => /\.pwscript:\d+:/.test(l));
   if (result.code === 0 && !why.length) {
-    console.log(`${name}${reload ? ' (after a reload)' : ''}: passed in ${seconds} s (${dir})`);
+    console.log(`${name}${reload ? ' (after a reload)' : ''}: passed in ${seconds} s, ` +
+                `memory ${(memory / 1048576).toFixed(0)} MiB (${dir})`);
     return true;
   }
   console.log(`${name}: FAILED (exit ${result.code}) in ${seconds} s (${dir})`);
