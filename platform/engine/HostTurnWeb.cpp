@@ -1,6 +1,7 @@
 #include <emscripten.h>
 
 #include "platform/engine/HostTurn.h"
+#include "platform/share/HandOff.h"
 #include "platform/storage/Durable.h"
 
 namespace pw {
@@ -10,6 +11,7 @@ void HostTurn() {
   if (!emscripten_has_asyncify()) return;
   // What was written before this frame's end reaches IndexedDB before the next frame begins.
   while (ServeDurableWrites()) emscripten_sleep(1);
+  ServeHandOffs();
   emscripten_sleep(0);
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/device/Process.h"
 #include "platform/share/FileName.h"
+#include "platform/share/HandOff.h"
 #include "platform/storage/Storage.h"
 
 namespace pw {
@@ -98,7 +99,9 @@ Result<fs::path> Gallery::Save(std::string_view album, std::string_view file_nam
     return MakeError("no free file name for '" + std::string(file_name) +
                      "': " + claimed.error().message);
   }
-  return folder / NumberedName(file_name, suffix, *claimed);
+  const fs::path kept = folder / NumberedName(file_name, suffix, *claimed);
+  HandOff(kept, HandOffKind::Keep, "");
+  return kept;
 }
 
 }  // namespace pw

@@ -70,6 +70,8 @@ async function openPage(context) {
     });
   });
   // An error the page did not handle ends the journey with it.
+  // What the app keeps or shares leaves the page as a download (platform/share/HandOff.h).
+  page.on('download', (download) => console.log(`  download: ${download.suggestedFilename()}`));
   page.on('pageerror', (error) => {
     console.error('page error: ' + error.message + (process.env.PW_WEB_DEBUG ? '\n' + error.stack : ''));
     page.evaluate((message) => {
