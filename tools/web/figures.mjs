@@ -14,7 +14,7 @@ const root = path.resolve(i > 0 ? process.argv[i + 1] : path.join(repo, 'build-w
 const journeys = path.join(repo, 'tests/web');
 
 const server = spawn(process.execPath, [path.join(repo, 'tools/web/serve.mjs'), '--root', root,
-  '--journeys', journeys, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  '--journeys', journeys, '--port', '0', '--while-stdin'], { stdio: ['pipe', 'pipe', 'inherit'] });
 const address = await new Promise((resolve) => server.stdout.once('data', (d) => resolve(d.toString().trim())));
 const browser = await chromium.launch({
   executablePath: execFileSync('sh', ['-c', 'command -v chromium']).toString().trim(),

@@ -49,7 +49,7 @@ function findChromium() {
 
 async function startServer() {
   const server = spawn(process.execPath, [path.join(repo, 'tools/web/serve.mjs'), '--root', root,
-    '--journeys', served, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    '--journeys', served, '--port', '0', '--while-stdin'], { stdio: ['pipe', 'pipe', 'inherit'] });
   const address = await new Promise((resolve, reject) => {
     server.stdout.once('data', (d) => resolve(d.toString().trim()));
     server.once('exit', (code) => reject(new Error('server ended: ' + code)));

@@ -1,6 +1,7 @@
 // Serves the web build on localhost with the headers that make the page cross-origin isolated,
 // which threads (SharedArrayBuffer) need.
 //   node tools/web/serve.mjs [--root build-web/bin] [--port 8080] [--journeys tests/journeys]
+//                            [--while-stdin]
 // Prints the address on its first line. /journeys/NAME.pwscript is read from the journeys folder.
 // Only the loopback interface is listened on.
 import http from 'node:http';
@@ -63,6 +64,12 @@ const server = http.createServer((request, response) => {
     else fs.createReadStream(file).pipe(response);
   });
 });
+
+// A test runner's server ends with its runner, even one that was killed: its stdin closes.
+if (args.includes('--while-stdin')) {
+  process.stdin.resume();
+  process.stdin.on('end', () => process.exit(0));
+}
 
 server.listen(port, '127.0.0.1', () => {
   console.log(`http://localhost:${server.address().port}/`);
