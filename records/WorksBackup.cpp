@@ -13,6 +13,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/storage/Durable.h"
+#include "platform/storage/Storage.h"
 #include "records/RecordStore.h"
 
 namespace pennywhim {
@@ -67,7 +69,7 @@ pw::Status SyncFile(const std::filesystem::path& path) {
   if (fd < 0)
     return pw::MakeError("cannot open the backup to flush it: " +
                          std::string(std::strerror(errno)));
-  const int synced = ::fsync(fd);
+  const int synced = pw::FlushToDisk(fd);
   const int err = errno;
   ::close(fd);
   if (synced != 0)
@@ -79,12 +81,12 @@ pw::Status SyncFile(const std::filesystem::path& path) {
 void SyncFolder(const std::filesystem::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  ::fsync(fd);
+  (void)pw::FlushToDisk(fd);
   ::close(fd);
 }
 
-// Gives the finished archive its name without ever replacing a file: a hard link fails on a taken
-// name, so two backups in the same second both survive.
+// Gives the finished archive its name without ever replacing a file: a rename that refuses a
+// taken name, so two backups in the same second both survive.
 pw::Result<std::filesystem::path> PublishUnderFreeName(const std::filesystem::path& temporary,
                                                        const std::filesystem::path& folder,
                                                        const std::string& base) {
@@ -92,13 +94,13 @@ pw::Result<std::filesystem::path> PublishUnderFreeName(const std::filesystem::pa
     const std::string suffix = attempt == 0 ? "" : "-" + std::to_string(attempt);
     const std::filesystem::path target =
         folder / (base + suffix + std::string(kBackupFileExtension));
-    if (::link(temporary.c_str(), target.c_str()) == 0) {
-      ::unlink(temporary.c_str());
+    const int error = pw::RenameWithoutReplacing(temporary, target);
+    if (error == 0) {
       SyncFolder(folder);
       return target;
     }
-    if (errno != EEXIST) {
-      const std::string reason = std::strerror(errno);
+    if (error != EEXIST) {
+      const std::string reason = std::strerror(error);
       ::unlink(temporary.c_str());
       return pw::MakeError("cannot name the backup: " + reason);
     }

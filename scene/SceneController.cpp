@@ -103,8 +103,8 @@ pw::Status SceneController::Configure(pw::FieldReader& reader) {
   for (const auto& [key, value] : reader.json().items()) {
     if (key == "type") continue;
     const auto& fields = Fields();
-    auto field =
-        std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return f.name == key; });
+    auto field = std::find_if(fields.begin(), fields.end(),
+                              [&name = key](const Field& f) { return f.name == name; });
     if (field == fields.end()) {
       return pw::MakeError(reader.where() + ": SceneController has no field '" + key + "'");
     }

@@ -100,7 +100,7 @@ pw::Status SceneControls::Configure(pw::FieldReader& reader) {
   for (const auto& [key, value] : reader.json().items()) {
     if (key == "type") continue;
     auto* f = std::find_if(std::begin(fields), std::end(fields),
-                           [&](const FieldEntry& e) { return key == e.name; });
+                           [&name = key](const FieldEntry& e) { return name == e.name; });
     if (f == std::end(fields)) {
       return pw::MakeError(reader.where() + ": SceneControls has no field '" + key + "'");
     }

@@ -11,6 +11,7 @@
 #include "platform/core/Text.h"
 #include "platform/core/World.h"
 #include "platform/engine/Engine.h"
+#include "platform/harness/HostTouch.h"
 #include "platform/harness/TreeDump.h"
 #include "platform/image/PngCodec.h"
 #include "platform/widgets/InputField.h"
@@ -217,24 +218,29 @@ Result<Vec2> ScriptRunner::SteadyTouch(const std::function<Result<Node*>()>& fin
   return point;
 }
 
+void ScriptRunner::Touch(PointerPhase phase, Vec2 at) {
+  // A real touch where the host can give one (the browser), else an injected one.
+  if (!HostTouch(phase, at)) engine_->Inject(PointerEvent{phase, 0, at});
+}
+
 void ScriptRunner::TapAt(Vec2 at) {
-  engine_->Inject(PointerEvent{PointerPhase::Down, 0, at});
+  Touch(PointerPhase::Down, at);
   engine_->RunFrame();
-  engine_->Inject(PointerEvent{PointerPhase::Up, 0, at});
+  Touch(PointerPhase::Up, at);
   engine_->RunFrame();
 }
 
 void ScriptRunner::DragBetween(Vec2 from, Vec2 to, bool release) {
   const int steps = std::max(1, options_.drag_steps);
-  engine_->Inject(PointerEvent{PointerPhase::Down, 0, from});
+  Touch(PointerPhase::Down, from);
   engine_->RunFrame();
   for (int i = 1; i <= steps; ++i) {
     const float t = static_cast<float>(i) / steps;
-    engine_->Inject(PointerEvent{PointerPhase::Move, 0, from + (to - from) * t});
+    Touch(PointerPhase::Move, from + (to - from) * t);
     engine_->RunFrame();
   }
   if (!release) return;
-  engine_->Inject(PointerEvent{PointerPhase::Up, 0, to});
+  Touch(PointerPhase::Up, to);
   engine_->RunFrame();
 }
 
@@ -432,7 +438,7 @@ Status ScriptRunner::Drag(const ScriptStep& step) {
 
 Status ScriptRunner::Release() {
   if (!held_) return MakeError("no finger is held down (hold one first)");
-  engine_->Inject(PointerEvent{PointerPhase::Up, 0, *held_});
+  Touch(PointerPhase::Up, *held_);
   held_.reset();
   engine_->RunFrame();
   return Status::Ok();

@@ -21,6 +21,7 @@
 #include "platform/core/Geometry.h"
 #include "platform/harness/Script.h"
 #include "platform/harness/UiQuery.h"
+#include "platform/input/InputEvent.h"
 
 namespace pw {
 
@@ -59,6 +60,7 @@ class ScriptRunner {
   Status Until(double seconds, const std::function<Status()>& attempt);
   // Waits until `find` names a node a finger can touch and that has stopped moving; its point.
   Result<Vec2> SteadyTouch(const std::function<Result<Node*>()>& find);
+  void Touch(PointerPhase phase, Vec2 at);
   void TapAt(Vec2 at);
   // Presses at `from` and moves to `to`; lifts the finger there unless `release` is false.
   void DragBetween(Vec2 from, Vec2 to, bool release = true);

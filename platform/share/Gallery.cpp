@@ -6,6 +6,7 @@
 
 #include "platform/device/Process.h"
 #include "platform/share/FileName.h"
+#include "platform/share/HandOff.h"
 #include "platform/storage/Storage.h"
 
 namespace pw {
@@ -128,7 +129,9 @@ Result<fs::path> Gallery::Save(std::string_view album, std::string_view file_nam
         "no free file name for '" + std::string(file_name) + "': " + claimed.error().message,
         claimed.error().code);
   }
-  return folder / NumberedName(file_name, suffix, *claimed);
+  const fs::path kept = folder / NumberedName(file_name, suffix, *claimed);
+  HandOff(kept, HandOffKind::Keep, "");
+  return kept;
 }
 
 }  // namespace pw

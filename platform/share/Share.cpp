@@ -6,6 +6,7 @@
 #include "platform/device/Device.h"
 #include "platform/device/Process.h"
 #include "platform/share/FileName.h"
+#include "platform/share/HandOff.h"
 #include "platform/storage/Storage.h"
 
 namespace pw {
@@ -96,6 +97,7 @@ Result<Share::Shared> Share::ShareFile(const std::vector<std::uint8_t>& bytes,
   }
   Shared shared{folder_ / NumberedName(stem, ext, *claimed),
                 folder_ / NumberedName(stem, ".txt", *claimed), false};
+  HandOff(shared.image, HandOffKind::Share, text);
   if (!opener_.empty()) {
     std::vector<std::string> argv = opener_;
     // Absolute, so the argument can never be read as one of the opener's options.

@@ -15,6 +15,8 @@
 #include <ctime>
 #include <random>
 
+#include "platform/storage/Durable.h"
+
 namespace pw {
 namespace {
 
@@ -115,6 +117,14 @@ int RenameNoReplace(int from_dir, const char* from, int to_dir, const char* to) 
 #if defined(__linux__) && defined(SYS_renameat2)
   if (::syscall(SYS_renameat2, from_dir, from, to_dir, to, 1u /*NOREPLACE*/) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
+#if defined(__EMSCRIPTEN__)
+  // The web's memory file system has neither renameat2 nor hard links: a look, then the rename.
+  // Unlike the desktop's, two threads of the app claiming one name at once could both pass.
+  struct stat existing {};
+  if (::fstatat(to_dir, to, &existing, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+  if (::renameat(from_dir, from, to_dir, to) != 0) return errno;
+  return 0;
 #endif
   // Filesystems without renameat2 flags: a hard link also fails when the target exists.
   if (::linkat(from_dir, from, to_dir, to, 0) != 0) return errno;
@@ -416,7 +426,7 @@ Status Storage::WriteAtomically(std::string_view path, std::string_view bytes, b
     }
   } while (written < bytes.size());
 
-  if (::fsync(fd.get()) != 0) return fail(ErrnoError("cannot flush", path, errno));
+  if (FlushToDisk(fd.get()) != 0) return fail(ErrnoError("cannot flush", path, errno));
   if (fd.Close() != 0) return fail(ErrnoError("cannot close", path, errno));
   int err = 0;
   if (replace) {
@@ -428,8 +438,8 @@ Status Storage::WriteAtomically(std::string_view path, std::string_view bytes, b
     ::unlinkat(dir, temp.c_str(), 0);
     return ErrnoError(err == EEXIST ? "refusing to overwrite" : "cannot replace", path, err);
   }
-  ::fsync(dir);
-  return Status::Ok();
+  FlushToDisk(dir);
+  return MakeDurable();
 }
 
 Status Storage::DeleteFile(std::string_view path) {
@@ -445,8 +455,8 @@ Status Storage::DeleteFile(std::string_view path) {
   if (::unlinkat(parent->dir.get(), parent->leaf.c_str(), 0) != 0) {
     return ErrnoError("cannot delete", path, errno);
   }
-  ::fsync(parent->dir.get());
-  return Status::Ok();
+  FlushToDisk(parent->dir.get());
+  return MakeDurable();
 }
 
 Status Storage::RenameFile(std::string_view from, std::string_view to) {
@@ -469,9 +479,9 @@ Status Storage::MoveEntry(std::string_view from, std::string_view to) {
       err != 0) {
     return ErrnoError(err == EEXIST ? "refusing to overwrite" : "cannot move to", to, err);
   }
-  ::fsync(target->dir.get());
-  ::fsync(source->dir.get());
-  return Status::Ok();
+  FlushToDisk(target->dir.get());
+  FlushToDisk(source->dir.get());
+  return MakeDurable();
 }
 
 Status Storage::CopyFile(std::string_view from, std::string_view to, std::size_t max_bytes) {
@@ -481,6 +491,10 @@ Status Storage::CopyFile(std::string_view from, std::string_view to, std::size_t
   return WriteAtomically(
       to, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
       /*replace=*/false);
+}
+
+int RenameWithoutReplacing(const fs::path& from, const fs::path& to) {
+  return RenameNoReplace(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str());
 }
 
 }  // namespace pw

@@ -19,6 +19,10 @@
 
 namespace pw {
 
+// Renames the file `from` to `to` (paths outside the data directory too, such as the gallery),
+// refusing when `to` exists: 0, or the errno (EEXIST for a taken name).
+int RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
 class Storage {
  public:
   // What sits under a name in a folder, as the name itself says (links are not followed).

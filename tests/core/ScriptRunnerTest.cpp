@@ -69,7 +69,7 @@ json Strip(const std::string& name, float y, int slots, const char* handler, boo
         Box("Button_" + std::to_string(i), 150 + 300 * i, 0, 280, 280, "#80c0ffff", handler);
     slot["anchors"] = {{"min", {0, 0.5}}, {"max", {0, 0.5}}};
     if (with_delete)
-      slot["children"] = {Box("Delete", 90, 90, 80, 80, "#ff4040ff", "OnClickDelete")};
+      slot["children"] = json::array({Box("Delete", 90, 90, 80, 80, "#ff4040ff", "OnClickDelete")});
     content["children"].push_back(slot);
   }
   json strip = Box(name, 0, y, 1000, 300, "#ffffff40", nullptr);
@@ -77,7 +77,8 @@ json Strip(const std::string& name, float y, int slots, const char* handler, boo
                                  {"content", {{"node", name + "/Content"}}},
                                  {"horizontal", true},
                                  {"vertical", false}});
-  strip["children"] = {content};
+  // (A one-element brace list is an array for g++ and a copy for clang: say which.)
+  strip["children"] = json::array({content});
   return strip;
 }
 
