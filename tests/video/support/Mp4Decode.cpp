@@ -1,7 +1,6 @@
 #include "tests/video/support/Mp4Decode.h"
 
 #include <cmath>
-#include <limits>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -148,18 +147,6 @@ double Loudness(const std::vector<float>& sound, std::size_t from, std::size_t c
   for (std::size_t i = from; i < from + count && i < sound.size(); ++i, ++n)
     sum += static_cast<double>(sound[i]) * sound[i];
   return n ? std::sqrt(sum / static_cast<double>(n)) : 0;
-}
-
-double Psnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
-  if (a.size() != b.size() || a.empty()) return 0;
-  double sum = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const double d = static_cast<double>(a[i]) - b[i];
-    sum += d * d;
-  }
-  if (sum == 0) return std::numeric_limits<double>::infinity();
-  const double mse = sum / static_cast<double>(a.size());
-  return 10 * std::log10(255.0 * 255.0 / mse);
 }
 
 }  // namespace pw::testing

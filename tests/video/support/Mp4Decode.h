@@ -1,7 +1,8 @@
 #pragma once
 // Reads an MP4 file back through libavformat and libavcodec, as a phone's player would: its
 // tracks' codecs, the picture count and length, chosen pictures as RGB, and the sound as mono
-// float samples. For tests and benchmarks of the video export.
+// float samples. For tests and benchmarks of the video export (pictures are set against their
+// sources with tests/gif/support/GifComposite's Psnr).
 
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +33,5 @@ double ToneFrequency(const std::vector<float>& sound, int rate, std::size_t from
                      std::size_t count);
 // Root mean square of samples [from, from + count).
 double Loudness(const std::vector<float>& sound, std::size_t from, std::size_t count);
-// Peak signal-to-noise ratio in dB of two RGB pictures of one size (infinite when equal).
-double Psnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);
 
 }  // namespace pw::testing
