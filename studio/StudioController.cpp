@@ -115,6 +115,7 @@ void StudioController::PublishCallbacks(pw::CallbackTable& table) {
   table.Add("OnClickNextFrame", [this] { OnClickNextFrame(); });
   table.Add("OnClickScrollReset", [this] { OnClickScrollReset(); });
   table.Add("OnClickExportPlaying", [this] { OnClickExportPlaying(); });
+  table.Add("OnClickExportPlayingVideo", [this] { OnClickExportPlayingVideo(); });
 }
 
 SoundsController* StudioController::SC_Sounds() const { return SoundsController::OfScreen(node()); }
@@ -189,6 +190,7 @@ void StudioController::Start() {
     handlers.clicks["OnClickCopy"] = [this](int n) { OnClickCopy(n); };
     handlers.clicks["OnClickDelete"] = [this](int n) { OnClickDelete(n); };
     handlers.clicks["OnClickExportGif"] = [this](int n) { OnClickExportGif(n); };
+    handlers.clicks["OnClickExportVideo"] = [this](int n) { OnClickExportVideo(n); };
     handlers.end_edit = [this](int n, const std::string& text) { CallbackEnterTitle(n, text); };
     SlotStripOptions options;
     options.fetch = [](const RecordStore& store, int index) { return ReadMovieHead(store, index); };
@@ -216,11 +218,12 @@ void StudioController::Update() {
   pw::Services* sv = services();
   if (sv && sv->time) player_.Update(sv->time->unscaled_delta());
   if (gif_) StepGif();
+  if (video_) StepVideo();
   if (sv && sv->input && sv->input->KeyDown(pw::Key::Back)) side_menu_.Back();
 }
 
 bool StudioController::ListTakesTaps() const {
-  if (list_blocked_ || player_.playing() || gif_) return false;
+  if (list_blocked_ || player_.playing() || Exporting()) return false;
   const Singleton* s = Singleton::Get();
   return !(s && s->GetShowInfoPopup());
 }

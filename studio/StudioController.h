@@ -18,11 +18,13 @@
 //
 // A movie becomes one looping GIF from its slot or from the player (MovieGifExport, drawn off
 // the screen); it goes to the gallery like the scene's GIFs, and the notice that follows offers
-// the share sheet behind the grown-up check.
+// the share sheet behind the grown-up check. A video (MP4 with the frames' voices) goes the same
+// way from the slot's and the player's video buttons.
 //
 // One class, one file per job: StudioController.cpp (the screen's life, its callbacks, the side
 // menu and the playback settings), StudioList.cpp (the list's handlers), StudioPlayerView.cpp
-// (the player's view of a frame) and StudioGif.cpp (GIF saving and sharing).
+// (the player's view of a frame), StudioGif.cpp (GIF saving and sharing) and StudioVideo.cpp (the
+// same for a video).
 
 #include <array>
 #include <cstdint>
@@ -50,6 +52,7 @@
 #include "scene/StageRebuild.h"
 #include "studio/MovieGifExport.h"
 #include "studio/MoviePlayer.h"
+#include "studio/MovieVideoExport.h"
 
 namespace pw {
 class FieldReader;
@@ -83,6 +86,8 @@ class StudioController : public pw::Behaviour, public PlaybackView, public Store
   void OnClickScrollReset();
   // The player's GIF button: the movie playing.
   void OnClickExportPlaying();
+  // The player's video button: the movie playing.
+  void OnClickExportPlayingVideo();
   // Movie slot controls.
   void OnClickPlay(int n);
   void OnClickEdit(int n);
@@ -90,6 +95,7 @@ class StudioController : public pw::Behaviour, public PlaybackView, public Store
   void OnClickDelete(int n);
   void CallbackEnterTitle(int n, const std::string& sText);
   void OnClickExportGif(int n);
+  void OnClickExportVideo(int n);
 
   // Called by the editor when it has closed: 0 nothing saved, 1 a new movie saved as `index`,
   // 2 movie `index` saved over.
@@ -103,12 +109,21 @@ class StudioController : public pw::Behaviour, public PlaybackView, public Store
   void Exit();
   // The GIF saved last, to the share sheet once a grown-up has let it through.
   void ShareGif();
+  // The video saved last, the same way.
+  void ShareVideo();
 
   // Where GIFs are saved: the platform's media package; tests put in their own.
   static void SetMediaPackageFactory(std::function<std::unique_ptr<MediaPackage>()> factory);
   // The GIF's size for a screen: the screen's, at most 720 x 1280 (aspect kept), which keeps a
   // long movie with fades in memory on a phone and its file small enough to send.
   static std::pair<int, int> GifSize(int screen_width, int screen_height);
+  // The video's size for a screen: the screen's, at most 1080 x 1920 (aspect kept), in even
+  // numbers as H.264 wants them.
+  static std::pair<int, int> VideoSize(int screen_width, int screen_height);
+  // Where a movie's voices come from for its video (movie index, the movie as read); without a
+  // source every frame is silent.
+  using MovieSoundSource = std::function<MovieSoundTrack(int, const MovieData&)>;
+  static void SetMovieSoundSource(MovieSoundSource source);
 
   // PlaybackView.
   void ShowStage(bool on) override;
@@ -133,6 +148,9 @@ class StudioController : public pw::Behaviour, public PlaybackView, public Store
   // How long the last frame took to build, in seconds.
   double last_build_seconds() const { return last_build_seconds_; }
   const MovieGifExport* gif_export() const { return gif_.get(); }
+  const MovieVideoExport* video_export() const { return video_.get(); }
+  // Where the last video went in the gallery.
+  const std::string& last_video_path() const { return last_video_path_; }
   // Where the last GIF went in the gallery.
   const std::string& last_gif_path() const { return last_gif_path_; }
   pw::Share* share() const { return share_.get(); }
@@ -159,6 +177,11 @@ class StudioController : public pw::Behaviour, public PlaybackView, public Store
   void StepGif();
   void FinishGif();
   void ShowGifProgress(bool on);
+  void StartVideo(int index, MovieData movie);
+  void StepVideo();
+  void FinishVideo();
+  // A GIF or a video is being made: one at a time, and the list waits.
+  bool Exporting() const { return gif_ || video_; }
   std::string ShareText() const;
 
   std::map<std::string, pw::NodeRef*, std::less<>> fields_;
@@ -195,6 +218,11 @@ class StudioController : public pw::Behaviour, public PlaybackView, public Store
   std::string gif_progress_text_;
   std::vector<std::uint8_t> last_gif_;
   std::string last_gif_path_;
+  std::unique_ptr<MovieVideoExport> video_;
+  std::vector<std::uint8_t> last_video_;
+  std::string last_video_path_;
+  // The movie in the player, by its index in the list.
+  int playing_index_ = -1;
 };
 
 }  // namespace pennywhim

@@ -42,7 +42,7 @@ void StudioController::OnClickExportGif(int n) {
 }
 
 void StudioController::OnClickExportPlaying() {
-  if (!player_.playing() || gif_) return;
+  if (!player_.playing() || Exporting()) return;
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
   StartGif(MD_Data_);
 }

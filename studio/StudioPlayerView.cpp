@@ -24,6 +24,7 @@ void StudioController::OnClickPlay(int n) {
   if (next_pictures_.valid()) next_pictures_.wait();
   next_index_ = -1;
   MD_Data_ = std::move(movie).value();
+  playing_index_ = n;
   // The first frame's pictures decode while the curtain closes.
   PrepareFrame(0);
   (void)player_.Play(static_cast<int>(MD_Data_.L_FrameData.size()), settings_);
