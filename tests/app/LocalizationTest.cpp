@@ -60,6 +60,17 @@ TEST(LocalizationTest, EachLanguageKeepsOneWordingEverywhere) {
       {5, ".*", "[^ ?!\\n][?!;]|[^ \\n/]:(?!//)", "French sets a space before ? ! ; :"},
       {7, "(backup|restore)_.*", "[Cc]opias?\\b(?! de seguridad)",
        "Spanish calls the backup \"copia de seguridad\""},
+      // Cyrillic letters are several bytes, so these rules spell them out rather than use
+      // classes or \b, which only know ASCII.
+      {9, "(?!gate_).*",
+       "(^|[ \\n(]|«)(В|в)(ы|ас|ам|ами|аш|аша|аше|аши|ашего|ашей|ашу|аших)([ ,.!?\\n]|»|$)"
+       "|(ите|йте|ьте|ете)([ ,.!?\\n]|»|$)",
+       "Russian says \"ты\" to the child"},
+      {9, ".*", "(Ф|ф)ильм", "Russian calls a movie \"видео\", as the studio does"},
+      {9, "(backup|restore)_.*", "(^|[^ ]|(^|[ \\n])(?!(Р|р)езервн)[^ \\n]+ )(К|к)опи",
+       "Russian calls the backup \"резервная копия\", not a plain copy"},
+      {9, ".*", "(текущего|(С|с)озданных|(П|п)еретащи|(У|у)красить|только) аватар(а|ов)",
+       "Russian treats the avatar as a thing, as the dialogs do (\"текущий аватар\")"},
   };
   for (const Rule& rule : rules) {
     const std::regex keys(rule.keys), forbidden(rule.forbidden);
@@ -201,7 +212,7 @@ TEST(LocalizationTest, CountedTextsTakeEachLanguagesNumber) {
   EXPECT_EQ(Shipped().GetCounted(0, "backup_done", 1),
             "Backup saved in the gallery: {count} work.");
   EXPECT_EQ(Shipped().GetCounted(9, "backup_done", 2),
-            "Копия сохранена в галерее: {count} работы.");
+            "Резервная копия сохранена в галерее: {count} работы.");
   // Every language that has singular forms has them for both counted texts.
   for (int language = 0; language < Localization::kLanguageCount; ++language) {
     for (const char* key : {"restore_done", "backup_done"}) {
