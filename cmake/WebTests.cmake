@@ -10,11 +10,11 @@ include(GoogleTest)
 set(PW_WEB_NODE_SKIP records_tool_tests)
 
 # Cases that need what the web has not: a system font found through fontconfig, fork(), file
-# times finer than a second on Node's file system.
+# times finer than a second, or set back by a test, on Node's file system.
 set(PW_WEB_NODE_EXCLUDE_core_render_test
     "RenderTest.ATextKeepsOnlyItsInkAndDrawsItWhereTheWholeBoxWould:TextRasterizerTest.*")
 set(PW_WEB_NODE_EXCLUDE_backup_tests
-    "BackupTest.AKillDuringARestoreLeavesTheStoresAsTheyWereOrWhole:BackupTest.OnlyThisAppsBackupsAreOfferedNewestFirst")
+    "BackupTest.AKillDuringARestoreLeavesTheStoresAsTheyWereOrWhole:BackupTest.OnlyThisAppsBackupsAreOfferedNewestFirst:BackupTest.StaleTemporariesOfKilledBackupsAreRemovedAndNothingElse")
 
 # Stands in for GoogleTest's discovery, which would run every executable at build time.
 function(gtest_discover_tests target)
