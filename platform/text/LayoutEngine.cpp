@@ -333,7 +333,8 @@ TextLayout LayoutEngine::LayoutAtSize(Prepared& p, const TextStyle& style, TextB
   out.content_height_ = top;
   out.width_ = box.width > 0 ? box.width : static_cast<int>(std::ceil(content_width));
   out.height_ = box.height > 0 ? box.height : static_cast<int>(std::ceil(top));
-  out.fits_ = !emergency && content_width <= out.width_ + 0.5f && top <= out.height_ + 0.5f;
+  out.inside_ = content_width <= out.width_ + 0.5f && top <= out.height_ + 0.5f;
+  out.fits_ = !emergency && out.inside_;
 
   const float h_factor = style.horizontal == HorizontalAlign::kLeft     ? 0.0f
                          : style.horizontal == HorizontalAlign::kCenter ? 0.5f
