@@ -247,7 +247,10 @@ void SceneControls::SetupMedia() {
     settings.repeat = 1;
     settings.quality = 15;
     (void)recorder_->Setup(settings);
-    share_ = std::make_unique<pw::Share>();
+    // The folder goes to the opener web addresses take: a journey writes it down, no program
+    // starts.
+    share_ = std::make_unique<pw::Share>(pw::Share::DefaultFolder(),
+                                         s ? s->services_of_app().open_url : nullptr);
     share_->SetCaptureFunction([still]() -> pw::Result<pw::Share::Screenshot> {
       auto pixels = still->Still();
       if (!pixels) return pixels.error();

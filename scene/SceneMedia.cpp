@@ -207,7 +207,7 @@ void SceneMedia::OnScreenshotTakenDelegate(const pw::Share::Screenshot& png) {
   EndShare(shared.ok());
   // The desktop has no share sheet: the files wait in a folder, and the child is told which.
   if (shared && sv_.platform == pw::Platform::kDesktop) {
-    host_.CompleteShare(shared->image.parent_path().string());
+    host_.CompleteShare(shared->shown_folder);
   }
 }
 

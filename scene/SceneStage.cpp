@@ -61,7 +61,7 @@ pw::InputField* BubbleField(const pw::Node& node) {
 
 int BubbleTextLimit(float box_width, float box_height, float font_size) {
   if (font_size <= 0) return 1;
-  const int columns = static_cast<int>(box_width / font_size);
+  const int columns = static_cast<int>(box_width / (font_size / 4));
   // A line takes about 1.25 font sizes with its spacing.
   const int lines = static_cast<int>(box_height / (font_size * 1.25f));
   return std::max(1, columns) * std::max(1, lines);
@@ -336,6 +336,7 @@ void SceneStage::SetUpBubbleText(pw::Node& node, int row, bool mirrored,
   field->SetText(text);
   field->character_limit =
       BubbleTextLimit(static_cast<float>(t.iWidth), static_cast<float>(t.iHeight), font);
+  field->limit_to_box = true;
   // Editing ends → the field switches off again, so the next touch drags the bubble.
   auto* disable = fn.GetComponent<SpeechBubbleDisable>();
   if (!disable) disable = &fn.AddComponent<SpeechBubbleDisable>();

@@ -162,7 +162,9 @@ void StudioController::Start() {
   saver_ = std::make_unique<MediaSaver>(device ? device->platform() : pw::Platform::kDesktop,
                                         s ? s->GetAndroidSDK() : 0, media_.get(), &PC_Android_,
                                         pw::Storage::DefaultRoot());
-  share_ = std::make_unique<pw::Share>();
+  // The folder goes to the opener web addresses take: a journey writes it down, no program starts.
+  share_ = std::make_unique<pw::Share>(pw::Share::DefaultFolder(),
+                                       s ? s->services_of_app().open_url : nullptr);
   if (sv && sv->resources && sv->templates) {
     if (auto tables = LoadSceneCatalogues(ResourceTableSource(*sv->resources))) {
       SD_Data = std::move(tables).value();
