@@ -169,8 +169,9 @@ void ScriptRunner::Frames(int count) {
 Status ScriptRunner::Until(double seconds, const std::function<Status()>& attempt) {
   using Clock = std::chrono::steady_clock;
   const double until = engine_->time().unscaled_time() + seconds;
-  const Clock::time_point real_until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                          std::chrono::duration<double>(seconds));
+  const Clock::time_point real_until =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                         std::max(seconds, options_.real_time_floor)));
   while (true) {
     Status st = attempt();
     if (st) return st;
@@ -178,7 +179,7 @@ Status ScriptRunner::Until(double seconds, const std::function<Status()>& attemp
     if (engine_->time().unscaled_time() >= until - 1e-9) {
       // Undrawn fixed-step frames run far ahead of the clock, but saving and encoding on
       // other threads take real time: past the app-time limit the step still gets as many real
-      // seconds, frame by frame at the display's pace.
+      // seconds (and at least the floor), frame by frame at the display's pace.
       if (Clock::now() >= real_until) return st;
       std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
