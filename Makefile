@@ -13,7 +13,7 @@ WEB_JOURNEYS ?= shell_play_and_back.pwscript avatar_save_twice.pwscript \
   +reload_finds_works.pwscript whole_road.pwscript look_japanese.pwscript look_thai.pwscript
 
 .PHONY: setup configure build run test test-fast test-asan bench clean web run-web test-web \
-  test-web-unit
+  test-web-unit test-web-app web-start-figures
 
 setup:
 	@tools/setup.sh
@@ -60,6 +60,15 @@ run-web: web
 # tests as WebAssembly under Node.
 test-web: web test-web-unit
 	node tools/web/run-journeys.mjs --root $(WEB_BUILD)/bin --out $(WEB_BUILD)/journeys $(WEB_JOURNEYS)
+	node tools/web/app-tests.mjs --root $(WEB_BUILD)/bin --out $(WEB_BUILD)/app-tests
+
+# The web app as a family keeps it: offline, updated between visits, installable, one tab at a
+# time, paused when hidden (tools/web/app-tests.mjs); and how quickly it opens.
+test-web-app: web
+	node tools/web/app-tests.mjs --root $(WEB_BUILD)/bin --out $(WEB_BUILD)/app-tests
+
+web-start-figures: web
+	node tools/web/start-figures.mjs --root $(WEB_BUILD)/bin
 
 test-web-unit: web build
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD)-tests $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \

@@ -19,6 +19,7 @@
 #include "app/TutorialController.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/Lifecycle.h"
+#include "platform/storage/Durable.h"
 #include "records/WorksRestore.h"
 
 namespace pennywhim {
@@ -143,6 +144,8 @@ int AppShell::OnSdlEvent(void* self, SDL_Event* event) {
   // The work in progress too: the next start offers it back.
   if (pw::ShouldPersistOn(*life)) Autosaver::FlushAll();
   (void)shell->preferences_->OnLifecycle(*life);
+  // A browser may end a hidden tab before its next frame: those writes reach storage now.
+  if (pw::ShouldPersistOn(*life)) (void)pw::ServeDurableWrites();
   return 0;
 }
 

@@ -20,7 +20,7 @@ const port = Number(option('--port', '8080'));
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm', '.data': 'application/octet-stream',
-  '.png': 'image/png', '.json': 'application/json', '.pwscript': 'text/plain; charset=utf-8',
+  '.png': 'image/png', '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.pwscript': 'text/plain; charset=utf-8',
 };
 
 // A request's path inside `base`, or null when it would leave it.

@@ -25,6 +25,7 @@
     onRuntimeInitialized: () => {
       window.pwTimes.runtime = performance.now();
       document.getElementById('loading').remove();
+      window.pwKeep.started();
     },
     onExit: (code) => {
       window.pwResult = { code, lines: log.slice() };
@@ -59,11 +60,12 @@
     navigator.storage.persist().then((granted) => { window.pwPersisted = granted; });
   }
 
-  const start = () => {
+  // One app at a time in this browser (pennywhim-keep.js), then the app itself.
+  const start = () => window.pwKeep.beforeStart().then(() => {
     const script = document.createElement('script');
     script.src = 'pennywhim.js';
     document.body.appendChild(script);
-  };
+  });
   const play = params.get('play');
   if (play) {
     if (!/^[A-Za-z0-9_.-]+\.pwscript$/.test(play)) {
