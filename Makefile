@@ -28,8 +28,8 @@ run: build
 	$(BUILD)/bin/pennywhim $(ARGS)
 
 # Everything CI runs: the normal build's tests, then the unit tests and the whole-road journey
-# again under ASan + UBSan.
-test: test-fast test-asan
+# again under ASan + UBSan, then the web build's journeys, app tests and unit tests.
+test: test-fast test-asan test-web
 
 test-fast: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
