@@ -48,6 +48,7 @@ bench: build
 # C libraries once from Debian's sources (tools/web/build-deps.sh), then the app and its page.
 web:
 	@deps=$$(JOBS=$(WEB_JOBS) tools/web/setup-web.sh | tail -1) && \
+	  { [ -f "$$deps/.complete" ] || { echo "web: the web libraries did not build" >&2; exit 1; }; } && \
 	  $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
 	    -DPW_WEB_DEPS=$$deps -DPW_BUNDLE_FONTS=ON -DPW_BUILD_TESTS=OFF >/dev/null && \
 	  $(WEB_ENV) cmake --build $(WEB_BUILD) -j $(WEB_JOBS)

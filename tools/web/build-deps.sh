@@ -14,6 +14,12 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 # emscripten keeps its own configuration and compiled-library cache; it must not write under /usr.
 export EM_CACHE=${EM_CACHE:-/usr/share/emscripten/cache}
 
+# One build at a time per cache: two checkouts building at once would share its sources and
+# build folders.
+mkdir -p "$cache"
+exec 9>"$cache/.lock"
+flock 9
+
 packages=(zlib libspng libzip giflib freetype harfbuzz libsdl2 libsdl2-ttf libsdl2-mixer
           nlohmann-json3 googletest)
 "$here/apt-src.sh" "$cache" "${packages[@]}" >&2
