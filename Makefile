@@ -7,6 +7,9 @@ GENERATOR  := -G Ninja
 
 WEB_BUILD  ?= build-web
 WEB_JOBS   ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
+# emscripten needs HOME, which a CI runner may not set: the account's home folder then.
+HOME       ?= $(shell getent passwd "$$(id -un)" | cut -d: -f6)
+export HOME
 # Debian's emscripten runs its JavaScript parts on the machine's Node with Debian's modules.
 WEB_ENV    := NODE_PATH=/usr/share/nodejs
 WEB_JOURNEYS ?= shell_play_and_back.pwscript avatar_save_twice.pwscript \

@@ -7,9 +7,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 jobs=${1:-8}
-# HOME may be unset where a CI runner starts us: the account's home folder then.
-home=${HOME:-$(getent passwd "$(id -un)" | cut -d: -f6)}
-cache=${PENNYWHIM_WEB_CACHE:-${XDG_CACHE_HOME:-$home/.cache}/pennywhim-web}
+# HOME may be unset where a CI runner starts us (emscripten needs it too): the account's home.
+export HOME=${HOME:-$(getent passwd "$(id -un)" | cut -d: -f6)}
+cache=${PENNYWHIM_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pennywhim-web}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 # emscripten keeps its own configuration and compiled-library cache; it must not write under /usr.
 export EM_CACHE=${EM_CACHE:-/usr/share/emscripten/cache}
