@@ -26,6 +26,7 @@
 #include "platform/widgets/InputField.h"
 #include "platform/widgets/ListScrollbarLook.h"
 #include "records/Base64.h"
+#include "records/MovieVoiceStore.h"
 #include "records/RecordStore.h"
 #include "scene/MediaPackage.h"
 #include "studio/EditController.h"
@@ -792,6 +793,43 @@ TEST_F(StudioScreen, ASharedGifSaysWhichFolderItWaitsIn) {
     ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonOkay/Button_Okay"), 40));
     EXPECT_FALSE(Dialog()->shown());
   }
+}
+
+// A movie whose first frame has a voice, whose second has a damaged one and whose third has none:
+// the first stays for its voice, the second plays silent, the movie ends; the voices go with the
+// movie when it is copied and deleted.
+TEST_F(StudioScreen, VoicesHoldTheirFrameAndFollowTheMovieThroughCopyAndDelete) {
+  SeedMovie(0, 3, "Told");
+  VoiceSamples voice;
+  voice.samples.assign(kVoiceSampleRate * 3 / 2, 1000);  // 1.5 s
+  ASSERT_TRUE(MovieVoiceWriter(*storage_).Write(0, 0, voice));
+  ASSERT_TRUE(storage_->WriteFile(MovieVoiceStore::PathOf(0, 1), std::string("RIFF, but no")));
+  run_->state().SetMovieFade(false);
+  run_->state().SetMovieAuto(1);  // 1 s
+  Enter();
+  studio_->OnClickPlay(0);
+  ASSERT_TRUE(run_->h().RunUntil([&] { return studio_->voices_started() == 1; }, 600));
+  EXPECT_TRUE(studio_->player().voice_playing());
+  // Past the auto-advance wait the voice still holds the first frame.
+  run_->h().RunFrames(72);
+  EXPECT_EQ(studio_->player().iCurrentFrame(), 1);
+  ASSERT_TRUE(run_->h().RunUntil([&] { return !studio_->player().playing(); }, 900));
+  EXPECT_EQ(studio_->voices_started(), 1) << "the damaged voice plays silent";
+
+  studio_->OnClickCopy(0);
+  run_->h().RunFrames(5);
+  MovieVoiceStore voices(*storage_);
+  ASSERT_EQ(studio_->GetMovieCount(), 2);
+  EXPECT_EQ(voices.Read(0, 0).value().samples, voice.samples);
+  EXPECT_EQ(voices.Read(1, 0).value().samples, voice.samples);
+  studio_->MovieDelete(0);
+  run_->h().RunFrames(5);
+  EXPECT_EQ(studio_->GetMovieCount(), 1);
+  EXPECT_TRUE(voices.Read(0, 0).ok());
+  EXPECT_FALSE(storage_->NameTaken(MovieVoiceStore::FolderOf(1)));
+  studio_->MovieDelete(0);
+  run_->h().RunFrames(5);
+  EXPECT_FALSE(storage_->NameTaken(MovieVoiceStore::FolderOf(0)));
 }
 
 }  // namespace
