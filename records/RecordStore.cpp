@@ -164,6 +164,13 @@ pw::Status RecordStore::MoveAside(const std::string& name) {
   return {};
 }
 
+pw::Status RecordStore::ClearStrayCompanion(int index) {
+  if (storage_.NameTaken(PathOf(index))) {
+    return pw::MakeError("record " + PathOf(index) + " exists");
+  }
+  return RemoveCompanion(std::to_string(index));
+}
+
 std::string RecordStore::CompanionOf(std::string_view name) const {
   return companion_ + "/" + std::string(name);
 }

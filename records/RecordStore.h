@@ -57,6 +57,10 @@ class RecordStore {
   // through every renumbering. A new record starts without one (a left-over is removed).
   void SetCompanionDirectory(std::string directory) { companion_ = std::move(directory); }
   const std::string& companion_directory() const { return companion_; }
+  // Clears what an interrupted run left in the companion folder under record `index`'s name,
+  // for a caller about to place a record there by other means than WriteBytes (a restore).
+  // Refused while the record exists.
+  pw::Status ClearStrayCompanion(int index);
   std::string PathOf(int index) const;
 
   // Record files now in the store (numeric names); 0 when the folder is missing.
