@@ -35,8 +35,7 @@ pw::Status MovieVoiceWriter::Remove(int movie, int frame) {
   return storage_.DeleteFile(path);
 }
 
-pw::Status MovieVoiceWriter::WriteAll(int movie,
-                                      const std::vector<std::optional<VoiceSamples>>& voices) {
+pw::Status MovieVoiceWriter::WriteAll(int movie, const std::vector<const VoiceSamples*>& voices) {
   for (std::size_t frame = 0; frame < voices.size(); ++frame) {
     const int f = static_cast<int>(frame);
     pw::Status s = voices[frame] && !voices[frame]->empty() ? Write(movie, f, *voices[frame])

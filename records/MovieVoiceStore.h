@@ -6,7 +6,6 @@
 // all of a movie's voices at once. Every write is atomic: a kill during a write leaves the old
 // voice or none.
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,7 +45,7 @@ class MovieVoiceWriter {
   pw::Status Remove(int movie, int frame);
   // Writes a movie's voices as the editor holds them, one entry per frame (nothing for a
   // silent frame), and removes the voice files of frames the movie no longer has.
-  pw::Status WriteAll(int movie, const std::vector<std::optional<VoiceSamples>>& voices);
+  pw::Status WriteAll(int movie, const std::vector<const VoiceSamples*>& voices);
 
  private:
   pw::Storage& storage_;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/WindowController.h"
 #include "records/MovieData.h"
@@ -62,6 +63,9 @@ class EditController : public WindowController {
   SlotStrip* scene_strip() const { return scenes_.get(); }
   SlotStrip* frame_strip() const { return frame_list_.get(); }
   std::string Title() const;
+  // Frames whose voice file is there but does not read (damaged, not ours): they play silent and
+  // the editor shows them as missing; saving leaves them silent.
+  const std::vector<int>& missing_voices() const { return missing_voices_; }
 
  protected:
   bool GetFlag() const override;
@@ -80,6 +84,7 @@ class EditController : public WindowController {
   pw::NodeRef IF_Title, scene_view_, frame_view_, GO_FrameScrollbar, dialog_node_, studio_node_;
   std::unique_ptr<SceneStore> scene_store_;
   std::unique_ptr<MovieStore> movie_store_;
+  pw::Storage* storage_ = nullptr;
   std::unique_ptr<SlotStrip> scenes_;
   std::unique_ptr<SlotStrip> frame_list_;
   MovieFrames frames_;
@@ -87,6 +92,7 @@ class EditController : public WindowController {
   bool new_movie_ = true;
   int iModifed_ = 0;
   bool open_ = false;  // shown and not yet handed back
+  std::vector<int> missing_voices_;
 };
 
 }  // namespace pennywhim

@@ -188,12 +188,13 @@ TEST(MovieVoices, WriterAndReaderAgreeWithTheMovieStore) {
 
   MovieVoiceWriter writer(storage);
   MovieVoiceStore voices(storage);
-  ASSERT_TRUE(writer.WriteAll(2, {Tone(50), std::nullopt, Tone(70), Tone(90)}));
+  const VoiceSamples a = Tone(50), b = Tone(70), c = Tone(90), d = Tone(30);
+  ASSERT_TRUE(writer.WriteAll(2, {&a, nullptr, &b, &c}));
   EXPECT_EQ(voices.Read(2, 0).value().samples, Tone(50).samples);
   EXPECT_FALSE(voices.Has(2, 1));
   EXPECT_TRUE(voices.Has(2, 3));
   // The child deleted the last two frames and cleared the first.
-  ASSERT_TRUE(writer.WriteAll(2, {std::nullopt, Tone(30)}));
+  ASSERT_TRUE(writer.WriteAll(2, {nullptr, &d}));
   EXPECT_EQ(storage.ListFiles(MovieVoiceStore::FolderOf(2)).value(),
             std::vector<std::string>{"1.wav"});
 

@@ -832,5 +832,31 @@ TEST_F(StudioScreen, VoicesHoldTheirFrameAndFollowTheMovieThroughCopyAndDelete) 
   EXPECT_FALSE(storage_->NameTaken(MovieVoiceStore::FolderOf(0)));
 }
 
+// The editor takes a movie's voices with its frames: a frame moved carries its voice, a frame
+// deleted takes its voice away, and a damaged voice shows as missing and stays silent.
+TEST_F(StudioScreen, TheEditorKeepsEachVoiceWithItsFrameThroughASave) {
+  SeedMovie(0, 3, "Told");
+  VoiceSamples first, last;
+  first.samples.assign(800, 11);
+  last.samples.assign(800, 33);
+  ASSERT_TRUE(MovieVoiceWriter(*storage_).Write(0, 0, first));
+  ASSERT_TRUE(storage_->WriteFile(MovieVoiceStore::PathOf(0, 1), std::string("not a voice")));
+  ASSERT_TRUE(MovieVoiceWriter(*storage_).Write(0, 2, last));
+  Enter();
+  studio_->OnClickEdit(0);
+  run_->h().RunFrames(30);
+  ASSERT_TRUE(Editor()->shown());
+  EXPECT_EQ(Editor()->missing_voices(), std::vector<int>{1});
+  Editor()->OnClickMoveUp(2);  // frames: 0, 2, 1
+  run_->h().RunFrames(10);
+  Editor()->FrameDelete(0);  // frames: 2, 1
+  run_->h().RunFrames(10);
+  ASSERT_TRUE(Editor()->SaveData());
+  MovieVoiceStore voices(*storage_);
+  EXPECT_EQ(voices.Read(0, 0).value().samples, last.samples);
+  EXPECT_FALSE(voices.Has(0, 1)) << "the damaged voice is not kept";
+  EXPECT_FALSE(voices.Has(0, 2)) << "the deleted frame's place holds no voice";
+}
+
 }  // namespace
 }  // namespace pennywhim
