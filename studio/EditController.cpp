@@ -4,6 +4,9 @@
 
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/VoiceCapture.h"
+#include "platform/audio/VoiceRecorder.h"
 #include "platform/core/Node.h"
 #include "platform/core/Services.h"
 #include "platform/input/Input.h"
@@ -98,6 +101,10 @@ void EditController::SetUp(pw::Storage& storage) {
     handlers.clicks["OnClickMoveDown"] = [this](int n) { OnClickMoveDown(n); };
     handlers.clicks["OnClickCopy"] = [this](int n) { OnClickCopy(n); };
     handlers.clicks["OnClickDelete"] = [this](int n) { OnClickDelete(n); };
+    handlers.clicks["OnHoldVoice"] = [this](int n) { OnHoldVoice(n); };
+    handlers.releases["OnHoldVoice"] = [this](int n) { OnReleaseVoice(n); };
+    handlers.clicks["OnClickVoicePlay"] = [this](int n) { OnClickVoicePlay(n); };
+    handlers.clicks["OnClickVoiceDelete"] = [this](int n) { OnClickVoiceDelete(n); };
     auto strip = SlotStrip::Create(*sv, *view, FrameListLayout(), std::move(handlers));
     if (strip) frame_list_ = std::move(strip).value();
   }
@@ -146,6 +153,7 @@ void EditController::AddFrameSlot(int frame) {
 
 void EditController::Update() {
   WindowController::Update();
+  UpdateVoices();
   if (!shown() || closing() || !services() || !services()->input) return;
   // While a message is up (or the editor is on its way out) the back key is the dialog's.
   Singleton* s = S_Singleton();
@@ -247,6 +255,7 @@ pw::Status EditController::SaveData() {
 void EditController::OnClickClose() { StartClose(); }
 
 void EditController::OnHide() {
+  StopVoices();
   frames_.Clear();
   if (frame_list_) frame_list_->Clear();
   const int flag = iModifed_, index = iMovieData_;

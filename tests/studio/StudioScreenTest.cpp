@@ -13,6 +13,7 @@
 #include "app/PermissionCheck.h"
 #include "app/SoundsController.h"
 #include "catalog/ArtPaths.h"
+#include "platform/audio/VoiceCapture.h"
 #include "platform/core/Image.h"
 #include "platform/core/Text.h"
 #include "platform/engine/Engine.h"
@@ -856,6 +857,66 @@ TEST_F(StudioScreen, TheEditorKeepsEachVoiceWithItsFrameThroughASave) {
   EXPECT_EQ(voices.Read(0, 0).value().samples, last.samples);
   EXPECT_FALSE(voices.Has(0, 1)) << "the damaged voice is not kept";
   EXPECT_FALSE(voices.Has(0, 2)) << "the deleted frame's place holds no voice";
+}
+
+// Holding a frame's microphone records what it hears, the meter moves, the release keeps it;
+// it plays back, the trash takes it away, and a microphone that will not open greys the buttons
+// and says why.
+TEST_F(StudioScreen, HoldingTheMicrophoneRecordsAFramesVoiceAndARefusalGreysIt) {
+  std::vector<std::int16_t> tone(kVoiceSampleRate, 0);
+  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = (i / 20) % 2 ? 9000 : -9000;
+  bool opens = true;
+  EditController::SetCaptureFactory(
+      [&] { return std::make_unique<pw::ScriptedVoiceCapture>(tone, 800, opens); });
+  SeedMovie(0, 2, "Told");
+  Enter();
+  studio_->OnClickEdit(0);
+  run_->h().RunFrames(30);
+  ASSERT_TRUE(Editor()->shown());
+  pw::Node* level = SlotControl(Editor()->frame_strip(), 1, {10});
+  ASSERT_TRUE(level);
+  Editor()->OnHoldVoice(1);
+  run_->h().RunFrames(5);
+  EXPECT_EQ(Editor()->recording_frame(), 1);
+  EXPECT_TRUE(level->active_self());
+  EXPECT_GT(level->GetComponent<pw::Image>()->fill_amount, 0.2f);
+  Shot("voice_recording");
+  run_->h().RunFrames(20);
+  Editor()->OnReleaseVoice(1);
+  run_->h().RunFrames(2);
+  EXPECT_EQ(Editor()->recording_frame(), -1);
+  EXPECT_FALSE(level->active_self());
+  ASSERT_TRUE(Editor()->frames().VoiceAt(1));
+  const std::vector<std::int16_t>& got = Editor()->frames().VoiceAt(1)->samples;
+  ASSERT_GE(got.size(), tone.size());
+  EXPECT_TRUE(std::equal(tone.begin(), tone.end(), got.begin()));
+  EXPECT_FALSE(Editor()->frames().VoiceAt(0));
+  Editor()->OnClickVoicePlay(1);
+  EXPECT_EQ(Editor()->voice_plays(), 1);
+  Editor()->OnClickVoicePlay(0);  // a silent frame has nothing to play
+  EXPECT_EQ(Editor()->voice_plays(), 1);
+  ASSERT_TRUE(Editor()->SaveData());
+  EXPECT_TRUE(MovieVoiceStore(*storage_).Has(0, 1));
+  Editor()->OnClickVoiceDelete(1);
+  EXPECT_FALSE(Editor()->frames().VoiceAt(1));
+  ASSERT_TRUE(Editor()->SaveData());
+  EXPECT_FALSE(MovieVoiceStore(*storage_).Has(0, 1));
+
+  // A fresh editor whose microphone is refused.
+  Editor()->OnClickClose();
+  run_->h().RunFrames(40);
+  EditController::SetCaptureFactory(
+      [&] { return std::make_unique<pw::ScriptedVoiceCapture>(tone, 800, /*opens=*/false); });
+  studio_->OnClickEdit(0);
+  run_->h().RunFrames(30);
+  ASSERT_TRUE(Editor()->shown());
+  Editor()->OnHoldVoice(0);
+  run_->h().RunFrames(30);
+  EXPECT_EQ(Editor()->recording_frame(), -1);
+  EXPECT_TRUE(Editor()->microphone_refused());
+  EXPECT_TRUE(DialogShows("studio_mic_refused"));
+  Shot("voice_refused");
+  EditController::SetCaptureFactory({});
 }
 
 }  // namespace
