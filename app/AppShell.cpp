@@ -19,6 +19,7 @@
 #include "app/TutorialController.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/Lifecycle.h"
+#include "platform/storage/Durable.h"
 #include "records/WorksRestore.h"
 
 namespace pennywhim {
@@ -63,8 +64,14 @@ pw::Result<std::unique_ptr<AppShell>> AppShell::Install(pw::Engine& engine,
   shell->storage_ = std::make_unique<pw::Storage>(pw::Storage::DefaultRoot());
   shell->preferences_ = std::make_unique<pw::Preferences>(*shell->storage_);
   // A restore killed half way is finished (or thrown away) before any screen lists a store.
-  if (pw::Status restored = FinishInterruptedRestore(*shell->storage_); !restored) {
+  bool staging_put_aside = false;
+  if (pw::Status restored = FinishInterruptedRestore(*shell->storage_, &staging_put_aside);
+      !restored) {
     SDL_Log("restore left unfinished: %s", restored.error().message.c_str());
+  }
+  if (staging_put_aside) {
+    SDL_Log("something that was not a folder held %s: it was put aside into %s",
+            std::string(kRestoreStagingFolder).c_str(), std::string(kRestoreAsideFolder).c_str());
   }
   pw::Audio::Options audio_options;
   audio_options.open_device = options.open_audio_device;
@@ -137,6 +144,8 @@ int AppShell::OnSdlEvent(void* self, SDL_Event* event) {
   // The work in progress too: the next start offers it back.
   if (pw::ShouldPersistOn(*life)) Autosaver::FlushAll();
   (void)shell->preferences_->OnLifecycle(*life);
+  // A browser may end a hidden tab before its next frame: those writes reach storage now.
+  if (pw::ShouldPersistOn(*life)) (void)pw::ServeDurableWrites();
   return 0;
 }
 

@@ -10,7 +10,7 @@ AudioSourceComponent::AudioSourceComponent(pw::Audio& audio, pw::AudioSource::Ki
 
 void AudioSourceComponent::SetClipPath(const std::string& path) {
   clip_path_ = path;
-  auto clip = audio_.LoadClip(path);
+  auto clip = audio_.LoadClip(path, source_->kind());
   source_->SetClip(clip ? *clip : nullptr);
 }
 

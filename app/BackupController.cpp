@@ -10,6 +10,7 @@
 #include "app/ParentalGateController.h"
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
+#include "app/StoresListener.h"
 #include "app/TextRef.h"
 #include "platform/core/Node.h"
 #include "platform/device/Device.h"
@@ -23,15 +24,6 @@
 
 namespace pennywhim {
 namespace {
-
-// "Pennywhim-backup-20261225093015.zip" -> "2026-12-25 09:30:15", the way a grown-up reads it.
-std::string CaptionOf(const std::filesystem::path& path) {
-  std::string stem = path.stem().string();
-  if (stem.rfind(kBackupFilePrefix, 0) == 0) stem = stem.substr(kBackupFilePrefix.size());
-  if (stem.size() < 14 || !std::all_of(stem.begin(), stem.begin() + 14, ::isdigit)) return stem;
-  return stem.substr(0, 4) + "-" + stem.substr(4, 2) + "-" + stem.substr(6, 2) + " " +
-         stem.substr(8, 2) + ":" + stem.substr(10, 2) + ":" + stem.substr(12, 2) + stem.substr(14);
-}
 
 std::string Replace(std::string text, std::string_view field, int number) {
   const std::size_t at = text.find(field);
@@ -78,7 +70,7 @@ void BackupController::ShowStatus(const std::string& key, int number) {
   status_key_ = key;
   const Singleton* s = Singleton::Get();
   if (!s || !s->services_of_app().texts) return;
-  std::string text = s->services_of_app().texts->Get(s->GetLanguage(), key);
+  std::string text = s->services_of_app().texts->GetCounted(s->GetLanguage(), key, number);
   text = Replace(Replace(std::move(text), "{percent}", number), "{count}", number);
   SetText(Txt_Status, text);
   if (Txt_Status) Txt_Status->SetActive(true);
@@ -125,7 +117,7 @@ void BackupController::ShowRestoreList() {
     entry->SetActive(shown);
     if (shown) {
       if (pw::Text* caption = entry->FindChild<pw::Text>("Caption")) {
-        caption->text = CaptionOf(listed_[i]);
+        caption->text = BackupCaption(listed_[i].filename().string());
       }
     }
   }
@@ -147,9 +139,13 @@ void BackupController::OnClickRestoreEntry(int index) {
   if (GO_RestoreList) GO_RestoreList->SetActive(false);
   pw::Storage* storage = s->services_of_app().storage;
   const StoreLimits limits{s->GetAvatarSaveMax(), s->GetSceneSaveMax(), s->GetMovieSaveMax()};
+  hold_ = StoresHold::Take();
+  if (!hold_) return;
   running_ = Running::Restore;
   shown_percent_ = -1;
-  job_.Start([this, storage, limits, path = listed_[index]](const WorksJob::Progress& progress) {
+  job_.Start([this, storage, limits, hold = hold_.get(),
+              path = listed_[index]](const WorksJob::Progress& progress) {
+    hold->Adopt();
     restored_ = RestoreWorksBackup(*storage, path, progress, limits);
   });
 }
@@ -179,6 +175,16 @@ void BackupController::Finish() {
       ShowStatus("backup_failed", 0);
     }
   } else if (finished == Running::Restore) {
+    hold_.reset();
+    // Whatever the outcome, the lists follow the stores (a refused restore may still have put
+    // things aside on its way).
+    pw::Node* top = node();
+    while (top && top->parent()) top = top->parent();
+    if (top) TellStoresRestored(*top);
+    if (restored_.staging_put_aside) {
+      SDL_Log("something that was not a folder held %s: it was put aside into %s",
+              std::string(kRestoreStagingFolder).c_str(), std::string(kRestoreAsideFolder).c_str());
+    }
     if (!restored_.ok()) SDL_Log("restore refused: %s", restored_.detail.c_str());
     ShowStatus(MessageOf(restored_.problem), restored_.added_total());
   }

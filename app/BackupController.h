@@ -3,9 +3,12 @@
 // scenes and movies into the gallery; "Restore" (behind the grown-up check, as it changes the
 // stores) lists the backups found there, newest first, and merges the chosen one into the stores.
 // Both run off the frame; the window's status line shows the progress in per cent and then the
-// outcome. Sits on the window node beside SettingController.
+// outcome. A restore holds the stores for its whole run (StoresHold.h) and then has every list of
+// the open screen listed again (StoresListener.h). Sits on the window node beside
+// SettingController.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "platform/base/Result.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Trackable.h"
+#include "records/StoresHold.h"
 #include "records/WorksBackup.h"
 #include "records/WorksRestore.h"
 
@@ -38,6 +42,8 @@ class BackupController : public pw::Behaviour {
   void OnClickRestoreBack();
 
   bool busy() const { return job_.busy(); }
+  // A restore is under way: the stores are held, and the window stays open until it is done.
+  bool restoring() const { return running_ == Running::Restore; }
   // The status line's text key and number ("" while nothing was done yet).
   const std::string& status_key() const { return status_key_; }
   const std::vector<std::filesystem::path>& listed() const { return listed_; }
@@ -60,6 +66,9 @@ class BackupController : public pw::Behaviour {
   pw::Result<WrittenBackup> written_ = pw::MakeError("");
   RestoreOutcome restored_;
   int shown_percent_ = -1;
+  // Taken before a restore's worker starts, dropped once its outcome is collected (the worker
+  // adopts it): no screen changes a store meanwhile.
+  std::unique_ptr<StoresHold> hold_;
   // Last, so it is destroyed first: its thread writes into the members above.
   WorksJob job_;
 };

@@ -1,5 +1,6 @@
 #include "app/Localization.h"
 
+#include "app/PluralRules.h"
 #include "platform/resources/Resources.h"
 
 namespace pennywhim {
@@ -58,6 +59,20 @@ pw::Result<Localization> Localization::Load(pw::Resources& resources) {
 bool Localization::Has(int language, std::string_view key) const {
   const Strings& s = strings_[Effective(language)];
   return s.find(key) != s.end();
+}
+
+const std::string& Localization::GetCounted(int language, std::string_view key,
+                                            long long count) const {
+  // A form is taken from the language's own table only: English's "one" must never stand in
+  // for a language that has no such form.
+  const int shown = Has(language, key) ? Effective(language) : 0;
+  const std::string_view suffix = PluralSuffix(PluralOf(codes_[shown], count));
+  if (!suffix.empty()) {
+    const std::string form = std::string(key) + "." + std::string(suffix);
+    const Strings& s = strings_[shown];
+    if (auto it = s.find(form); it != s.end()) return it->second;
+  }
+  return Get(shown, key);
 }
 
 const std::string& Localization::Get(int language, std::string_view key) const {

@@ -39,6 +39,10 @@ class Localization {
   // rather than an empty label).
   const std::string& Get(int language, std::string_view key) const;
   bool Has(int language, std::string_view key) const;
+  // The form of a counted text `key` that `count` takes in `language` (PluralRules.h):
+  // "<key>.one", "<key>.few", ... when the language has that form, else "<key>" itself. A
+  // language without the text at all shows English, chosen by English's rules.
+  const std::string& GetCounted(int language, std::string_view key, long long count) const;
   const std::string& Code(int language) const { return codes_[Effective(language)]; }
 
  private:

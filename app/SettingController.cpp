@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BackupController.h"
 #include "app/Localization.h"
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
@@ -68,8 +69,13 @@ void SettingController::SetFlag(bool up) {
   if (S_Singleton()) S_Singleton()->SetShowSettingPopup(up);
 }
 
+bool SettingController::Restoring() const {
+  const BackupController* backup = node() ? node()->GetComponent<BackupController>() : nullptr;
+  return backup && backup->restoring();
+}
+
 bool SettingController::BackKeyCloses() const {
-  return !(S_Singleton() && S_Singleton()->GetShowInfoPopup());
+  return !(S_Singleton() && S_Singleton()->GetShowInfoPopup()) && !Restoring();
 }
 
 void SettingController::Wire() {
@@ -135,6 +141,9 @@ void SettingController::OnChangeLanguage(int index) {
 }
 
 void SettingController::OnClickClose() {
+  // The screen below must not change a store while a restore moves works into them: the window
+  // stays until the restore has said how it went.
+  if (Restoring()) return;
   // The open list lies over the whole screen, outside the window: it goes before the window does.
   if (pw::Dropdown* language = D_Language()) language->Hide();
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();

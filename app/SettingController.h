@@ -39,6 +39,7 @@ class SettingController : public WindowController {
 
  private:
   void Wire();
+  bool Restoring() const;
 
   pw::NodeRef music_node_, sound_node_, language_node_;
   pw::NodeRef Txt_Title, Txt_Music, Txt_Sound, Txt_Language;

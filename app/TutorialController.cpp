@@ -145,6 +145,8 @@ void TutorialController::Page(int n) {
     node->SetActive(go2 == Go2::kShown);
   }
   SetText(Txt_Page, std::to_string(n) + " / " + std::to_string(book_->page_count()));
+  // An arrow that leads nowhere reads as a broken button, so the last page has none.
+  if (pw::Node* next = Button_Next.get()) next->SetActive(n < book_->page_count());
   Singleton* s = S_Singleton();
   const Localization* texts = s ? s->services_of_app().texts : nullptr;
   if (!texts) return;

@@ -51,7 +51,7 @@ class TargetGuard {
 bool SameLayout(const pw::Bitmap& a, const pw::Bitmap& b) {
   return a.width() == b.width() && a.height() == b.height() &&
          a.format() == pw::PixelFormat::Rgba8 && b.format() == pw::PixelFormat::Rgba8 &&
-         a.rows() == pw::RowOrder::BottomFirst && b.rows() == pw::RowOrder::BottomFirst;
+         a.rows() == b.rows();
 }
 
 // round(255 * channel / alpha), at most 255; both in bytes, alpha > 0.
@@ -155,12 +155,16 @@ pw::Bitmap CropToVisible(const pw::Bitmap& picture, pw::PixelViewport* placed) {
   const int width = picture.width(), height = picture.height();
   int left = -1, right = -1, bottom = -1, top = -1;
   if (picture.format() == pw::PixelFormat::Rgba8 && !picture.empty()) {
-    const pw::Bitmap source = picture.rows() == pw::RowOrder::BottomFirst
-                                  ? pw::Bitmap()
-                                  : picture.WithRowOrder(pw::RowOrder::BottomFirst);
-    const pw::Bitmap& p = source.empty() ? picture : source;
+    // Row j counted from the bottom, whichever order the source keeps (a render read back comes
+    // top row first; turning it over whole would copy far more than the crop keeps).
+    const bool top_first = picture.rows() == pw::RowOrder::TopFirst;
+    const std::uint8_t* pixels = picture.data().data();
+    auto row_from_bottom = [&](int j) {
+      const int stored = top_first ? height - 1 - j : j;
+      return pixels + static_cast<std::size_t>(stored) * width * 4;
+    };
     for (int j = 0; j < height; ++j) {
-      const std::uint8_t* row = p.data().data() + static_cast<std::size_t>(j) * width * 4;
+      const std::uint8_t* row = row_from_bottom(j);
       int first = -1, last = -1;
       for (int i = 0; i < width; ++i) {
         if (row[i * 4 + 3] != 0) {
@@ -192,7 +196,7 @@ pw::Bitmap CropToVisible(const pw::Bitmap& picture, pw::PixelViewport* placed) {
         if (y < 0 || y >= height || copy_to <= copy_from) continue;
         std::memcpy(
             out.data().data() + (static_cast<std::size_t>(j) * out_w + (copy_from - x0)) * 4,
-            p.data().data() + (static_cast<std::size_t>(y) * width + copy_from) * 4,
+            row_from_bottom(y) + static_cast<std::size_t>(copy_from) * 4,
             static_cast<std::size_t>(copy_to - copy_from) * 4);
       }
       return out;
@@ -221,20 +225,21 @@ pw::Result<pw::Bitmap> Capture(pw::DisplayRenderer& display, const pw::World& wo
   const pw::PixelViewport part = DrawnArea(world, camera, width, height);
   if (part.w <= 0 || part.h <= 0) return CropToVisible(pw::Bitmap(), placed);
   auto target = std::make_shared<pw::RenderTexture>(part.w, part.h);
-  const pw::PixelViewport whole{0, 0, part.w, part.h};
 
+  // Both renders are read in the renderer's own row order (top first): combining works pixel by
+  // pixel and the crop turns over only the rows it keeps.
   camera.clear_color = pw::Color::Black();
   if (auto st = display.RenderCameraPart(world, &camera, target, part, width, height); !st) {
     return st.error();
   }
-  auto on_black = CaptureView(renderer, whole);
+  auto on_black = renderer.ReadPixels(pw::PixelFormat::Rgba8, pw::RowOrder::TopFirst);
   if (!on_black) return on_black.error();
 
   camera.clear_color = pw::Color::White();
   if (auto st = display.RenderCameraPart(world, &camera, target, part, width, height); !st) {
     return st.error();
   }
-  auto on_white = CaptureView(renderer, whole);
+  auto on_white = renderer.ReadPixels(pw::PixelFormat::Rgba8, pw::RowOrder::TopFirst);
   if (!on_white) return on_white.error();
 
   if (auto st = CombineRenders(*on_black, *on_white); !st) return st.error();

@@ -57,7 +57,7 @@ pw::Result<pw::Bitmap> Capture(pw::DisplayRenderer& display, const pw::World& wo
                                pw::PixelViewport* placed = nullptr);
 
 // `on_white` turned into the recovered picture, pixel by pixel, with `on_black` (same size, both
-// RGBA and bottom row first). A pixel that is (0, 0, 0, 0) on black keeps its white-render value.
+// RGBA in the same row order). A pixel that is (0, 0, 0, 0) on black keeps its white-render value.
 pw::Status CombineRenders(const pw::Bitmap& on_black, pw::Bitmap& on_white);
 
 // The visible pixels' bounding box (alpha != 0) plus 2 pixels left and below and 1 right and

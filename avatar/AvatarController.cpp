@@ -674,4 +674,8 @@ void AvatarController::SaveData(std::function<void(pw::Status)> done) {
 
 int AvatarController::iEditIndex() const { return saver_ ? saver_->iEditIndex() : -1; }
 
+void AvatarController::OnStoresRestored() {
+  if (saver_) saver_->StoresRestored();
+}
+
 }  // namespace pennywhim

@@ -15,6 +15,7 @@
 
 #include "app/SideMenu.h"
 #include "app/StepButtons.h"
+#include "app/StoresListener.h"
 #include "avatar/AvatarAutosave.h"
 #include "avatar/AvatarDialogHost.h"
 #include "avatar/AvatarDresser.h"
@@ -47,7 +48,10 @@ class ScrollerController;
 class Singleton;
 class SoundsController;
 
-class AvatarController : public pw::Behaviour, public PickerHost, public AvatarDialogHost {
+class AvatarController : public pw::Behaviour,
+                         public PickerHost,
+                         public AvatarDialogHost,
+                         public StoresListener {
  public:
   static constexpr float kAvatarLift = 55;
   static constexpr float kScrollResetSeconds = 0.2f;
@@ -110,6 +114,8 @@ class AvatarController : public pw::Behaviour, public PickerHost, public AvatarD
   void SaveData(std::function<void(pw::Status)> done) override;
   // The record a save writes: the one opened, or the record count for a new avatar.
   int iEditIndex() const;
+  // A restore added records: an avatar not saved yet will be saved after them.
+  void OnStoresRestored() override;
   AvatarSaver* saver() const { return saver_.get(); }
 
   // ---- undo, redo and the dice (AvatarControllerSteps.cpp) ----

@@ -71,8 +71,16 @@ pw::Status AvatarSaver::CaptureAndWrite(ASaveData& record) {
       pw::CanvasScaler(renderer.output_width(), renderer.output_height()).viewport();
   const pw::Status st =
       SaveAvatar(store_, edit_.index, record, *display_, *world, *camera_, view.w, view.h);
-  if (st.ok()) edit_.unreadable = false;
+  if (st.ok()) {
+    edit_.unreadable = false;
+    edit_.is_new = false;
+  }
   return st;
+}
+
+void AvatarSaver::StoresRestored() {
+  if (!edit_.is_new) return;
+  if (auto count = store_.Count()) edit_.index = *count;
 }
 
 }  // namespace pennywhim

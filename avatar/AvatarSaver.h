@@ -35,6 +35,8 @@ class AvatarSaver {
   // The record the global edit index names; remembers where the save will go.
   const AvatarEdit& Open(int edit_index);
   int iEditIndex() const { return edit_.index; }
+  // A restore added records: a new avatar not saved yet goes after them, never over the first.
+  void StoresRestored();
 
   // Reads the rig now; at the end of the frame captures, encodes and writes, then `done` runs with
   // the outcome. A save asked for while one is under way is refused at once.

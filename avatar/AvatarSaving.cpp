@@ -11,7 +11,9 @@ AvatarEdit OpenAvatarForEdit(const AvatarStore& store, int edit_index) {
   auto count = store.Count();
   const int records = count ? *count : 0;
   edit.index = records;
+  edit.is_new = true;
   if (edit_index < 0 || edit_index >= records) return edit;
+  edit.is_new = false;
   edit.index = edit_index;
   auto record = store.Read(edit_index);
   if (record) {

@@ -33,6 +33,8 @@ struct AvatarEdit {
   // The record exists but does not read (damaged, foreign): the default avatar is shown, and
   // saving writes a good record over it.
   bool unreadable = false;
+  // No record was opened and none saved yet: the save adds a record after what the store holds.
+  bool is_new = false;
 };
 
 // What the screen opens for the global edit index. An index that names no record (negative, or

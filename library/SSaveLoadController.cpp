@@ -39,6 +39,9 @@ class DialogMessages : public SceneLibraryMessages {
   void SceneListError() override {
     if (auto* d = dialog_()) d->SceneListError();
   }
+  void SceneReadOnly() override {
+    if (auto* d = dialog_()) d->SceneReadOnly();
+  }
   void SceneDelete(int n) override {
     if (auto* d = dialog_()) d->SceneDelete(n);
   }
@@ -255,6 +258,10 @@ void SSaveLoadController::InitSaveLoad() {
   if (!GO_SaveLoad) return;
   if (Singleton* s = Singleton::Get()) s->SetShowSaveLoadPopup(true);
   GO_SaveLoad->SetActive(true);
+}
+
+void SSaveLoadController::OnStoresRestored() {
+  if (library_) (void)library_->BuildList();
 }
 
 int SSaveLoadController::GetSceneCount() const { return library_ ? library_->GetSceneCount() : 0; }

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "app/StoresListener.h"
 #include "library/SceneSaveLoad.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Trackable.h"
@@ -24,7 +25,7 @@ namespace pennywhim {
 class SceneController;
 class SInfoController;
 
-class SSaveLoadController : public pw::Behaviour {
+class SSaveLoadController : public pw::Behaviour, public StoresListener {
  public:
   SSaveLoadController();
   ~SSaveLoadController() override;
@@ -54,6 +55,8 @@ class SSaveLoadController : public pw::Behaviour {
   void SaveData(int iCurrentSceneData, int iFlag);
 
   void InitSaveLoad();
+  // A restore changed the stores: the list is built again at once.
+  void OnStoresRestored() override;
   int GetSceneCount() const;
   // The screen's picture as the thumbnail is taken from (RGB, rows bottom first).
   pw::Result<pw::Bitmap> CaptureScreen() const;

@@ -12,6 +12,8 @@ class SceneLibraryMessages {
   virtual void SceneCaptureError() = 0;
   // A slot's new title could not be written; the slot shows the old one again.
   virtual void SceneTitleError() = 0;
+  // The data folder or the store may not be written (read-only, immutable): nothing was saved.
+  virtual void SceneReadOnly() = 0;
   // A slot's file is missing or does not read (also: the list and the store disagreed).
   virtual void SceneListError() = 0;
   // The questions; an accept comes back as SceneDelete(n) / SaveData(n, 1).

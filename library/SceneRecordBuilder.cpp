@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 #include "platform/core/Image.h"
+#include "platform/base/UsableCores.h"
 #include "platform/core/Texture.h"
 #include "platform/image/PngCodec.h"
 #include "platform/tasks/ParallelFor.h"
 #include "records/Base64.h"
+#include "scene/AvatarPicture.h"
 
 namespace pennywhim {
 
@@ -34,7 +35,7 @@ pw::Result<std::string> EncodePicture(const pw::Texture& picture) {
 // Encodes the pictures on up to eight workers, each taking the next one left.
 std::vector<pw::Result<std::string>> EncodeAll(const std::vector<const pw::Texture*>& pictures) {
   std::vector<pw::Result<std::string>> out(pictures.size(), pw::MakeError("not encoded"));
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t cores = static_cast<std::size_t>(pw::UsableCores());
   const std::size_t workers = std::min<std::size_t>({pictures.size(), cores, 8});
   pw::ParallelFor(pictures.size(), static_cast<int>(workers) - 1,
                   [&](std::size_t i, int) { out[i] = EncodePicture(*pictures[i]); });
@@ -67,7 +68,11 @@ pw::Result<SSaveData> BuildSceneRecord(const SceneStage& stage, const SceneBackd
     if (!node) continue;
     const pw::Texture* picture = AvatarTexture(*node);
     if (!picture) return pw::MakeError("an avatar shows no picture");
-    if (const std::string* text = known ? known(*picture) : nullptr) {
+    // A picture decoded from PNG text (an avatar record, a scene) is written as that text: the
+    // same pixels, without encoding them again.
+    const std::string* text = known ? known(*picture) : nullptr;
+    if (!text) text = AvatarPictureSourceText(*picture);
+    if (text) {
       r.SAvatarImage[n] = *text;
     } else {
       to_encode.push_back(picture);

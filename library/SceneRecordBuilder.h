@@ -21,8 +21,9 @@ struct SceneBackdrop {
   int iBackgroundIndex = 0;
 };
 
-// The Base64 PNG text of a picture an avatar shows, when the caller already has it (the text the
-// picture was decoded from); null: the picture is encoded.
+// The Base64 PNG text of a picture an avatar shows, when the caller already has it (the text last
+// written for it); null: the text the picture was decoded from, and failing that the picture is
+// encoded.
 using KnownPictureText = std::function<const std::string*(const pw::Texture& picture)>;
 
 // Fails when an avatar's picture cannot be encoded (nothing half-built is returned). Pictures

@@ -7,8 +7,10 @@
 #include "platform/core/Image.h"
 #include "platform/core/Node.h"
 #include "platform/core/Texture.h"
+#include "platform/storage/WriteFailure.h"
 #include "platform/text/Grapheme.h"
 #include "records/RecordCodec.h"
+#include "records/StagePictures.h"
 #include "scene/StageRebuild.h"
 
 namespace pennywhim {
@@ -23,8 +25,7 @@ std::shared_ptr<const pw::Sprite> ThumbnailSprite(const pw::Bitmap& thumbnail) {
 SceneSaveLoad::SceneSaveLoad(pw::Storage& storage, SceneStage& stage, SceneSlots& slots,
                              SceneLibraryMessages& messages, SceneSaveLoadHooks hooks,
                              int iSaveDataMax)
-    : storage_(storage),
-      store_(storage, iSaveDataMax),
+    : store_(storage, iSaveDataMax),
       stage_(stage),
       slots_(slots),
       messages_(messages),
@@ -134,20 +135,16 @@ bool SceneSaveLoad::SaveData(int n, int iFlag) {
     if (!title.empty()) record->sSceneTitle = title;
   }
   const std::vector<std::uint8_t> bytes = EncodeRecord(*record);
-  pw::Status written;
-  if (iFlag == 0) {
-    if (!storage_.DirectoryExists(store_.directory())) {
-      written = storage_.CreateDirectory(store_.directory());
-    }
-    if (written) written = storage_.WriteNewFile(store_.PathOf(n), bytes);
-  } else {
-    written = store_.WriteBytes(n, bytes);
-  }
+  // Through the store, which never replaces a file with a new record and refuses every change
+  // while a restore holds the stores.
+  const pw::Status written = store_.WriteBytes(n, bytes);
   if (!written) {
     if (iFlag == 0 && store_.Exists(n)) {
       // Someone else took the name meanwhile: the list is rebuilt from the store.
       (void)BuildList();
       messages_.SceneListError();
+    } else if (pw::WriteFailureOf(written.error()) == pw::WriteFailure::ReadOnly) {
+      messages_.SceneReadOnly();
     } else {
       messages_.SceneAddFull();
     }
@@ -166,7 +163,10 @@ bool SceneSaveLoad::Load(int n) {
   Click();
   // The whole record is read and checked before the stage is cleared.
   auto record = store_.Read(n);
-  if (!record || !IsShowable(*record)) {
+  const StageOptions& o = stage_.options();
+  if (!record || !IsShowable(*record) ||
+      !CheckStagePictures(*record,
+                          ReadableCount(*record, kKindAvatar, o.max_avatars, o.max_items))) {
     messages_.SceneListError();
     return false;
   }

@@ -96,7 +96,6 @@ class SceneSaveLoad {
     if (hooks_.click) hooks_.click();
   }
 
-  pw::Storage& storage_;
   SceneStore store_;
   SceneStage& stage_;
   SceneSlots& slots_;

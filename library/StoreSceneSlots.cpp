@@ -1,17 +1,17 @@
 #include "library/StoreSceneSlots.h"
 
-#include "platform/core/Texture.h"
-#include "platform/image/PngCodec.h"
-#include "records/Base64.h"
+#include "library/SceneSaveLoad.h"
+#include "library/SceneThumbnail.h"
+#include "records/SlotPicture.h"
 
 namespace pennywhim {
 
 std::shared_ptr<const pw::Sprite> DecodeSceneThumbnail(const SSaveData& record) {
-  auto png = Base64Decode(record.SSceneImage);
-  if (!png) return nullptr;
-  auto bitmap = pw::PngCodec::Decode(*png);
+  // The slot strip's limits: a picture over kMaxPictureSide on a side is refused from its header,
+  // and what is kept is no larger than a thumbnail, whatever the record holds.
+  auto bitmap = DecodePicture(record.SSceneImage);
   if (!bitmap || bitmap->empty()) return nullptr;
-  return std::make_shared<pw::Sprite>(std::make_shared<pw::Texture>(std::move(bitmap).value()));
+  return ThumbnailSprite(ShrinkPicture(*bitmap, {kSceneThumbnailSize, kSceneThumbnailSize}));
 }
 
 pw::Result<Listing> StoreSceneSlots::List(SceneStore& store) {

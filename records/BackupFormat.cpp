@@ -1,6 +1,60 @@
 #include "records/BackupFormat.h"
 
+#include <algorithm>
+#include <tuple>
+
 namespace pennywhim {
+namespace {
+
+// Digits by value: a name copied in by hand may hold any bytes, and the C library's isdigit of a
+// negative char is undefined.
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
+}
+
+constexpr std::size_t kStampLength = 14;
+
+}  // namespace
+
+bool ParseBackupFileName(std::string_view file_name, BackupFileName& parts) {
+  if (!file_name.starts_with(kBackupFilePrefix) || !file_name.ends_with(kBackupFileExtension) ||
+      file_name.size() <= kBackupFilePrefix.size() + kBackupFileExtension.size()) {
+    return false;
+  }
+  std::string_view middle =
+      file_name.substr(kBackupFilePrefix.size(),
+                       file_name.size() - kBackupFilePrefix.size() - kBackupFileExtension.size());
+  parts = {};
+  const std::string_view stamp = middle.substr(0, std::min(middle.size(), kStampLength));
+  const std::string_view after = middle.substr(stamp.size());
+  const bool copy =
+      after.size() > 1 && after.size() <= 4 && after[0] == '-' && AllDigits(after.substr(1));
+  if (stamp.size() == kStampLength && AllDigits(stamp) && (after.empty() || copy)) {
+    parts.stamp = std::string(stamp);
+    if (copy) parts.copy = std::stoi(std::string(after.substr(1)));
+  } else {
+    parts.rest = std::string(middle);
+  }
+  return true;
+}
+
+bool WrittenAfter(const BackupFileName& a, const BackupFileName& b) {
+  return std::tuple(!a.stamp.empty(), a.stamp, a.copy, a.rest) >
+         std::tuple(!b.stamp.empty(), b.stamp, b.copy, b.rest);
+}
+
+std::string BackupCaption(std::string_view file_name) {
+  BackupFileName parts;
+  if (!ParseBackupFileName(file_name, parts)) return std::string(file_name);
+  if (parts.stamp.empty()) return parts.rest;
+  const std::string& s = parts.stamp;
+  std::string caption = s.substr(0, 4) + "-" + s.substr(4, 2) + "-" + s.substr(6, 2) + " " +
+                        s.substr(8, 2) + ":" + s.substr(10, 2) + ":" + s.substr(12, 2);
+  if (parts.copy > 0) caption += "-" + std::to_string(parts.copy);
+  return caption;
+}
 
 std::string_view StoreNameOf(WorkKind kind) {
   switch (kind) {

@@ -27,6 +27,23 @@ constexpr int kBackupFormatVersion = 1;
 constexpr std::string_view kBackupFilePrefix = "Pennywhim-backup-";
 constexpr std::string_view kBackupFileExtension = ".zip";
 
+// A backup's file name as this app writes it: "<prefix><stamp>[-<copy>].zip", the stamp being
+// the local time as yyyyMMddHHmmss and the copy number the one a taken name got.
+struct BackupFileName {
+  std::string stamp;  // the 14 digits, or "" when the name holds no stamp
+  int copy = 0;
+  std::string rest;  // what follows the prefix when it is not a stamp and a copy number
+};
+// Only names with the app's prefix and extension.
+bool ParseBackupFileName(std::string_view file_name, BackupFileName& parts);
+// True when `a` was written after `b`, by the names alone (file times may be anything after a
+// copy, and past 2262 they do not even read): stamped names by stamp and copy number, before
+// names without a stamp.
+bool WrittenAfter(const BackupFileName& a, const BackupFileName& b);
+// What the restore list shows for a backup: "2026-12-25 09:30:15" (with "-1" for a copy), or
+// the name's own middle part when it holds no stamp.
+std::string BackupCaption(std::string_view file_name);
+
 // A manifest is a few numbers; anything longer is not ours.
 constexpr std::size_t kMaxBackupManifestBytes = 4096;
 // Every record of all three stores, the manifest and a voice for every frame of every movie.

@@ -1,11 +1,33 @@
 #include "records/BackupManifest.h"
 
+#include <cstdint>
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 namespace pennywhim {
 namespace {
 
 constexpr const char* kCountKeys[] = {"avatars", "scenes", "movies"};
+
+// A whole number as the text writes it, from -2^63 to 2^64 - 1: JSON keeps large positive numbers
+// unsigned, and reading either kind into a smaller type would wrap (4294967297 would read as 1).
+struct Whole {
+  bool negative = false;
+  std::uint64_t magnitude = 0;
+  bool AtMost(std::uint64_t limit) const { return negative || magnitude <= limit; }
+  bool AtLeast(std::uint64_t least) const { return !negative && magnitude >= least; }
+  std::string Text() const { return (negative ? "-" : "") + std::to_string(magnitude); }
+};
+
+std::optional<Whole> WholeNumber(const nlohmann::json& value) {
+  if (value.is_number_unsigned()) return Whole{false, value.get<std::uint64_t>()};
+  if (!value.is_number_integer()) return std::nullopt;
+  const std::int64_t n = value.get<std::int64_t>();
+  if (n >= 0) return Whole{false, static_cast<std::uint64_t>(n)};
+  // -(n + 1) + 1 does not overflow for the smallest number.
+  return Whole{true, static_cast<std::uint64_t>(-(n + 1)) + 1};
+}
 
 }  // namespace
 
@@ -26,26 +48,28 @@ pw::Result<BackupManifest> BackupManifest::FromJson(std::string_view text) {
     return pw::MakeError("not a backup of this app");
   }
   BackupManifest manifest;
-  const auto version = json.find("version");
-  if (version == json.end() || !version->is_number_integer()) {
-    return pw::MakeError("manifest has no format version");
+  const auto version_field = json.find("version");
+  const std::optional<Whole> version =
+      version_field == json.end() ? std::nullopt : WholeNumber(*version_field);
+  if (!version) return pw::MakeError("manifest has no format version");
+  if (!version->AtMost(kBackupFormatVersion)) {
+    return pw::MakeError("backup format " + version->Text() + " is newer than this app");
   }
-  manifest.format_version = version->get<int>();
-  if (manifest.format_version < 1 || manifest.format_version > kBackupFormatVersion) {
-    return pw::MakeError("backup format " + std::to_string(manifest.format_version) +
-                         " is newer than this app");
+  if (!version->AtLeast(1)) {
+    return pw::MakeError("backup format " + version->Text() + " does not exist");
   }
+  manifest.format_version = static_cast<int>(version->magnitude);
   if (const auto app = json.find("app"); app != json.end() && app->is_string()) {
     manifest.app_version = app->get<std::string>();
   }
   for (WorkKind kind : kWorkKinds) {
-    const auto value = json.find(kCountKeys[static_cast<int>(kind)]);
-    if (value == json.end() || !value->is_number_integer()) {
-      return pw::MakeError(std::string("manifest has no count of ") + kCountKeys[int(kind)]);
+    const auto field = json.find(kCountKeys[static_cast<int>(kind)]);
+    const std::optional<Whole> n = field == json.end() ? std::nullopt : WholeNumber(*field);
+    if (!n) return pw::MakeError(std::string("manifest has no count of ") + kCountKeys[int(kind)]);
+    if (!n->AtLeast(0) || !n->AtMost(kMaxRecords)) {
+      return pw::MakeError("manifest count " + n->Text() + " out of range");
     }
-    const auto n = value->get<long long>();
-    if (n < 0 || n > kMaxRecords) return pw::MakeError("manifest count out of range");
-    manifest.count(kind) = static_cast<int>(n);
+    manifest.count(kind) = static_cast<int>(n->magnitude);
   }
   return manifest;
 }

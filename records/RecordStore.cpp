@@ -6,6 +6,7 @@
 
 #include "platform/base/FreeName.h"
 #include "records/Base64.h"
+#include "records/StoresHold.h"
 
 namespace pennywhim {
 namespace {
@@ -107,6 +108,7 @@ pw::Status RecordStore::Renumber() {
   // pass after pass, always finishes, and no rename ever replaces a file. A target held by
   // something that is not a record (an obstacle that could not be moved) stops the renumbering
   // with an error instead.
+  if (!moves.empty() && StoresHold::Blocks()) return StoresHold::Refusal();
   while (!moves.empty()) {
     std::size_t before = moves.size();
     for (std::size_t i = 0; i < moves.size();) {
@@ -130,6 +132,7 @@ pw::Status RecordStore::Renumber() {
 }
 
 pw::Status RecordStore::MoveAside(const std::string& name) {
+  if (StoresHold::Blocks()) return StoresHold::Refusal();
   if (pw::Status s = storage_.CreateDirectory(aside_); !s) return s;
   auto entries = storage_.ListEntries(aside_);
   if (!entries) return entries.error();
@@ -302,6 +305,7 @@ pw::Result<std::vector<std::uint8_t>> RecordStore::ReadBytes(int index) const {
 }
 
 pw::Status RecordStore::WriteBytes(int index, const std::vector<std::uint8_t>& bytes) {
+  if (StoresHold::Blocks()) return StoresHold::Refusal();
   auto count = Count();
   if (!count) return count.error();
   if (index < 0 || index > *count) {
@@ -335,12 +339,14 @@ pw::Status RecordStore::WriteBytes(int index, const std::vector<std::uint8_t>& b
 }
 
 pw::Status RecordStore::Delete(int index) {
+  if (StoresHold::Blocks()) return StoresHold::Refusal();
   if (pw::Status s = storage_.DeleteFile(PathOf(index)); !s) return s;
   if (pw::Status s = RemoveCompanion(std::to_string(index)); !s) return s;
   return Renumber();
 }
 
 pw::Status RecordStore::Copy(int index) {
+  if (StoresHold::Blocks()) return StoresHold::Refusal();
   auto count = Count();
   if (!count) return count.error();
   if (*count >= max_records_) return pw::MakeError(directory_ + " is full");

@@ -1,7 +1,8 @@
 #pragma once
 // A numbered record store: a folder of the data directory holding the files "0" ... "n-1", one
 // record each, newest highest. The same algorithm serves avatars, scenes and movies; the typed
-// stores below add the record class. Every file operation goes through pw::Storage.
+// stores below add the record class. Every file operation goes through pw::Storage. While a
+// restore holds the stores (StoresHold.h), every change from another thread is refused.
 
 #include <cstdint>
 #include <functional>

@@ -41,8 +41,9 @@ SlotLayout SceneListLayout() {
 SlotLayout MovieListLayout() {
   SlotLayout l = TitledList("Prefab/Scroll_Movie",
                             {"OnClickPlay", "OnClickEdit", "OnClickCopy", "OnClickDelete"});
-  // The GIF button came after the four; it is the slot's last child.
+  // The GIF button came after the four, and the video button after it, the slot's last child.
   l.controls.push_back({"OnClickExportGif", {7}, kButton});
+  l.controls.push_back({"OnClickExportVideo", {8}, kButton});
   return l;
 }
 

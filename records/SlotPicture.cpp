@@ -27,7 +27,7 @@ bool Opaque(const pw::Bitmap& rgba) {
 
 }  // namespace
 
-pw::Result<PictureSize> ReadPngSize(std::span<const std::uint8_t> png) {
+pw::Result<PictureSize> ReadPngSize(std::span<const std::uint8_t> png, PictureSize max) {
   // Signature, IHDR length and type, width, height.
   if (png.size() < 24 || !std::equal(kPngSignature.begin(), kPngSignature.end(), png.begin())) {
     return pw::MakeError("not a PNG");
@@ -37,32 +37,32 @@ pw::Result<PictureSize> ReadPngSize(std::span<const std::uint8_t> png) {
   }
   const std::uint32_t w = Be32(png.data() + 16), h = Be32(png.data() + 20);
   if (w == 0 || h == 0) return pw::MakeError("PNG of zero size");
-  if (w > kMaxPictureSide || h > kMaxPictureSide) {
+  if (w > static_cast<std::uint32_t>(max.width) || h > static_cast<std::uint32_t>(max.height)) {
     return pw::MakeError("PNG of " + std::to_string(w) + " x " + std::to_string(h) +
                          " is larger than pictures may be");
   }
   return PictureSize{static_cast<int>(w), static_cast<int>(h)};
 }
 
-pw::Result<PictureSize> ReadPictureSize(std::string_view base64) {
+pw::Result<PictureSize> ReadPictureSize(std::string_view base64, PictureSize max) {
   // 32 characters are the first 24 bytes: exactly the part of the header that holds the size.
   if (base64.size() < 32) return pw::MakeError("picture text too short");
   auto head = Base64Decode(base64.substr(0, 32));
   if (!head) return head.error();
-  return ReadPngSize(*head);
+  return ReadPngSize(*head, max);
 }
 
-pw::Result<pw::Bitmap> DecodeLimitedPng(std::span<const std::uint8_t> png) {
-  if (auto size = ReadPngSize(png); !size) return size.error();
-  return pw::PngCodec::Decode(png, std::int64_t{kMaxPictureSide} * kMaxPictureSide);
+pw::Result<pw::Bitmap> DecodeLimitedPng(std::span<const std::uint8_t> png, PictureSize max) {
+  if (auto size = ReadPngSize(png, max); !size) return size.error();
+  return pw::PngCodec::Decode(png, std::int64_t{max.width} * max.height);
 }
 
-pw::Result<pw::Bitmap> DecodePicture(std::string_view base64) {
+pw::Result<pw::Bitmap> DecodePicture(std::string_view base64, PictureSize max) {
   // Cheap refusals first: a picture too large is known from its first characters.
-  if (auto size = ReadPictureSize(base64); !size) return size.error();
+  if (auto size = ReadPictureSize(base64, max); !size) return size.error();
   auto png = Base64Decode(base64);
   if (!png) return png.error();
-  return DecodeLimitedPng(*png);
+  return DecodeLimitedPng(*png, max);
 }
 
 pw::Bitmap ShrinkPicture(const pw::Bitmap& picture, PictureSize max) {

@@ -9,11 +9,12 @@
 
 #include "platform/base/Result.h"
 #include "platform/image/Bitmap.h"
+#include "records/RecordLimits.h"
 
 namespace pennywhim {
 
 // Larger sides than this are refused: no picture the app writes comes near it.
-inline constexpr int kMaxPictureSide = 4096;
+inline constexpr int kMaxPictureSide = kMaxRecordPictureSide;
 
 struct PictureSize {
   int width = 0;
@@ -21,16 +22,22 @@ struct PictureSize {
   bool operator==(const PictureSize&) const = default;
 };
 
-// Width and height from a PNG's signature and IHDR chunk, without decoding.
-pw::Result<PictureSize> ReadPngSize(std::span<const std::uint8_t> png);
-// The size of the PNG inside Base64 text, from its first 32 characters only.
-pw::Result<PictureSize> ReadPictureSize(std::string_view base64);
+inline constexpr PictureSize kMaxPicture{kMaxPictureSide, kMaxPictureSide};
 
-// Decodes a PNG whose sides are at most kMaxPictureSide; larger ones are refused unread, and the
-// codec is held to the same number of pixels.
-pw::Result<pw::Bitmap> DecodeLimitedPng(std::span<const std::uint8_t> png);
-// Base64 text of a PNG to an RGBA image, top row first.
-pw::Result<pw::Bitmap> DecodePicture(std::string_view base64);
+// Width and height from a PNG's signature and IHDR chunk, without decoding; refused when either
+// side is over `max`.
+pw::Result<PictureSize> ReadPngSize(std::span<const std::uint8_t> png,
+                                    PictureSize max = kMaxPicture);
+// The size of the PNG inside Base64 text, from its first 32 characters only.
+pw::Result<PictureSize> ReadPictureSize(std::string_view base64, PictureSize max = kMaxPicture);
+
+// Decodes a PNG whose sides are at most `max`; larger ones are refused unread, and the codec is
+// held to the same number of pixels.
+pw::Result<pw::Bitmap> DecodeLimitedPng(std::span<const std::uint8_t> png,
+                                        PictureSize max = kMaxPicture);
+// Base64 text of a PNG to an RGBA image, top row first: the one way every picture of a record
+// (thumbnails, avatar pictures, movie frames) is decoded.
+pw::Result<pw::Bitmap> DecodePicture(std::string_view base64, PictureSize max = kMaxPicture);
 
 // An area-averaged copy no larger than `max` (never enlarged, aspect kept); opaque pictures come
 // back as RGB, which holds three quarters of the memory.

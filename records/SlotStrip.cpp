@@ -125,8 +125,9 @@ pw::Status SlotStrip::CheckBindings() const {
     }
   }
   for (const auto& [name, handler] : handlers_.clicks) {
-    auto known = std::find_if(layout_.controls.begin(), layout_.controls.end(),
-                              [&](const SlotControl& c) { return c.handler == name; });
+    auto known =
+        std::find_if(layout_.controls.begin(), layout_.controls.end(),
+                     [&handler = name](const SlotControl& c) { return c.handler == handler; });
     if (known == layout_.controls.end()) {
       return pw::MakeError(name + " is not a control of " + layout_.slot_template);
     }

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <new>
 
-#include <pthread.h>
+#include "platform/base/ThreadName.h"
+
+#include "platform/base/UsableCores.h"
 
 namespace pennywhim {
 
@@ -12,7 +14,7 @@ ThumbnailDecoder::ThumbnailDecoder(Deliver deliver, int threads, std::size_t pix
     : deliver_(std::move(deliver)), pixel_budget_(pixel_budget) {
   if (threads <= 0) {
     // Leave a core to the main thread; more than four helpers gain little over the disk.
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    const int cores = pw::UsableCores();
     threads = std::clamp(cores - 1, 1, 4);
   }
   threads_ = threads;
@@ -36,7 +38,7 @@ void ThumbnailDecoder::Submit(Job job) {
     // Threads start with the first job, so a strip that never decodes costs none.
     if (workers_.empty()) {
       for (int i = 0; i < threads_; ++i)
-        workers_.emplace_back([this](std::stop_token stop) { Work(stop); });
+        workers_.emplace_back([this](pw::StopToken stop) { Work(stop); });
     }
   }
   wake_.notify_one();
@@ -78,15 +80,15 @@ void ThumbnailDecoder::Release(std::size_t bytes) {
   pixels_free_.notify_all();
 }
 
-void ThumbnailDecoder::Work(std::stop_token stop) {
+void ThumbnailDecoder::Work(const pw::StopToken& stop) {
   // Named for profilers and debuggers (at most 15 characters).
-  pthread_setname_np(pthread_self(), "pw-thumbnails");
+  pw::NameThisThread("pw-thumbnails");
   for (;;) {
     Job job;
     std::uint64_t generation;
     {
       std::unique_lock lock(mutex_);
-      if (!wake_.wait(lock, stop, [&] { return !queue_.empty(); })) return;
+      if (!pw::WaitOrStop(wake_, lock, stop, [&] { return !queue_.empty(); })) return;
       // A few hundred entries at most: a scan is cheaper than keeping a heap in step with a
       // focus that moves on every scroll step.
       auto nearest =

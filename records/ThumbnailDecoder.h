@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/JThread.h"
 #include "platform/base/Result.h"
 #include "platform/image/Bitmap.h"
 #include "records/SlotPicture.h"
@@ -65,7 +66,7 @@ class ThumbnailDecoder {
                      const std::function<void(std::size_t)>& release = {});
 
  private:
-  void Work(std::stop_token stop);
+  void Work(const pw::StopToken& stop);
   void Reserve(std::size_t bytes);
   void Release(std::size_t bytes);
 
@@ -80,7 +81,7 @@ class ThumbnailDecoder {
   std::size_t pixels_in_use_ = 0;
   std::uint64_t generation_ = 1;
   double focus_ = 0;
-  std::vector<std::jthread> workers_;  // last: stopped and joined before the rest goes
+  std::vector<pw::JThread> workers_;  // last: stopped and joined before the rest goes
 };
 
 }  // namespace pennywhim

@@ -1,15 +1,20 @@
 #include "records/WorksBackup.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <system_error>
 
+#include "platform/storage/Durable.h"
+#include "platform/storage/Storage.h"
 #include "records/MovieVoiceStore.h"
 #include "records/RecordStore.h"
 
@@ -47,8 +52,42 @@ void ReportZipProgress(zip_t*, double done, void* state) {
 
 std::string ZipMessage(zip_t* archive) { return zip_error_strerror(zip_get_error(archive)); }
 
-// Gives the finished archive its name without ever replacing a file: a hard link fails on a taken
-// name, so two backups in the same second both survive.
+// The hidden temporary a backup is built under: "." + final name's base + ".part", and the one
+// libzip itself writes while closing ("<that>.XXXXXX").
+constexpr std::string_view kPartSuffix = ".part";
+constexpr std::time_t kStaleBackupTemporarySeconds = 10 * 60;
+
+bool IsBackupTemporaryName(std::string_view name) {
+  if (!name.starts_with(".") || !name.substr(1).starts_with(kBackupFilePrefix)) return false;
+  const std::size_t part = name.rfind(kPartSuffix);
+  if (part == std::string_view::npos) return false;
+  const std::string_view after = name.substr(part + kPartSuffix.size());
+  return after.empty() || (after.size() == 7 && after[0] == '.');
+}
+
+pw::Status SyncFile(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0)
+    return pw::MakeError("cannot open the backup to flush it: " +
+                         std::string(std::strerror(errno)));
+  const int synced = pw::FlushToDisk(fd);
+  const int err = errno;
+  ::close(fd);
+  if (synced != 0)
+    return pw::MakeError("cannot flush the backup: " + std::string(std::strerror(err)));
+  return pw::Status::Ok();
+}
+
+// The new name itself is kept too, as the stores' writes keep theirs.
+void SyncFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)pw::FlushToDisk(fd);
+  ::close(fd);
+}
+
+// Gives the finished archive its name without ever replacing a file: a rename that refuses a
+// taken name, so two backups in the same second both survive.
 pw::Result<std::filesystem::path> PublishUnderFreeName(const std::filesystem::path& temporary,
                                                        const std::filesystem::path& folder,
                                                        const std::string& base) {
@@ -56,12 +95,13 @@ pw::Result<std::filesystem::path> PublishUnderFreeName(const std::filesystem::pa
     const std::string suffix = attempt == 0 ? "" : "-" + std::to_string(attempt);
     const std::filesystem::path target =
         folder / (base + suffix + std::string(kBackupFileExtension));
-    if (::link(temporary.c_str(), target.c_str()) == 0) {
-      ::unlink(temporary.c_str());
+    const int error = pw::RenameWithoutReplacing(temporary, target);
+    if (error == 0) {
+      SyncFolder(folder);
       return target;
     }
-    if (errno != EEXIST) {
-      const std::string reason = std::strerror(errno);
+    if (error != EEXIST) {
+      const std::string reason = std::strerror(error);
       ::unlink(temporary.c_str());
       return pw::MakeError("cannot name the backup: " + reason);
     }
@@ -92,7 +132,8 @@ pw::Result<WrittenBackup> WriteWorksBackup(pw::Storage& storage,
   std::filesystem::create_directories(folder, ec);
   if (ec) return pw::MakeError("cannot make the folder " + folder.string() + ": " + ec.message());
   const std::string base = std::string(kBackupFilePrefix) + std::string(stamp);
-  const std::filesystem::path temporary = folder / ("." + base + ".part");
+  RemoveStaleBackupTemporaries(folder);
+  const std::filesystem::path temporary = folder / ("." + base + std::string(kPartSuffix));
 
   int code = 0;
   std::unique_ptr<zip_t, ZipCloser> archive(
@@ -160,6 +201,11 @@ pw::Result<WrittenBackup> WriteWorksBackup(pw::Storage& storage,
     return pw::MakeError("cannot write the backup: " + reason);
   }
   (void)archive.release();
+  // "Backup saved" must mean saved: the archive's bytes reach the disk before its name appears.
+  if (pw::Status s = SyncFile(temporary); !s) {
+    ::unlink(temporary.c_str());
+    return s.error();
+  }
   auto published = PublishUnderFreeName(temporary, folder, base);
   if (!published) return published.error();
   written.path = *published;
@@ -168,35 +214,46 @@ pw::Result<WrittenBackup> WriteWorksBackup(pw::Storage& storage,
 }
 
 std::vector<std::filesystem::path> ListBackups(const std::filesystem::path& folder, int limit) {
+  RemoveStaleBackupTemporaries(folder);
   struct Found {
-    std::filesystem::file_time_type time;
+    BackupFileName name;
     std::filesystem::path path;
   };
   std::vector<Found> found;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
        it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.rfind(kBackupFilePrefix, 0) != 0 || name.size() <= kBackupFileExtension.size() ||
-        name.compare(name.size() - kBackupFileExtension.size(), std::string::npos,
-                     kBackupFileExtension) != 0) {
-      continue;
-    }
+    Found f;
+    if (!ParseBackupFileName(it->path().filename().string(), f.name)) continue;
     std::error_code kind_error;
     if (!std::filesystem::is_regular_file(it->symlink_status(kind_error)) || kind_error) continue;
-    std::error_code time_error;
-    const auto time = std::filesystem::last_write_time(it->path(), time_error);
-    if (!time_error) found.push_back({time, it->path()});
+    f.path = it->path();
+    found.push_back(std::move(f));
   }
-  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-    return a.time != b.time ? a.time > b.time : a.path.filename() > b.path.filename();
-  });
+  std::sort(found.begin(), found.end(),
+            [](const Found& a, const Found& b) { return WrittenAfter(a.name, b.name); });
   std::vector<std::filesystem::path> paths;
   for (const Found& f : found) {
     if (static_cast<int>(paths.size()) >= limit) break;
     paths.push_back(f.path);
   }
   return paths;
+}
+
+void RemoveStaleBackupTemporaries(const std::filesystem::path& folder) {
+  const auto now = std::time(nullptr);
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!IsBackupTemporaryName(name)) continue;
+    // Only plain files, looked at without following a link, and only old ones: a backup under
+    // way writes its temporary all the time.
+    struct stat info {};
+    if (::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (now - info.st_mtime <= kStaleBackupTemporarySeconds) continue;
+    ::unlink(it->path().c_str());
+  }
 }
 
 }  // namespace pennywhim

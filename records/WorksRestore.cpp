@@ -10,9 +10,11 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/base/FreeName.h"
 #include "records/BackupManifest.h"
 #include "records/RecordCodec.h"
 #include "records/RecordStore.h"
+#include "records/StagePictures.h"
 #include "records/VoiceFile.h"
 
 namespace pennywhim {
@@ -53,6 +55,25 @@ void RemoveStaging(pw::Storage& storage) {
   }
 }
 
+// Moves whatever holds the staging name into "Restore.unreadable" under a free name.
+pw::Status PutStagingAside(pw::Storage& storage) {
+  if (pw::Status s = storage.CreateDirectory(kRestoreAsideFolder); !s) return s;
+  auto claimed = pw::ClaimFreeName(1000, [&](int attempt) -> pw::Result<bool> {
+    const std::string target = std::string(kRestoreAsideFolder) + "/" +
+                               pw::NumberedName(kRestoreStagingFolder, "", attempt + 1);
+    if (storage.NameTaken(target)) return false;
+    pw::Status moved = storage.MoveEntry(kRestoreStagingFolder, target);
+    if (moved) return true;
+    if (storage.NameTaken(target)) return false;
+    return moved.error();
+  });
+  if (!claimed) {
+    return pw::MakeError("cannot put aside what holds " + std::string(kRestoreStagingFolder) +
+                         ": " + claimed.error().message);
+  }
+  return pw::Status::Ok();
+}
+
 bool IsPlainFile(zip_t* archive, zip_uint64_t index) {
   zip_uint8_t system = 0;
   zip_uint32_t attributes = 0;
@@ -86,6 +107,11 @@ pw::Result<std::vector<std::uint8_t>> ReadEntry(zip_t* archive, zip_uint64_t ind
   return bytes;
 }
 
+// Every avatar entry a scene holds, as a stage of any size would see them.
+pw::Status CheckScenePictures(const SSaveData& scene) {
+  return CheckStagePictures(scene, std::max(scene.iCountAvatar, 0));
+}
+
 pw::Status CheckRecord(WorkKind kind, std::span<const std::uint8_t> bytes) {
   auto showable = [](const auto& record) -> pw::Status {
     if (!record) return record.error();
@@ -93,14 +119,28 @@ pw::Status CheckRecord(WorkKind kind, std::span<const std::uint8_t> bytes) {
     return pw::Status::Ok();
   };
   switch (kind) {
-    case WorkKind::Avatar:
-      return showable(DecodeAvatar(bytes));
-    case WorkKind::Scene:
-      return showable(DecodeScene(bytes));
+    case WorkKind::Avatar: {
+      auto avatar = DecodeAvatar(bytes);
+      if (pw::Status s = showable(avatar); !s) return s;
+      // An avatar is cut out of one capture: a larger picture is not one the app made.
+      SSaveData alone;
+      alone.SAvatarImage = {avatar->SAvatarImage};
+      return CheckStagePictures(alone, 1);
+    }
+    case WorkKind::Scene: {
+      auto scene = DecodeScene(bytes);
+      if (pw::Status s = showable(scene); !s) return s;
+      return CheckScenePictures(*scene);
+    }
     case WorkKind::Movie:
       break;
   }
-  return showable(DecodeMovie(bytes));
+  auto movie = DecodeMovie(bytes);
+  if (pw::Status s = showable(movie); !s) return s;
+  for (const SSaveData& frame : movie->L_FrameData) {
+    if (pw::Status s = CheckScenePictures(frame); !s) return s;
+  }
+  return pw::Status::Ok();
 }
 
 struct Entry {
@@ -140,7 +180,8 @@ pw::Status CarryOut(pw::Storage& storage, const std::vector<Move>& moves) {
 
 RestoreOutcome RestoreWorksBackup(pw::Storage& storage, const std::filesystem::path& path,
                                   const RestoreProgress& progress, const StoreLimits& limits) {
-  if (pw::Status s = FinishInterruptedRestore(storage); !s) {
+  bool staging_put_aside = false;
+  if (pw::Status s = FinishInterruptedRestore(storage, &staging_put_aside); !s) {
     return Refuse(RestoreProblem::WriteFailed, s.error().message);
   }
   int code = 0;
@@ -250,6 +291,7 @@ RestoreOutcome RestoreWorksBackup(pw::Storage& storage, const std::filesystem::p
   }
 
   RestoreOutcome outcome;
+  outcome.staging_put_aside = staging_put_aside;
   std::array<int, 3> existing{};
   for (WorkKind kind : kWorkKinds) {
     const int k = static_cast<int>(kind);
@@ -347,7 +389,15 @@ RestoreOutcome RestoreWorksBackup(pw::Storage& storage, const std::filesystem::p
   return outcome;
 }
 
-pw::Status FinishInterruptedRestore(pw::Storage& storage) {
+pw::Status FinishInterruptedRestore(pw::Storage& storage, bool* put_aside) {
+  if (put_aside) *put_aside = false;
+  // Anything but a folder at the staging name (a link, dangling or not, or a file) would block
+  // every restore: it is put aside as a store puts its obstacles aside, and never followed.
+  if (storage.NameTaken(kRestoreStagingFolder) && !storage.DirectoryExists(kRestoreStagingFolder)) {
+    if (pw::Status s = PutStagingAside(storage); !s) return s;
+    if (put_aside) *put_aside = true;
+    return pw::Status::Ok();
+  }
   if (!storage.DirectoryExists(kRestoreStagingFolder)) return pw::Status::Ok();
   pw::Status result;
   if (storage.FileExists(StagingPlan())) {

@@ -32,6 +32,8 @@ struct RestoreOutcome {
   std::string detail;  // what went wrong, for the log
   WorkKind full_kind = WorkKind::Avatar;
   std::array<int, 3> added{};  // by WorkKind
+  // Something that was not a folder (a link, a file) held the staging name and was put aside.
+  bool staging_put_aside = false;
 
   bool ok() const { return problem == RestoreProblem::None; }
   int added_total() const { return added[0] + added[1] + added[2]; }
@@ -39,6 +41,8 @@ struct RestoreOutcome {
 
 // The data directory's folder that holds a restore in progress.
 constexpr std::string_view kRestoreStagingFolder = "Restore.staging";
+// Where anything else found at the staging name is put aside ("Restore.staging-1", ...).
+constexpr std::string_view kRestoreAsideFolder = "Restore.unreadable";
 
 using RestoreProgress = std::function<void(float)>;
 
@@ -51,7 +55,8 @@ RestoreOutcome RestoreWorksBackup(pw::Storage& storage, const std::filesystem::p
                                   const StoreLimits& limits = kStoreLimits);
 
 // Completes the moves of a restore that was killed after its plan was written, or throws away
-// a staging folder a restore left before that. Run at start, before any store is listed.
-pw::Status FinishInterruptedRestore(pw::Storage& storage);
+// a staging folder a restore left before that. Anything but a folder at the staging name is put
+// aside into kRestoreAsideFolder (`put_aside` says so). Run at start, before any store is listed.
+pw::Status FinishInterruptedRestore(pw::Storage& storage, bool* put_aside = nullptr);
 
 }  // namespace pennywhim

@@ -17,10 +17,10 @@ bool Within(const pw::RectF& inner, const pw::RectF& outer) {
          inner.top() <= outer.top();
 }
 
-}  // namespace
-
-pw::Vec2 MoveClearOf(const pw::RectF& thing, const std::vector<pw::RectF>& covers,
-                     const pw::RectF& stage, float margin) {
+// The shortest move clear of all `covers` that keeps `thing` on the stage; none when no move is.
+std::optional<pw::Vec2> ShortestClearMove(const pw::RectF& thing,
+                                          const std::vector<pw::RectF>& covers,
+                                          const pw::RectF& stage, float margin) {
   auto clear = [&](pw::Vec2 by) {
     const pw::RectF r = Moved(thing, by);
     // Where the catalogue puts a thing is its own business; a move never takes it off the stage.
@@ -29,7 +29,7 @@ pw::Vec2 MoveClearOf(const pw::RectF& thing, const std::vector<pw::RectF>& cover
       if (Overlap(r, c)) return false;
     return true;
   };
-  if (clear({0, 0})) return {0, 0};
+  if (clear({0, 0})) return pw::Vec2{0, 0};
   // Each cover can be left by any of its four sides; a thing under two covers (the panel and the
   // bar at a corner) may need one move along each axis.
   std::vector<float> xs{0}, ys{0};
@@ -47,7 +47,19 @@ pw::Vec2 MoveClearOf(const pw::RectF& thing, const std::vector<pw::RectF>& cover
       if (!best || std::hypot(by.x, by.y) < std::hypot(best->x, best->y)) best = by;
     }
   }
-  return best.value_or(pw::Vec2{0, 0});
+  return best;
+}
+
+}  // namespace
+
+pw::Vec2 MoveClearOf(const pw::RectF& thing, const std::vector<pw::RectF>& covers,
+                     const pw::RectF& stage, float margin, const std::vector<pw::RectF>& above) {
+  if (!above.empty() && above.size() <= kMostAboveConsidered) {
+    std::vector<pw::RectF> all = covers;
+    all.insert(all.end(), above.begin(), above.end());
+    if (auto move = ShortestClearMove(thing, all, stage, margin)) return *move;
+  }
+  return ShortestClearMove(thing, covers, stage, margin).value_or(pw::Vec2{0, 0});
 }
 
 }  // namespace pennywhim

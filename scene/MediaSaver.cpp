@@ -62,7 +62,9 @@ std::string MediaSaver::FreshName(const std::string& stamp, const std::string& e
 pw::Result<std::string> MediaSaver::Save(const std::vector<std::uint8_t>& bytes,
                                          const std::string& stamp, const std::string& extension,
                                          const fs::path& folder) {
-  const bool movie = extension == ".gif";
+  // GIFs and videos are movies: the "Movies" album, through the media package on old Android.
+  const bool video = extension == ".mp4";
+  const bool movie = extension == ".gif" || video;
   if (NewAndroid()) {
     const std::string name = FreshName(stamp, extension);
     if (!bridge_ || !bridge_->SaveImageAndroid(name, bytes)) {
@@ -95,7 +97,7 @@ pw::Result<std::string> MediaSaver::Save(const std::vector<std::uint8_t>& bytes,
   } else {
     album = movie ? "Movies" : "Pictures";
   }
-  auto saved = media_->SaveToGallery(album, stamp, extension, bytes, true);
+  auto saved = media_->SaveToGallery(album, stamp, extension, bytes, !video);
   if (!saved) return saved.error();
   return saved->string();
 }

@@ -30,8 +30,8 @@ class MediaSaver {
   // saving); elsewhere empty, where the gallery decides.
   std::filesystem::path PrepareFolder(const char* leaf) const;
   // Saves `bytes` as a new file named after `stamp` (numbered when taken) with `extension`
-  // (".png" or ".gif"), into `folder` from PrepareFolder. Returns a path, or the name handed to
-  // the plug-in.
+  // (".png", ".gif" or ".mp4"), into `folder` from PrepareFolder. Returns a path, or the name
+  // handed to the plug-in.
   pw::Result<std::string> Save(const std::vector<std::uint8_t>& bytes, const std::string& stamp,
                                const std::string& extension, const std::filesystem::path& folder);
 

@@ -213,6 +213,25 @@ void SInfoController::CompleteShare(const std::string& folder) {
   Ask({"share_desktop_folder", "\n\n" + folder, Sound::kClick, With({kOkay})});
 }
 
+void SInfoController::FailSave(pw::WriteFailure why) {
+  switch (why) {
+    case pw::WriteFailure::ReadOnly:
+      Ask({"scene_info_fail_read_only", "", Sound::kWarning, With({kOkay})});
+      return;
+    case pw::WriteFailure::NotAFolder:
+      Ask({"scene_info_fail_album", "", Sound::kWarning, With({kOkay})});
+      return;
+    case pw::WriteFailure::NoSpace:
+    case pw::WriteFailure::Other:
+      break;
+  }
+  FailSave();
+}
+
+void SInfoController::SceneReadOnly() {
+  Ask({"scene_info_scene_read_only", "", Sound::kWarning, With({kOkay})});
+}
+
 void SInfoController::OnClickWarning() {
   if (!TakeAnswer()) return;
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();

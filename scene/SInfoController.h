@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/InfoDialogController.h"
+#include "platform/storage/WriteFailure.h"
 #include "scene/AvatarQuestions.h"
 #include "scene/SceneController.h"
 
@@ -89,6 +90,12 @@ class SInfoController : public InfoDialogController, public StageNotices, public
   void FailSave();
   // A share kept in a folder of the desktop for the child to send on: says which.
   void CompleteShare(const std::string& folder);
+  // What a failed gallery write says: the free space for a full device (and anything unknown),
+  // the folder's permissions for one that may not be written, the album for a file or a broken
+  // link where its folder belongs.
+  void FailSave(pw::WriteFailure why);
+  // A scene could not be written because the data folder or the store may not be written.
+  void SceneReadOnly();
 
   // The answers (cancel and OK are the shared dialog's OnClickClose).
   void OnClickWarning();

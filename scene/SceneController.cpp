@@ -103,8 +103,8 @@ pw::Status SceneController::Configure(pw::FieldReader& reader) {
   for (const auto& [key, value] : reader.json().items()) {
     if (key == "type") continue;
     const auto& fields = Fields();
-    auto field =
-        std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return f.name == key; });
+    auto field = std::find_if(fields.begin(), fields.end(),
+                              [&name = key](const Field& f) { return f.name == name; });
     if (field == fields.end()) {
       return pw::MakeError(reader.where() + ": SceneController has no field '" + key + "'");
     }
@@ -263,7 +263,23 @@ void SceneController::KeepInSight(pw::Node& thing) {
   for (const pw::NodeRef* cover : {&category_items_, &menu_category_}) {
     if (*cover && (*cover)->active_in_hierarchy()) covers.push_back(world_rect(**cover));
   }
-  const pw::Vec2 by = MoveClearOf(world_rect(thing), covers, world_rect(*node()), kClearMargin);
+  // The stage's layers draw in their order, each thing over the ones before it in its layer, so
+  // what can hide a new thing is in the layers after its own (stickers over a new bubble).
+  std::vector<pw::RectF> above;
+  if (pw::Node* stage = layer->parent()) {
+    bool after = false;
+    for (const auto& later : stage->children()) {
+      if (later.get() == layer) {
+        after = true;
+        continue;
+      }
+      if (!after || !later->active_in_hierarchy()) continue;
+      for (const auto& other : later->children())
+        if (other->active_in_hierarchy()) above.push_back(world_rect(*other));
+    }
+  }
+  const pw::Vec2 by =
+      MoveClearOf(world_rect(thing), covers, world_rect(*node()), kClearMargin, above);
   if (by.x == 0 && by.y == 0) return;
   const pw::Vec2 world = thing.WorldPosition() + by;
   const pw::Vec2 local = to_world.Inverse().Apply(world);
@@ -526,6 +542,10 @@ void SceneController::LoadAvatarList() {
   }
   strip_ = std::move(strip).value();
   (void)strip_->LoadAvatarList();
+}
+
+void SceneController::OnStoresRestored() {
+  if (strip_) (void)strip_->LoadAvatarList();
 }
 
 float SceneController::AvatarScrollFraction() const {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/StepButtons.h"
+#include "app/StoresListener.h"
 #include "catalog/CatalogTables.h"
 #include "catalog/PickerHost.h"
 #include "platform/base/Result.h"
@@ -60,7 +61,10 @@ class StageNotices {
   virtual void LimitAvatarMaxcount(int iMaxCount) = 0;
 };
 
-class SceneController : public pw::Behaviour, public PickerHost, public DragHost {
+class SceneController : public pw::Behaviour,
+                        public PickerHost,
+                        public DragHost,
+                        public StoresListener {
  public:
   SceneController();
   ~SceneController() override;
@@ -205,6 +209,8 @@ class SceneController : public pw::Behaviour, public PickerHost, public DragHost
   void Wire(pw::Node& item);
   void ShowCategory(int category);
   void LoadAvatarList();
+  // A restore changed the stores: the avatar strip lists its store again at once.
+  void OnStoresRestored() override;
   pw::ScrollView* StripScroll() const;
   // Whether record k is still there; when not, tells the user and drops the slot.
   bool AvatarFileThere(int k);

@@ -100,7 +100,7 @@ pw::Status SceneControls::Configure(pw::FieldReader& reader) {
   for (const auto& [key, value] : reader.json().items()) {
     if (key == "type") continue;
     auto* f = std::find_if(std::begin(fields), std::end(fields),
-                           [&](const FieldEntry& e) { return key == e.name; });
+                           [&name = key](const FieldEntry& e) { return name == e.name; });
     if (f == std::end(fields)) {
       return pw::MakeError(reader.where() + ": SceneControls has no field '" + key + "'");
     }
@@ -247,7 +247,10 @@ void SceneControls::SetupMedia() {
     settings.repeat = 1;
     settings.quality = 15;
     (void)recorder_->Setup(settings);
-    share_ = std::make_unique<pw::Share>();
+    // The folder goes to the opener web addresses take: a journey writes it down, no program
+    // starts.
+    share_ = std::make_unique<pw::Share>(pw::Share::DefaultFolder(),
+                                         s ? s->services_of_app().open_url : nullptr);
     share_->SetCaptureFunction([still]() -> pw::Result<pw::Share::Screenshot> {
       auto pixels = still->Still();
       if (!pixels) return pixels.error();
@@ -497,6 +500,10 @@ void SceneControls::FailSave() {
 
 void SceneControls::CompleteShare(const std::string& folder) {
   if (SInfoController* info = SIC_Controller()) info->CompleteShare(folder);
+}
+
+void SceneControls::FailSaveBecause(pw::WriteFailure why) {
+  if (SInfoController* info = SIC_Controller()) info->FailSave(why);
 }
 
 std::string SceneControls::RecordingText() const { return Text("scene_recording"); }

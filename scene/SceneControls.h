@@ -109,6 +109,7 @@ class SceneControls : public pw::Behaviour, public SceneMediaHost {
   void FailPermission() override;
   void FailSave() override;
   void CompleteShare(const std::string& folder) override;
+  void FailSaveBecause(pw::WriteFailure why) override;
   std::string RecordingText() const override;
   std::string ShareText() const override;
 

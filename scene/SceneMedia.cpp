@@ -82,12 +82,20 @@ void SceneMedia::ProcessPicture() {
   left_ = kFlashSeconds;
 }
 
-void SceneMedia::FailPicture() {
+void SceneMedia::FailSaveOf(const pw::Error* why) {
+  if (why) {
+    host_.FailSaveBecause(pw::WriteFailureOf(*why));
+  } else {
+    host_.FailSave();
+  }
+}
+
+void SceneMedia::FailPicture(const pw::Error* why) {
   bPicture_ = false;
   phase_ = Phase::kIdle;
   host_.ShowFlash(false);
   host_.ShowMediaButtons(true);
-  host_.FailSave();
+  FailSaveOf(why);
 }
 
 void SceneMedia::FinishPicture() {
@@ -164,7 +172,7 @@ void SceneMedia::OnFileSaved(int, const std::string& path) {
   fs::remove(path, ec);
   if (!read) return FailMovie();
   auto saved = saver_.Save(bytes, movie_stamp_, ".gif", folder_);
-  if (!saved) return FailMovie();
+  if (!saved) return FailMovie(&saved.error());
   last_saved_ = *saved;
   bMovie_ = false;
   phase_ = Phase::kIdle;
@@ -174,13 +182,13 @@ void SceneMedia::OnFileSaved(int, const std::string& path) {
   host_.CompleteMovie();
 }
 
-void SceneMedia::FailMovie() {
+void SceneMedia::FailMovie(const pw::Error* why) {
   if (sv_.recorder) sv_.recorder->Clear();
   bMovie_ = false;
   phase_ = Phase::kIdle;
   host_.ShowMediaButtons(true);
   host_.ShowRecording(false, "");
-  host_.FailSave();
+  FailSaveOf(why);
 }
 
 // --- share -----------------------------------------------------------------------------------
@@ -199,7 +207,7 @@ void SceneMedia::OnScreenshotTakenDelegate(const pw::Share::Screenshot& png) {
   EndShare(shared.ok());
   // The desktop has no share sheet: the files wait in a folder, and the child is told which.
   if (shared && sv_.platform == pw::Platform::kDesktop) {
-    host_.CompleteShare(shared->image.parent_path().string());
+    host_.CompleteShare(shared->shown_folder);
   }
 }
 
@@ -233,7 +241,7 @@ void SceneMedia::Update(double seconds) {
       auto png = pw::PngCodec::Encode(*pixels);
       if (!png) return FailPicture();
       auto saved = saver_.Save(*png, stamp, ".png", folder_);
-      if (!saved) return FailPicture();
+      if (!saved) return FailPicture(&saved.error());
       last_saved_ = picture_path_ = *saved;
       phase_ = Phase::kPicturePause;
       left_ = kPicturePauseSeconds;

@@ -22,6 +22,7 @@
 #include "platform/image/Bitmap.h"
 #include "platform/share/Share.h"
 #include "scene/MediaSaver.h"
+#include "platform/storage/WriteFailure.h"
 
 namespace pennywhim {
 
@@ -45,6 +46,12 @@ class SceneMediaHost {
   virtual void FailSave() = 0;
   // A share written into a folder rather than handed to a share sheet (the desktop): where.
   virtual void CompleteShare(const std::string& folder) = 0;
+  // A save that failed for a known reason: the notice says what happened (a full device, a
+  // gallery folder that may not be written, a file where the album folder belongs).
+  virtual void FailSaveBecause(pw::WriteFailure why) {
+    (void)why;
+    FailSave();
+  }
   virtual std::string RecordingText() const = 0;
   virtual std::string ShareText() const = 0;
 };
@@ -116,8 +123,10 @@ class SceneMedia {
   void CallbackProcessMovie();
   void OnFileSaved(int job, const std::string& path);
   void OnScreenshotTakenDelegate(const pw::Share::Screenshot& png);
-  void FailPicture();
-  void FailMovie();
+  // `why`: the failed save's error, when it was the save that failed.
+  void FailPicture(const pw::Error* why = nullptr);
+  void FailMovie(const pw::Error* why = nullptr);
+  void FailSaveOf(const pw::Error* why);
   void EndShare(bool ok);
   std::string Stamp() const;
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <optional>
 #include <set>
-#include <thread>
 
 #include "catalog/ArtPaths.h"
 #include "catalog/HtmlColor.h"
 #include "platform/animation/Animator.h"
+#include "platform/base/UsableCores.h"
 #include "platform/collision/BoxCollider.h"
 #include "platform/core/Image.h"
 #include "platform/core/Text.h"
@@ -24,9 +24,9 @@ namespace pennywhim {
 namespace {
 
 // Decoding the art of a full stage is most of a first rebuild; the avatar pictures decode on
-// their own workers meanwhile. Up to twelve decoders, never more than the device has cores.
+// their own workers meanwhile. Up to twelve decoders, never more than the app may use cores.
 int PreloadWorkers() {
-  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  const int cores = pw::UsableCores();
   return std::clamp(cores, 2, 12);
 }
 
@@ -61,7 +61,7 @@ pw::InputField* BubbleField(const pw::Node& node) {
 
 int BubbleTextLimit(float box_width, float box_height, float font_size) {
   if (font_size <= 0) return 1;
-  const int columns = static_cast<int>(box_width / font_size);
+  const int columns = static_cast<int>(box_width / (font_size / 4));
   // A line takes about 1.25 font sizes with its spacing.
   const int lines = static_cast<int>(box_height / (font_size * 1.25f));
   return std::max(1, columns) * std::max(1, lines);
@@ -336,6 +336,7 @@ void SceneStage::SetUpBubbleText(pw::Node& node, int row, bool mirrored,
   field->SetText(text);
   field->character_limit =
       BubbleTextLimit(static_cast<float>(t.iWidth), static_cast<float>(t.iHeight), font);
+  field->limit_to_box = true;
   // Editing ends → the field switches off again, so the next touch drags the bubble.
   auto* disable = fn.GetComponent<SpeechBubbleDisable>();
   if (!disable) disable = &fn.AddComponent<SpeechBubbleDisable>();

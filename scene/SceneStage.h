@@ -51,9 +51,12 @@ struct StageOptions {
   std::function<void()> release_unused;
 };
 
-// Typing into a bubble stops at this many letters (grapheme clusters) for a text box of w x h
-// canvas units at `font_size`: as many full-width letters (the widest: CJK, emoji) as fit on
-// the lines the box holds, so the text never leaves its bubble.
+// Typing into a bubble stops where its text would leave the bubble's text box, as laid out at
+// its font size (the field measures it), so a script of narrow letters (Thai, Latin) gets as many
+// as the box shows and CJK no more. This many letters (grapheme clusters) for a box of w x h
+// canvas units at `font_size` is the most any text could take there: letters a quarter of the
+// font size wide (i, l) on lines of 1.25 font sizes. It bounds what a paste costs to measure and
+// stops typing where nothing can measure the text.
 int BubbleTextLimit(float box_width, float box_height, float font_size);
 
 class SceneStage {

@@ -14,6 +14,7 @@
 #include "catalog/ItemCodes.h"
 #include "platform/core/Texture.h"
 #include "platform/tasks/ParallelFor.h"
+#include "records/StagePictures.h"
 #include "scene/AvatarPicture.h"
 
 namespace pennywhim {
@@ -72,6 +73,14 @@ DecodedAvatars DecodeAvatars(const SSaveData& record, int max_avatars, int max_i
   // The pictures decode side by side on a few workers (the costly part of a rebuild; few,
   // because every thread keeps its own heap of freed decode buffers).
   const int avatars = ReadableCount(record, kKindAvatar, max_avatars, max_items);
+  // A record over the stage's picture budget decodes nothing: each picture would be within its
+  // own limit, yet together they would take more memory than the device has.
+  if (StagePixels(record, avatars) > kStagePixelBudget) {
+    if (meanwhile) meanwhile();
+    return DecodedAvatars(
+        avatars,
+        pw::Result<pw::Bitmap>(pw::MakeError("the avatar pictures are over the stage's budget")));
+  }
   std::vector<std::optional<pw::Result<pw::Bitmap>>> decoded(avatars);
   pw::ParallelFor(
       static_cast<std::size_t>(avatars), std::min(avatars, kDecodeWorkers),

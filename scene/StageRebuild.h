@@ -7,8 +7,9 @@
 //
 // A record is outside input. Counts are clamped to the lengths of the arrays they index and to
 // the stage's limits; a missing code is a lookup miss (catalogue row 0), a missing text empty, a
-// missing flag false; an avatar whose picture does not decode is left out. Flags are appended
-// only for what was built, so the stage's lists stay aligned.
+// missing flag false; an avatar whose picture does not decode is left out, and so is every
+// avatar of a record whose pictures together are over the stage's budget (StagePictures.h). Flags
+// are appended only for what was built, so the stage's lists stay aligned.
 
 #include <array>
 #include <functional>
@@ -36,7 +37,8 @@ int ReadableCount(const SSaveData& record, int kind, int max_avatars, int max_it
 RebuildReport RebuildStage(SceneStage& stage, const SSaveData& record);
 
 // The avatar pictures of a record, decoded ahead (a player readies its next frame while the
-// current one shows); entry i is avatar i.
+// current one shows); entry i is avatar i. A record over the stage's picture budget
+// (StagePixels over kStagePixelBudget) decodes none: every entry is that error.
 using DecodedAvatars = std::vector<pw::Result<pw::Bitmap>>;
 // `meanwhile` runs on the calling thread while the workers decode.
 DecodedAvatars DecodeAvatars(const SSaveData& record, int max_avatars, int max_items,

@@ -110,6 +110,10 @@ void EditController::SetUp(pw::Storage& storage) {
   }
 }
 
+void EditController::ListScenesAgain() {
+  if (scenes_ && scene_store_) (void)scenes_->List(*scene_store_, ReadSceneSlot);
+}
+
 void EditController::OpenMovie(int index, std::optional<MovieData> movie) {
   iMovieData_ = index;
   new_movie_ = !movie.has_value();

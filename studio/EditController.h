@@ -42,6 +42,8 @@ class EditController : public WindowController {
 
   // Set-up with the studio's stores; builds the scene strip.
   void SetUp(pw::Storage& storage);
+  // After a restore: the scene strip shows what the scene store holds now.
+  void ListScenesAgain();
   // Shows the editor for movie `index`: a new movie when `movie` is empty (index is the movie
   // count then), else the movie as read by the studio.
   void OpenMovie(int index, std::optional<MovieData> movie);

@@ -183,7 +183,25 @@ void MInfoController::MovieReadBackFailed() {
   Show("studio_read_back_failed", {kOkay});
 }
 
-void MInfoController::GifSaved() { Show("studio_gif_saved", {kShareGif}); }
+void MInfoController::GifSaved() {
+  share_video_ = false;
+  Show("studio_gif_saved", {kShareGif});
+}
+
+void MInfoController::VideoSaved() {
+  share_video_ = true;
+  Show("studio_video_saved", {kShareGif});
+}
+
+void MInfoController::VideoFailed(bool disk_full) {
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayWarning();
+  Show(disk_full ? "studio_video_disk_full" : "studio_video_failed", {kOkay});
+}
+
+void MInfoController::VideoShareFailed() {
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayWarning();
+  Show("studio_video_share_failed", {kOkay});
+}
 
 void MInfoController::GifFailed() {
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayWarning();
@@ -249,7 +267,13 @@ void MInfoController::OnHide() {
   if (go_studio && editor) editor->OnClickClose();
   if (delete_frame && editor) editor->FrameDelete(iClickedIndex_);
   if (delete_movie && studio) studio->MovieDelete(iClickedIndex_);
-  if (share_gif && studio) studio->ShareGif();
+  if (share_gif && studio) {
+    if (share_video_) {
+      studio->ShareVideo();
+    } else {
+      studio->ShareGif();
+    }
+  }
 }
 
 }  // namespace pennywhim

@@ -52,6 +52,11 @@ class MInfoController : public WindowController {
   void GifShareFailed();
   // The GIF kept in a folder of the desktop for the child to send on: says which.
   void GifShared(const std::string& folder);
+  // A movie's video: in the gallery (with the offer to share it), not made or not saved (the
+  // disk full, said as such), or not handed to the share sheet.
+  void VideoSaved();
+  void VideoFailed(bool disk_full);
+  void VideoShareFailed();
 
   // Button handlers.
   void OnClickScene();
@@ -96,6 +101,8 @@ class MInfoController : public WindowController {
   std::string text_;
   bool bGoMain = false, bGoScene = false, bGoStudio = false, bDeleteFrame = false,
        bDeleteMovie = false, bShareGif = false;
+  // The share button of the notice shares the video saved last rather than the GIF.
+  bool share_video_ = false;
   int iClickedIndex_ = 0;
   bool asked_this_frame_ = false;
 };

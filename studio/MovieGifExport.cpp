@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/TextRef.h"
 #include "platform/base/FileBytes.h"
 #include "platform/core/Services.h"
 #include "platform/core/TextRasterizer.h"
@@ -19,9 +18,6 @@
 #include "platform/gif/GifSettings.h"
 #include "platform/render/DisplayRenderer.h"
 #include "platform/resources/Resources.h"
-#include "platform/screen/TemplateInstantiator.h"
-#include "scene/SceneBackground.h"
-#include "scene/StageRebuild.h"
 
 namespace pennywhim {
 
@@ -64,10 +60,7 @@ MovieGifExport::MovieGifExport(pw::Services& services, pw::DisplayRenderer& disp
 MovieGifExport::~MovieGifExport() {
   cancel_ = true;
   if (encoding_.valid()) encoding_.wait();
-  // The stage's nodes live in the world: the stage lets go of them first.
-  backdrop_.reset();
   stage_.reset();
-  world_.reset();
   store_.reset();
   encoding_ = {};
   TrimHeap();
@@ -96,64 +89,16 @@ void MovieGifExport::GiveBack() {
 }
 
 pw::Status MovieGifExport::BuildStage() {
-  auto source = services_.resources->LoadTemplate(kStageTemplate);
-  if (!source) return source.error();
-  auto built = services_.templates->Build(**source);
-  if (!built) return built.error();
-  world_ = std::make_unique<pw::World>(&services_);
-  pw::Node* root = world_->AddRoot(std::move(built).value());
-  if (!root) return pw::MakeError("the off-screen stage has no place");
-  root_ = root;
-  canvas_ = root->FindPath("GO_Canvas_Background");
-  background_ = root->FindPath("GO_Canvas_Background/GO_Background");
-  page_ = root->FindPath("GO_Page");
-  page_text_ = root->FindPath("GO_Page/Txt_Page");
-  curtain_ = root->FindPath("GO_Curtain");
-  StageLayers layers;
-  const std::string stage = "GO_Canvas_Background/Stage/";
-  for (auto [name, ref] : {std::pair{"GO_Shadow", &layers.GO_Shadow},
-                           {"GO_Avatar", &layers.GO_Avatar},
-                           {"GO_Emoticon", &layers.GO_Emoticon},
-                           {"GO_Etc", &layers.GO_Etc},
-                           {"GO_Pet", &layers.GO_Pet},
-                           {"GO_SpeechBubble", &layers.GO_SpeechBubble},
-                           {"GO_Font", &layers.GO_Font}}) {
-    *ref = root->FindPath(stage + name);
-    if (!*ref) return pw::MakeError(std::string(kStageTemplate) + " has no layer " + name);
-  }
-  if (!canvas_ || !background_ || !page_ || !page_text_ || !curtain_) {
-    return pw::MakeError(std::string(kStageTemplate) + " lacks a part");
-  }
-  stage_ = std::make_unique<SceneStage>(*services_.resources, *services_.templates, catalogues_,
-                                        layers, input_.stage);
-  backdrop_ = std::make_unique<SceneBackground>(*services_.resources, *services_.templates,
-                                                catalogues_[kSceneTableCount - 1], canvas_.get(),
-                                                background_.get());
+  auto stage = MovieShotStage::Build(services_, display_, catalogues_, input_.movie, input_.stage,
+                                     input_.settings.page);
+  if (!stage) return stage.error();
+  stage_ = std::move(stage).value();
   store_ = std::make_unique<pw::GifFrameStore>(input_.width, input_.height);
   return pw::Status::Ok();
 }
 
 pw::Status MovieGifExport::DrawShot(const GifShot& shot) {
-  const auto& frames = input_.movie->L_FrameData;
-  if (shot.frame < 0 || shot.frame >= static_cast<int>(frames.size())) {
-    return pw::MakeError("no frame " + std::to_string(shot.frame));
-  }
-  if (shot.frame != built_frame_) {
-    const SSaveData& frame = frames[static_cast<std::size_t>(shot.frame)];
-    (void)RebuildStage(*stage_, frame);
-    (void)backdrop_->ApplySaved(frame.iPresetIndex, frame.iBackgroundIndex);
-    // What the rebuild replaced goes now (nobody else flushes this world), and what it made
-    // starts, as it would on the screen's first frame.
-    world_->FlushDestroys();
-    world_->UpdateBehaviours();
-    built_frame_ = shot.frame;
-    SetText(page_text_, std::to_string(shot.frame + 1) + " / " + std::to_string(frames.size()));
-  }
-  page_->SetActive(input_.settings.page);
-  curtain_->SetActive(shot.curtain > 0);
-  curtain_->set_opacity(shot.curtain);
-  auto pixels = display_.Capture(*world_, nullptr, input_.width, input_.height,
-                                 pw::PixelFormat::Rgba8, pw::RowOrder::BottomFirst);
+  auto pixels = stage_->Draw(shot.frame, shot.curtain, input_.width, input_.height);
   if (!pixels) return pixels.error();
   pw::GifFrame gif;
   gif.rgba = pixels->data().data();
@@ -175,9 +120,7 @@ void MovieGifExport::Step() {
       return;
     }
     // Everything is drawn: the stage and its art are not needed while the encoder runs.
-    backdrop_.reset();
     stage_.reset();
-    world_.reset();
     ReleaseArt();
     return StartEncoding();
   }
@@ -233,9 +176,7 @@ void MovieGifExport::StartEncoding() {
 void MovieGifExport::Fail(std::string why) {
   error_ = std::move(why);
   state_ = State::kFailed;
-  backdrop_.reset();
   stage_.reset();
-  world_.reset();
   store_.reset();
   if (encoding_.valid() && encoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
     encoding_ = {};

@@ -1,10 +1,8 @@
 #pragma once
-// A movie made into one looping GIF. Its frames are rebuilt, one shot of the timeline per step,
-// through the stage's rebuild routine on a stage of its own in an off-screen world (the screen
-// keeps showing whatever it shows), drawn with the curtain and the page counter as the player
-// draws them, and kept in a GIF frame store; the encoder then runs on a worker thread. The
-// caller steps it once per displayed frame on the main thread and reads the bytes when done.
-// Whether it succeeds or fails, an export gives its memory back when it ends.
+// A movie made into one looping GIF. Its frames are drawn, one shot of the timeline per step, on
+// the off-screen movie stage (MovieShotStage) and kept in a GIF frame store; the encoder then runs
+// on a worker thread. The caller steps it once per displayed frame on the main thread and reads the
+// bytes when done. Whether it succeeds or fails, an export gives its memory back when it ends.
 
 #include <atomic>
 #include <cstdint>
@@ -14,13 +12,12 @@
 #include <vector>
 
 #include "platform/base/Result.h"
-#include "platform/core/Node.h"
-#include "platform/core/World.h"
 #include "platform/gif/GifFrameStore.h"
 #include "records/MovieData.h"
 #include "scene/SceneStage.h"
 #include "studio/MovieGifTimeline.h"
 #include "studio/MoviePlayer.h"
+#include "studio/MovieShotStage.h"
 
 namespace pw {
 class DisplayRenderer;
@@ -28,8 +25,6 @@ struct Services;
 }  // namespace pw
 
 namespace pennywhim {
-
-class SceneBackground;
 
 struct MovieGifInput {
   std::shared_ptr<const MovieData> movie;
@@ -45,7 +40,7 @@ struct MovieGifInput {
 class MovieGifExport {
  public:
   // The template of the off-screen stage: backdrop, layers, page counter, curtain.
-  static constexpr const char* kStageTemplate = "Prefab/Studio_GifStage";
+  static constexpr const char* kStageTemplate = MovieShotStage::kTemplate;
   // Share of the progress the drawing of the shots stands for; the encoder has the rest.
   static constexpr double kRenderShare = 0.4;
 
@@ -91,12 +86,8 @@ class MovieGifExport {
   MovieGifInput input_;
   std::vector<GifShot> shots_;
   std::size_t next_shot_ = 0;
-  int built_frame_ = -1;
 
-  std::unique_ptr<pw::World> world_;
-  pw::NodeRef root_, canvas_, background_, page_, page_text_, curtain_;
-  std::unique_ptr<SceneStage> stage_;
-  std::unique_ptr<SceneBackground> backdrop_;
+  std::unique_ptr<MovieShotStage> stage_;
   std::unique_ptr<pw::GifFrameStore> store_;
 
   State state_ = State::kRendering;

@@ -116,6 +116,7 @@ void StudioController::PublishCallbacks(pw::CallbackTable& table) {
   table.Add("OnClickNextFrame", [this] { OnClickNextFrame(); });
   table.Add("OnClickScrollReset", [this] { OnClickScrollReset(); });
   table.Add("OnClickExportPlaying", [this] { OnClickExportPlaying(); });
+  table.Add("OnClickExportPlayingVideo", [this] { OnClickExportPlayingVideo(); });
 }
 
 SoundsController* StudioController::SC_Sounds() const { return SoundsController::OfScreen(node()); }
@@ -162,7 +163,9 @@ void StudioController::Start() {
   saver_ = std::make_unique<MediaSaver>(device ? device->platform() : pw::Platform::kDesktop,
                                         s ? s->GetAndroidSDK() : 0, media_.get(), &PC_Android_,
                                         pw::Storage::DefaultRoot());
-  share_ = std::make_unique<pw::Share>();
+  // The folder goes to the opener web addresses take: a journey writes it down, no program starts.
+  share_ = std::make_unique<pw::Share>(pw::Share::DefaultFolder(),
+                                       s ? s->services_of_app().open_url : nullptr);
   if (sv && sv->resources && sv->templates) {
     if (auto tables = LoadSceneCatalogues(ResourceTableSource(*sv->resources))) {
       SD_Data = std::move(tables).value();
@@ -190,6 +193,7 @@ void StudioController::Start() {
     handlers.clicks["OnClickCopy"] = [this](int n) { OnClickCopy(n); };
     handlers.clicks["OnClickDelete"] = [this](int n) { OnClickDelete(n); };
     handlers.clicks["OnClickExportGif"] = [this](int n) { OnClickExportGif(n); };
+    handlers.clicks["OnClickExportVideo"] = [this](int n) { OnClickExportVideo(n); };
     handlers.end_edit = [this](int n, const std::string& text) { CallbackEnterTitle(n, text); };
     SlotStripOptions options;
     options.fetch = [](const RecordStore& store, int index) { return ReadMovieHead(store, index); };
@@ -211,15 +215,21 @@ void StudioController::OnDestroy() {
   voice_source_.reset();
 }
 
+void StudioController::OnStoresRestored() {
+  if (strip_ && store_) (void)strip_->List(*store_, ReadMovieSlot);
+  if (EditController* editor = Editor()) editor->ListScenesAgain();
+}
+
 void StudioController::Update() {
   pw::Services* sv = services();
   if (sv && sv->time) player_.Update(sv->time->unscaled_delta());
   if (gif_) StepGif();
+  if (video_) StepVideo();
   if (sv && sv->input && sv->input->KeyDown(pw::Key::Back)) side_menu_.Back();
 }
 
 bool StudioController::ListTakesTaps() const {
-  if (list_blocked_ || player_.playing() || gif_) return false;
+  if (list_blocked_ || player_.playing() || Exporting()) return false;
   const Singleton* s = Singleton::Get();
   return !(s && s->GetShowInfoPopup());
 }

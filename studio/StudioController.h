@@ -18,11 +18,13 @@
 //
 // A movie becomes one looping GIF from its slot or from the player (MovieGifExport, drawn off
 // the screen); it goes to the gallery like the scene's GIFs, and the notice that follows offers
-// the share sheet behind the grown-up check.
+// the share sheet behind the grown-up check. A video (MP4 with the frames' voices) goes the same
+// way from the slot's and the player's video buttons.
 //
 // One class, one file per job: StudioController.cpp (the screen's life, its callbacks, the side
 // menu and the playback settings), StudioList.cpp (the list's handlers), StudioPlayerView.cpp
-// (the player's view of a frame) and StudioGif.cpp (GIF saving and sharing).
+// (the player's view of a frame), StudioGif.cpp (GIF saving and sharing) and StudioVideo.cpp (the
+// same for a video).
 
 #include <array>
 #include <cstdint>
@@ -35,6 +37,7 @@
 
 #include "app/PermissionCheck.h"
 #include "app/SideMenu.h"
+#include "app/StoresListener.h"
 #include "catalog/CatalogTables.h"
 #include "platform/base/Result.h"
 #include "platform/core/Behaviour.h"
@@ -49,6 +52,7 @@
 #include "scene/StageRebuild.h"
 #include "studio/MovieGifExport.h"
 #include "studio/MoviePlayer.h"
+#include "studio/MovieVideoExport.h"
 
 namespace pw {
 class AudioSource;
@@ -64,7 +68,7 @@ class EditController;
 class MediaPackage;
 class SoundsController;
 
-class StudioController : public pw::Behaviour, public PlaybackView {
+class StudioController : public pw::Behaviour, public PlaybackView, public StoresListener {
  public:
   StudioController();
   ~StudioController() override;
@@ -83,6 +87,8 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   void OnClickScrollReset();
   // The player's GIF button: the movie playing.
   void OnClickExportPlaying();
+  // The player's video button: the movie playing.
+  void OnClickExportPlayingVideo();
   // Movie slot controls.
   void OnClickPlay(int n);
   void OnClickEdit(int n);
@@ -90,23 +96,35 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   void OnClickDelete(int n);
   void CallbackEnterTitle(int n, const std::string& sText);
   void OnClickExportGif(int n);
+  void OnClickExportVideo(int n);
 
   // Called by the editor when it has closed: 0 nothing saved, 1 a new movie saved as `index`,
   // 2 movie `index` saved over.
   void MovieListReset(int iFlag, int index);
   int GetMovieCount() const { return strip_ ? strip_->Count() : 0; }
+  // A restore changed the stores: the movie list and the editor's scene list list them again.
+  void OnStoresRestored() override;
   // Deferred actions of the dialog.
   void MovieDelete(int n);
   void GoScene();
   void Exit();
   // The GIF saved last, to the share sheet once a grown-up has let it through.
   void ShareGif();
+  // The video saved last, the same way.
+  void ShareVideo();
 
   // Where GIFs are saved: the platform's media package; tests put in their own.
   static void SetMediaPackageFactory(std::function<std::unique_ptr<MediaPackage>()> factory);
   // The GIF's size for a screen: the screen's, at most 720 x 1280 (aspect kept), which keeps a
   // long movie with fades in memory on a phone and its file small enough to send.
   static std::pair<int, int> GifSize(int screen_width, int screen_height);
+  // The video's size for a screen: the screen's, at most 1080 x 1920 (aspect kept), in even
+  // numbers as H.264 wants them.
+  static std::pair<int, int> VideoSize(int screen_width, int screen_height);
+  // Where a movie's voices come from for its video (movie index, the movie as read); without a
+  // source every frame is silent.
+  using MovieSoundSource = std::function<MovieSoundTrack(int, const MovieData&)>;
+  static void SetMovieSoundSource(MovieSoundSource source);
 
   // PlaybackView.
   void ShowStage(bool on) override;
@@ -123,7 +141,7 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   const MovieData& MD_Data() const { return MD_Data_; }
   // The record index of the movie playing (-1 when none has played yet), and how many of its
   // frames' voices have started so far.
-  int playing_movie() const { return playing_movie_; }
+  int playing_movie() const { return playing_index_; }
   int voices_started() const { return voices_started_; }
   SlotStrip* strip() const { return strip_.get(); }
   SceneStage* stage() const { return stage_.get(); }
@@ -137,6 +155,9 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   // How long the last frame took to build, in seconds.
   double last_build_seconds() const { return last_build_seconds_; }
   const MovieGifExport* gif_export() const { return gif_.get(); }
+  const MovieVideoExport* video_export() const { return video_.get(); }
+  // Where the last video went in the gallery.
+  const std::string& last_video_path() const { return last_video_path_; }
   // Where the last GIF went in the gallery.
   const std::string& last_gif_path() const { return last_gif_path_; }
   pw::Share* share() const { return share_.get(); }
@@ -163,6 +184,11 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   void StepGif();
   void FinishGif();
   void ShowGifProgress(bool on);
+  void StartVideo(int index, MovieData movie);
+  void StepVideo();
+  void FinishVideo();
+  // A GIF or a video is being made: one at a time, and the list waits.
+  bool Exporting() const { return gif_ || video_; }
   std::string ShareText() const;
 
   std::map<std::string, pw::NodeRef*, std::less<>> fields_;
@@ -182,7 +208,6 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   MoviePlayer player_{*this};
   PlaybackSettings settings_;
   MovieData MD_Data_;
-  int playing_movie_ = -1;
   int voices_started_ = 0;
   // The frame's voice while it plays.
   std::unique_ptr<pw::AudioSource> voice_source_;
@@ -203,6 +228,11 @@ class StudioController : public pw::Behaviour, public PlaybackView {
   std::string gif_progress_text_;
   std::vector<std::uint8_t> last_gif_;
   std::string last_gif_path_;
+  std::unique_ptr<MovieVideoExport> video_;
+  std::vector<std::uint8_t> last_video_;
+  std::string last_video_path_;
+  // The movie in the player, by its index in the list.
+  int playing_index_ = -1;
 };
 
 }  // namespace pennywhim

@@ -42,7 +42,7 @@ void StudioController::OnClickExportGif(int n) {
 }
 
 void StudioController::OnClickExportPlaying() {
-  if (!player_.playing() || gif_) return;
+  if (!player_.playing() || Exporting()) return;
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
   StartGif(MD_Data_);
 }
@@ -141,7 +141,7 @@ void StudioController::ShareGif() {
                dialog && s && s->services_of_app().device &&
                s->services_of_app().device->platform() == pw::Platform::kDesktop) {
       // The desktop has no share sheet: the files wait in a folder, and the child is told which.
-      dialog->GifShared(shared->image.parent_path().string());
+      dialog->GifShared(shared->shown_folder);
     }
   });
 }

@@ -9,6 +9,8 @@
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
 #include "records/SlotPicture.h"
+#include "records/StagePictures.h"
+#include "scene/StageRebuild.h"
 #include "studio/EditController.h"
 #include "studio/MInfoController.h"
 
@@ -69,6 +71,18 @@ std::optional<MovieData> StudioController::ReadForUse(int n) {
     if (dialog) dialog->MovieFileError();
     if (store_->SetAside(n)) (void)strip_->RemoveMissing(n);
     return std::nullopt;
+  }
+  // A frame whose avatar pictures are past what one stage may decode plays nothing of the movie:
+  // the message says the file is damaged, and the file stays.
+  if (stage_) {
+    const StageOptions& o = stage_->options();
+    for (const SSaveData& frame : movie->L_FrameData) {
+      const int avatars = ReadableCount(frame, kKindAvatar, o.max_avatars, o.max_items);
+      if (!CheckStagePictures(frame, avatars)) {
+        if (dialog) dialog->MovieFileError();
+        return std::nullopt;
+      }
+    }
   }
   return std::move(movie).value();
 }

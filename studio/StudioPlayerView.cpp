@@ -28,7 +28,7 @@ void StudioController::OnClickPlay(int n) {
   if (next_pictures_.valid()) next_pictures_.wait();
   next_index_ = -1;
   MD_Data_ = std::move(movie).value();
-  playing_movie_ = n;
+  playing_index_ = n;
   voices_started_ = 0;
   // The first frame's pictures decode while the curtain closes.
   PrepareFrame(0);
@@ -97,9 +97,9 @@ void StudioController::PrepareFrame(int index) {
 
 double StudioController::StartVoice(int index) {
   StopVoice();
-  if (!storage_ || playing_movie_ < 0) return 0;
+  if (!storage_ || playing_index_ < 0) return 0;
   // A voice file that is missing, damaged or not ours leaves the frame silent.
-  const std::string path = MovieVoiceStore::PathOf(playing_movie_, index);
+  const std::string path = MovieVoiceStore::PathOf(playing_index_, index);
   auto bytes = storage_->ReadFile(path, kMaxVoiceFileBytes);
   if (!bytes) return 0;
   auto voice = DecodeVoiceFile(*bytes);

@@ -4,7 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-mapfile -t wanted < <(cat tools/deps/*.txt | sed 's/#.*//' | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
+# tools/deps/web.txt only for the web build (tools/web/setup-web.sh sets PW_SETUP_WEB=1).
+lists=()
+for list in tools/deps/*.txt; do
+  if [ "$list" = tools/deps/web.txt ] && [ "${PW_SETUP_WEB:-0}" != 1 ]; then continue; fi
+  lists+=("$list")
+done
+mapfile -t wanted < <(cat "${lists[@]}" | sed 's/#.*//' | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
 missing=()
 for pkg in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then

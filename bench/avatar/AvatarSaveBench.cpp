@@ -3,7 +3,7 @@
 // encode of the same cropped picture. Then the PNG settings side by side: encode time, size and
 // the decode time the scene screen pays for each picture it shows.
 //
-//   build/bin/bench_avatar_save [rounds] [--capture-only]
+//   build/bin/bench_avatar_save [rounds] [--capture-only | --write PICTURE.png]
 
 #include <algorithm>
 #include <chrono>
@@ -62,6 +62,8 @@ void ShowAll(pw::Node& node) {
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   const bool capture_only = argc > 2 && std::string(argv[2]) == "--capture-only";
+  // The captured picture as a file, to compare captures before and after a change pixel by pixel.
+  const char* write_to = argc > 3 && std::string(argv[2]) == "--write" ? argv[3] : nullptr;
   constexpr int kWidth = 1080, kHeight = 1920;
   pennywhim::RegisterAvatarLayer();
   auto started =
@@ -92,6 +94,10 @@ int main(int argc, char** argv) {
   auto picture = pennywhim::Capture(display, h.world(), camera, kWidth, kHeight, &placed);
   if (!picture) Fail(picture.error().message);
 
+  if (write_to) {
+    if (auto st = pw::PngCodec::EncodeFile(*picture, write_to); !st) Fail(st.error().message);
+    return 0;
+  }
   // For a profiler: captures only.
   if (capture_only) {
     for (int i = 0; i < rounds; ++i) {

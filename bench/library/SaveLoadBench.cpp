@@ -184,10 +184,14 @@ int main() {
   Print("thumbnail capture (render + read back)", capture);
   Print("thumbnail resample and crop to 296 x 296", resample);
   Print("thumbnail PNG + Base64", encode_thumb);
-  Print("record from the stage (20 new avatar PNGs)", build);
+  Print("record from the stage (20 avatar PNG texts)", build);
   Print("record encode", encode);
   Print("record write (temporary file, fsync, rename)", write);
   Print("whole save as new", whole_save, "   target < 250");
+  // The session's first save is the one that meets pictures no save has written yet.
+  std::printf("%-44s %8.2f ms, %.2f x the later saves   target < 250\n",
+              "first save of the session", whole_save.front(),
+              whole_save.front() / Median({whole_save.begin() + 1, whole_save.end()}));
   Print("whole overwrite", overwrite);
   Print("whole save as new, saves in a row", save_in_a_row);
   Print("record read and decode", read);

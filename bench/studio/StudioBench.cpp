@@ -7,14 +7,19 @@
 //     1080 x 1920, fade off and on: drawing, encoding, the file's size and peak RSS so far.
 //  4. Memory around a movie's GIF made from its slot on the studio screen, as a child makes it:
 //     resident memory before, at the end of each of three exports, and once the export is over.
+//  5. A 10-frame movie at 1080 x 1920 with a 5 s voice on every frame (synthetic tones) made into
+//     a video on 4 and on 15 encoder threads: the file's size (target < 8 MB), the encoding time
+//     against the movie's running time (targets < 2x on 4 threads, < 1x on 15), and the PSNR of
+//     a held frame against the player's own picture of it on the screen (above its buttons).
 // Prints its figures; asserts nothing about them.
 //
-//   build/bin/bench_studio [movies | gif | gif-memory]
+//   build/bin/bench_studio [movies | gif | gif-memory | video]
 
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,10 +29,10 @@
 #include "bench/BenchSupport.h"
 #include "catalog/CatalogLoader.h"
 #include "platform/engine/Engine.h"
-#include "platform/render/Renderer.h"
 #include "platform/harness/Harness.h"
 #include "platform/harness/TempDirectory.h"
 #include "platform/image/PngCodec.h"
+#include "platform/render/Renderer.h"
 #include "platform/screen/ScreenManager.h"
 #include "platform/storage/Storage.h"
 #include "records/Base64.h"
@@ -36,9 +41,12 @@
 #include "studio/MInfoController.h"
 #include "studio/MovieGifExport.h"
 #include "studio/MovieHead.h"
+#include "studio/MovieVideoExport.h"
 #include "studio/StudioController.h"
 #include "tests/app/AppFixture.h"
+#include "tests/gif/support/GifComposite.h"
 #include "tests/records/DollPicture.h"
+#include "tests/video/support/Mp4Decode.h"
 
 namespace {
 
@@ -294,9 +302,139 @@ void GifMemory() {
   std::printf("  peak RSS                       %7.1f MB\n", PeakRssMb());
 }
 
+// A voice of `seconds` at 16 kHz: a tone with a slow warble, as loud as speech.
+FrameSound Voice(int seed, double seconds) {
+  FrameSound s;
+  s.sample_rate = 16000;
+  s.samples.resize(static_cast<std::size_t>(seconds * s.sample_rate));
+  const double hz = 220 + 40 * seed;
+  for (std::size_t i = 0; i < s.samples.size(); ++i) {
+    const double t = static_cast<double>(i) / s.sample_rate;
+    s.samples[i] = static_cast<std::int16_t>(9000 * std::sin(2 * M_PI * hz * t) *
+                                             (0.6 + 0.4 * std::sin(2 * M_PI * 3 * t)));
+  }
+  return s;
+}
+
+void VideoExport() {
+  auto run = pennywhim::testing::StartApp("02.Main");
+  if (!run) std::abort();
+  run->state().SetMTutorial(false);
+  run->state().SetMovieFade(true);
+  run->state().SetMoviePage(true);
+  run->state().SetMovieAuto(2);
+  constexpr int kWidth = 1080, kHeight = 1920, kFrames = 10;
+  if (!run->h().engine().renderer().ResizeHeadless(kWidth, kHeight)) std::abort();
+  pw::Storage storage(run->h().data_dir());
+  const auto [dolls, thumbs] = MakePictures(8, 540, 1080, 4);
+  MovieData movie;
+  movie.sMovieTitle = "Story";
+  for (int f = 0; f < kFrames; ++f) movie.L_FrameData.push_back(ComposedFrame(f, dolls, thumbs));
+  if (!MovieStore(storage).Write(0, movie)) std::abort();
+  if (!run->h().engine().screens().LoadNow("06.Studio")) std::abort();
+  run->h().RunFrames(2);
+  auto* studio = run->h().engine().screens().current_root()->GetComponent<StudioController>();
+  if (!studio || !run->h().RunUntil([&] { return studio->strip()->Settled(); })) std::abort();
+  // The player's picture of frame 1 (the first frame the player shows), its curtain open.
+  studio->OnClickPlay(0);
+  run->h().RunFrames(60);
+  auto player = run->h().ReadPixels();
+  if (!player || player->width() != kWidth) std::abort();
+
+  pw::Services& sv = run->h().engine().services();
+  auto tables = LoadSceneCatalogues(ResourceTableSource(*sv.resources));
+  if (!tables) std::abort();
+  const SceneStage::Catalogues catalogues = std::move(tables).value();
+  auto shared = std::make_shared<const MovieData>(movie);
+  MovieSoundTrack voices;
+  for (int f = 0; f < kFrames; ++f) voices.push_back(Voice(f, 5.0));
+  std::printf("video of a %d-frame movie at %d x %d, %d voices of 5 s, fade and page on\n", kFrames,
+              kWidth, kHeight, kFrames);
+  {
+    // What the encoder starts from: the off-screen stage's picture against the player's.
+    auto stage = MovieShotStage::Build(sv, run->h().engine().display(), catalogues, shared,
+                                       studio->stage()->options(), true);
+    if (!stage) std::abort();
+    auto drawn = (*stage)->Draw(0, 0, kWidth, kHeight);
+    if (!drawn) std::abort();
+    const pw::Bitmap a = drawn->WithRowOrder(pw::RowOrder::TopFirst);
+    const pw::Bitmap b = player->WithRowOrder(pw::RowOrder::TopFirst);
+    const int rows = kHeight * 3 / 4;
+    std::vector<std::uint8_t> rgb;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(a.stride()) * rows; i += 4)
+      rgb.insert(rgb.end(), {a.data()[i], a.data()[i + 1], a.data()[i + 2]});
+    std::printf("  the drawn frame before encoding against the player's: PSNR %.1f dB\n",
+                pw::testing::Psnr(
+                    rgb, {b.data().begin(),
+                          b.data().begin() + static_cast<std::ptrdiff_t>(b.stride()) * rows}));
+  }
+  for (int threads : {4, 15}) {
+    MovieVideoInput input;
+    input.movie = shared;
+    input.settings = {true, true, 2};
+    input.sounds = voices;
+    input.width = kWidth;
+    input.height = kHeight;
+    input.stage = studio->stage()->options();
+    input.threads = threads;
+    const auto t0 = Clock::now();
+    auto job = MovieVideoExport::Start(sv, run->h().engine().display(), catalogues, input);
+    if (!job) std::abort();
+    // As on the screen: one step a displayed frame.
+    while (!(*job)->finished()) {
+      (*job)->Step();
+      run->h().RunFrames(1);
+    }
+    const double seconds = Seconds(t0, Clock::now());
+    if ((*job)->state() != MovieVideoExport::State::kDone) {
+      std::printf("  failed: %s\n", (*job)->error().c_str());
+      std::abort();
+    }
+    const VideoTimeline& t = (*job)->timeline();
+    const double running = t.seconds();
+    auto file = pw::TempDirectory::Create("bench-video");
+    if (!file) std::abort();
+    const auto path = file->path() / "movie.mp4";
+    {
+      std::FILE* out = std::fopen(path.c_str(), "wb");
+      if (!out) std::abort();
+      std::fwrite((*job)->bytes().data(), 1, (*job)->bytes().size(), out);
+      std::fclose(out);
+    }
+    const int held = static_cast<int>(t.starts[0]) + 60;
+    const pw::testing::DecodedMp4 v = pw::testing::DecodeMp4(path, {held});
+    double psnr = 0;
+    if (v.error.empty() && v.pictures.count(held)) {
+      // Above the player's buttons, as the studio's tests compare.
+      const int rows = kHeight * 3 / 4;
+      const auto& rgb = v.pictures.at(held);
+      const pw::Bitmap top = player->WithRowOrder(pw::RowOrder::TopFirst);
+      psnr = pw::testing::Psnr(
+          {rgb.begin(), rgb.begin() + static_cast<std::ptrdiff_t>(kWidth) * rows * 3},
+          {top.data().begin(),
+           top.data().begin() + static_cast<std::ptrdiff_t>(top.stride()) * rows});
+    }
+    std::printf(
+        "  %2d threads (%s): %lld video frames, %.1f s of movie, encoded in %6.1f s = %.2fx the "
+        "running time (target < %s)\n",
+        threads, (*job)->codec().c_str(), static_cast<long long>(t.total_frames), running, seconds,
+        seconds / running, threads == 4 ? "2x" : "1x");
+    std::printf(
+        "     file %.2f MB (target < 8 MB), %s %s + %s, PSNR of frame 1 held against the "
+        "player's %.1f dB, peak RSS so far %.1f MB\n",
+        static_cast<double>((*job)->bytes().size()) / (1024.0 * 1024.0), v.container.c_str(),
+        v.video_codec.c_str(), v.audio_codec.c_str(), psnr, PeakRssMb());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // "video": the video figures alone.
+  if (argc > 1 && std::string(argv[1]) == "video") {
+    VideoExport();
+    return 0;
+  }
   // "gif": the GIF figures alone, so peak RSS is theirs.
   if (argc > 1 && std::string(argv[1]) == "gif") {
     GifExport();
@@ -312,5 +450,6 @@ int main(int argc, char** argv) {
   Playback();
   GifExport();
   GifMemory();
+  VideoExport();
   return 0;
 }

@@ -77,7 +77,8 @@ std::optional<std::filesystem::path> Audio::Resolve(std::string_view resource_pa
   return std::nullopt;
 }
 
-Result<std::shared_ptr<AudioClip>> Audio::LoadClip(std::string_view resource_path) {
+Result<std::shared_ptr<AudioClip>> Audio::LoadClip(std::string_view resource_path,
+                                                   AudioSource::Kind use) {
   if (auto found = clips_.find(resource_path); found != clips_.end()) {
     if (auto clip = found->second.lock()) return clip;
   }
@@ -87,10 +88,12 @@ Result<std::shared_ptr<AudioClip>> Audio::LoadClip(std::string_view resource_pat
   if (!bytes) return bytes.error();
   auto clip = std::make_shared<AudioClip>(std::string(resource_path), *file, std::move(*bytes));
   if (mixer_->open) {
-    // Decode as an effect now so a broken file is reported at load, not silently at play time.
-    if (clip->decoded().Chunk(clip->bytes_) == nullptr) {
-      return MakeError("cannot decode '" + file->string() + "': " + Mix_GetError());
-    }
+    // Opened now so a broken file is reported at load, not silently at play time. Music streams
+    // as it plays: decoding a whole piece here would hold up the screen that starts it.
+    const bool readable = use == AudioSource::Kind::kMusic
+                              ? clip->decoded().Music(clip->bytes_) != nullptr
+                              : clip->decoded().Chunk(clip->bytes_) != nullptr;
+    if (!readable) return MakeError("cannot decode '" + file->string() + "': " + Mix_GetError());
   }
   clips_[std::string(resource_path)] = clip;
   return clip;

@@ -49,8 +49,11 @@ class Audio {
   void SetClipResolver(ClipResolver resolver) { resolver_ = std::move(resolver); }
 
   // Loads (or returns the already loaded) clip of a resource path such as "Music/Main". A missing
-  // or undecodable file is an error; the caller's source then simply stays silent.
-  Result<std::shared_ptr<AudioClip>> LoadClip(std::string_view resource_path);
+  // or undecodable file is an error; the caller's source then simply stays silent. `use` is how
+  // the caller will play it: a music clip is checked by opening its stream, which reads only the
+  // headers, instead of decoding the whole piece the way an effect is.
+  Result<std::shared_ptr<AudioClip>> LoadClip(std::string_view resource_path,
+                                              AudioSource::Kind use = AudioSource::Kind::kEffect);
   // Forgets cached clips that no source holds any more.
   void UnloadUnused();
 

@@ -10,6 +10,9 @@ namespace pw {
 
 struct Error {
   std::string message;
+  // The system's error number (errno) of the call that failed, 0 when none did: what callers
+  // tell the user depends on it (a full disk is not a read-only folder).
+  int code = 0;
 };
 
 template <typename T>
@@ -52,6 +55,8 @@ class [[nodiscard]] Status {
   bool failed_ = false;
 };
 
-inline Error MakeError(std::string message) { return Error{std::move(message)}; }
+inline Error MakeError(std::string message, int code = 0) {
+  return Error{std::move(message), code};
+}
 
 }  // namespace pw

@@ -37,6 +37,9 @@ struct TextFit {
   float font_size = 0;
   bool fits = true;
   int lines = 0;
+  // Every line inside the box, though a word too long for a line may be broken (`fits` is then
+  // false): the text never leaves its box.
+  bool inside = true;
 };
 
 class TextRasterizer {

@@ -38,6 +38,8 @@ class Texture {
     return source_();
   }
   bool releasable() const { return static_cast<bool>(source_); }
+  // How the pixels are made again (empty for none); its maker may read what it keeps.
+  const Source& source() const { return source_; }
   bool holds_pixels() const { return !pixels_.empty(); }
   // Lets the CPU copy go when the source can make it again; a no-op otherwise.
   void ReleasePixels() {

@@ -1,5 +1,7 @@
 #include "platform/engine/Engine.h"
 
+#include "platform/engine/HostTurn.h"
+
 #include <SDL.h>
 
 #if defined(__GLIBC__)
@@ -231,6 +233,7 @@ void Engine::RunFrame() {
   } else {
     WaitWhileIdle();
   }
+  HostTurn();
 }
 
 bool Engine::FrameChanged() {

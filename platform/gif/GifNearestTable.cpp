@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/Memory.h"
 #include "platform/gif/GifPalette.h"
 
 namespace pw {
@@ -14,7 +15,7 @@ constexpr int kCellSide = 1 << GifNearestTable::kCellShift;
 
 GifNearestTable::GifNearestTable(const std::vector<Rgb>& colours)
     : cells_(std::make_unique<std::atomic<std::uint32_t>[]>(kCellCount)),
-      candidates_(std::make_unique_for_overwrite<std::uint8_t[]>(
+      candidates_(MakeUniqueForOverwrite<std::uint8_t[]>(
           std::size_t{kCellCount} * std::clamp<std::size_t>(colours.size(), 1, kMaxEntries))) {
   for (const Rgb& c : colours) {
     if (packed_.size() == kMaxEntries) break;

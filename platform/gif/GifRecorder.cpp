@@ -1,6 +1,7 @@
 #include "platform/gif/GifRecorder.h"
 
 #include "platform/base/FreeName.h"
+#include "platform/base/UsableCores.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,8 +57,7 @@ std::filesystem::path FreePath(const std::filesystem::path& folder, const std::s
 
 int EncoderThreads(int wanted) {
   if (wanted > 0) return wanted;
-  const unsigned cores = std::thread::hardware_concurrency();
-  return static_cast<int>(std::clamp(cores, 1u, 4u));
+  return std::clamp(UsableCores(), 1, 4);
 }
 
 GifRecorder::GifRecorder(PostToMain post) : post_(std::move(post)) {}

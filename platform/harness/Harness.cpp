@@ -55,16 +55,19 @@ void Harness::RunFrames(int frames) {
   for (int i = 0; i < frames; ++i) engine_->RunFrame();
 }
 
-bool Harness::RunUntil(const std::function<bool()>& done, int max_frames) {
+bool Harness::RunUntil(const std::function<bool()>& done, int max_frames, double min_real_seconds) {
   using Clock = std::chrono::steady_clock;
-  const auto deadline =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                         std::chrono::duration<double>(max_frames * std::max(step_, 0.0)));
+  const double step = std::max(step_, 0.0);
+  const double real_seconds = std::max(max_frames * step, min_real_seconds);
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(real_seconds));
+  const auto pace = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(std::max(step, 0.001)));
   for (int i = 0;; ++i) {
     if (done()) return true;
     if (i >= max_frames) {
       if (Clock::now() >= deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(pace);
     }
     engine_->RunFrame();
   }

@@ -45,9 +45,13 @@ class Harness {
 
   void RunFrames(int frames);
   // Frames until `done` holds; whether it came true. Gives up after `max_frames` frames once as
-  // much real time as those frames stand for has passed too: undrawn frames take almost no time,
-  // and work on other threads (decoding, encoding, file writes) still gets its real time.
-  bool RunUntil(const std::function<bool()>& done, int max_frames = 600);
+  // much real time as those frames stand for (or `min_real_seconds`, when longer) has passed too:
+  // undrawn frames take almost no time, and work on other threads (decoding, encoding, file
+  // writes) still gets its real time. Past `max_frames` the frames keep the clock's pace, so the
+  // app's own time limits on that work (a GIF's save) measure real time as in a live run instead
+  // of running out in a few busy-waited seconds.
+  bool RunUntil(const std::function<bool()>& done, int max_frames = 600,
+                double min_real_seconds = 0);
 
   Node* Find(std::string_view name) { return engine_->world().Find(name); }
   template <typename T>

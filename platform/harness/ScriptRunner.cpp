@@ -11,6 +11,7 @@
 #include "platform/core/Text.h"
 #include "platform/core/World.h"
 #include "platform/engine/Engine.h"
+#include "platform/harness/HostTouch.h"
 #include "platform/harness/TreeDump.h"
 #include "platform/image/PngCodec.h"
 #include "platform/widgets/InputField.h"
@@ -168,8 +169,9 @@ void ScriptRunner::Frames(int count) {
 Status ScriptRunner::Until(double seconds, const std::function<Status()>& attempt) {
   using Clock = std::chrono::steady_clock;
   const double until = engine_->time().unscaled_time() + seconds;
-  const Clock::time_point real_until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                          std::chrono::duration<double>(seconds));
+  const Clock::time_point real_until =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                         std::max(seconds, options_.real_time_floor)));
   while (true) {
     Status st = attempt();
     if (st) return st;
@@ -177,7 +179,7 @@ Status ScriptRunner::Until(double seconds, const std::function<Status()>& attemp
     if (engine_->time().unscaled_time() >= until - 1e-9) {
       // Undrawn fixed-step frames run far ahead of the clock, but saving and encoding on
       // other threads take real time: past the app-time limit the step still gets as many real
-      // seconds, frame by frame at the display's pace.
+      // seconds (and at least the floor), frame by frame at the display's pace.
       if (Clock::now() >= real_until) return st;
       std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
@@ -217,24 +219,29 @@ Result<Vec2> ScriptRunner::SteadyTouch(const std::function<Result<Node*>()>& fin
   return point;
 }
 
+void ScriptRunner::Touch(PointerPhase phase, Vec2 at) {
+  // A real touch where the host can give one (the browser), else an injected one.
+  if (!HostTouch(phase, at)) engine_->Inject(PointerEvent{phase, 0, at});
+}
+
 void ScriptRunner::TapAt(Vec2 at) {
-  engine_->Inject(PointerEvent{PointerPhase::Down, 0, at});
+  Touch(PointerPhase::Down, at);
   engine_->RunFrame();
-  engine_->Inject(PointerEvent{PointerPhase::Up, 0, at});
+  Touch(PointerPhase::Up, at);
   engine_->RunFrame();
 }
 
 void ScriptRunner::DragBetween(Vec2 from, Vec2 to, bool release) {
   const int steps = std::max(1, options_.drag_steps);
-  engine_->Inject(PointerEvent{PointerPhase::Down, 0, from});
+  Touch(PointerPhase::Down, from);
   engine_->RunFrame();
   for (int i = 1; i <= steps; ++i) {
     const float t = static_cast<float>(i) / steps;
-    engine_->Inject(PointerEvent{PointerPhase::Move, 0, from + (to - from) * t});
+    Touch(PointerPhase::Move, from + (to - from) * t);
     engine_->RunFrame();
   }
   if (!release) return;
-  engine_->Inject(PointerEvent{PointerPhase::Up, 0, to});
+  Touch(PointerPhase::Up, to);
   engine_->RunFrame();
 }
 
@@ -432,7 +439,7 @@ Status ScriptRunner::Drag(const ScriptStep& step) {
 
 Status ScriptRunner::Release() {
   if (!held_) return MakeError("no finger is held down (hold one first)");
-  engine_->Inject(PointerEvent{PointerPhase::Up, 0, *held_});
+  Touch(PointerPhase::Up, *held_);
   held_.reset();
   engine_->RunFrame();
   return Status::Ok();

@@ -21,6 +21,7 @@
 #include "platform/core/Geometry.h"
 #include "platform/harness/Script.h"
 #include "platform/harness/UiQuery.h"
+#include "platform/input/InputEvent.h"
 
 namespace pw {
 
@@ -33,6 +34,11 @@ struct PlayOptions {
   std::filesystem::path gallery_dir;  // where expect-gallery counts (folders below it too)
   double screen_timeout = 15;         // seconds of app time
   double step_timeout = 5;
+  // A waiting step gets at least this much real time too, whatever its app-time limit: encoding,
+  // saving and backups run on other threads by the clock, and a busy machine (a CI runner with
+  // two cores running tests side by side) can take several times as long as a quiet one. Only a
+  // step that is going to fail waits it out.
+  double real_time_floor = 30;
   // expect-shot: a pixel differs when a channel is further off than this; the window matches
   // while no more than `shot_spread` of its pixels differ (a caret's blink, a resampled edge).
   int shot_tolerance = 24;
@@ -59,6 +65,7 @@ class ScriptRunner {
   Status Until(double seconds, const std::function<Status()>& attempt);
   // Waits until `find` names a node a finger can touch and that has stopped moving; its point.
   Result<Vec2> SteadyTouch(const std::function<Result<Node*>()>& find);
+  void Touch(PointerPhase phase, Vec2 at);
   void TapAt(Vec2 at);
   // Presses at `from` and moves to `to`; lifts the finger there unless `release` is false.
   void DragBetween(Vec2 from, Vec2 to, bool release = true);

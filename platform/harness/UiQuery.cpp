@@ -1,10 +1,10 @@
 #include "platform/harness/UiQuery.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <map>
 
+#include "platform/base/CharConv.h"
 #include "platform/core/Camera.h"
 #include "platform/core/DrawList.h"
 #include "platform/core/RectMask.h"
@@ -87,9 +87,7 @@ std::string UiQuery::ArgText(const Node& control, std::string_view method) {
     if (h.event != "onClick" || h.method != method) continue;
     if (const auto* i = std::get_if<std::int64_t>(&h.arg)) return std::to_string(*i);
     if (const auto* d = std::get_if<double>(&h.arg)) {
-      char buffer[32];
-      auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, *d);
-      return ec == std::errc() ? std::string(buffer, end) : std::to_string(*d);
+      return ShortestText(*d);
     }
     if (const auto* b = std::get_if<bool>(&h.arg)) return *b ? "true" : "false";
     if (const auto* s = std::get_if<std::string>(&h.arg)) return *s;

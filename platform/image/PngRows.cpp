@@ -1,7 +1,5 @@
 #include "platform/image/PngRows.h"
 
-#include <isa-l/crc.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -195,7 +193,7 @@ Result<PngRows::Header> PngRows::ReadHeader(std::span<const std::uint8_t> bytes)
       Be32(bytes.data() + 8) != 13 || !IsType(bytes.data() + 12, "IHDR")) {
     return MakeError("PNG: not a PNG picture");
   }
-  if (crc32_gzip_refl(0, bytes.data() + 12, 17) != Be32(bytes.data() + 29)) {
+  if (Crc32(0, bytes.data() + 12, 17) != Be32(bytes.data() + 29)) {
     return MakeError("PNG: the header's CRC is wrong");
   }
   const std::uint8_t* d = bytes.data() + 16;
@@ -276,7 +274,7 @@ Status PngRows::NextChunk(std::uint8_t type[4], std::uint32_t& length) {
   }
   if (!IsChunkType(head + 4)) return MakeError("PNG: a chunk has no proper type");
   std::memcpy(type, head + 4, 4);
-  crc_ = crc32_gzip_refl(0, type, 4);
+  crc_ = Crc32(0, type, 4);
   return Status::Ok();
 }
 
@@ -284,7 +282,7 @@ Status PngRows::ChunkData(std::uint8_t* keep, std::uint32_t length) {
   while (length > 0) {
     const auto piece = Take(length);
     if (piece.empty()) return MakeError("PNG: the file ends early");
-    crc_ = crc32_gzip_refl(crc_, piece.data(), piece.size());
+    crc_ = Crc32(crc_, piece.data(), piece.size());
     if (keep) {
       std::memcpy(keep, piece.data(), piece.size());
       keep += piece.size();
@@ -369,9 +367,7 @@ Status PngRows::Start(std::int64_t max_pixels) {
   }
   if (channels_ == 1 && palette_size_ == 0)
     return MakeError("PNG: a palette picture without its palette");
-  isal_inflate_init(&inflater_);
-  inflater_.crc_flag = ISAL_ZLIB;
-  inflater_.avail_in = 0;
+  inflater_.Start();
   in_image_data_ = true;
   const std::size_t row_bytes = std::size_t{header_.width} * channels_;
   // Two rows, each after its filter byte: the one being read and the one above it.
@@ -400,32 +396,31 @@ Status PngRows::FeedImageData() {
   // The inflater has taken all it was given, so the bytes it was given may be read over.
   const auto piece = Take(idat_left_);
   if (piece.empty()) return MakeError("PNG: the file ends early");
-  crc_ = crc32_gzip_refl(crc_, piece.data(), piece.size());
+  crc_ = Crc32(crc_, piece.data(), piece.size());
   idat_left_ -= static_cast<std::uint32_t>(piece.size());
   // A chunk is checked as soon as it is read, before the inflater takes its last piece.
   if (idat_left_ == 0) {
     if (Status st = EndChunk(); !st) return st;
   }
-  inflater_.next_in = const_cast<std::uint8_t*>(piece.data());
-  inflater_.avail_in = static_cast<std::uint32_t>(piece.size());
+  inflater_.Give(piece.data(), piece.size());
   return Status::Ok();
 }
 
 // Inflates until `out` is full; the stream must not end before.
 Status PngRows::Inflate(std::uint8_t* out, std::size_t size) {
-  inflate_state& s = inflater_;
-  s.next_out = out;
-  s.avail_out = static_cast<std::uint32_t>(size);
-  while (s.avail_out > 0) {
-    if (s.block_state == ISAL_BLOCK_FINISH) return MakeError("PNG: the image data ends early");
-    const std::uint32_t in_before = s.avail_in, out_before = s.avail_out;
-    const int rc = isal_inflate(&s);
-    if (rc != ISAL_DECOMP_OK && rc != ISAL_END_INPUT && rc != ISAL_OUT_OVERFLOW) {
-      return MakeError("PNG: the image data is damaged (" + std::to_string(rc) + ")");
+  std::size_t filled = 0;
+  while (filled < size) {
+    if (inflater_.finished()) return MakeError("PNG: the image data ends early");
+    const std::size_t in_before = inflater_.input_left();
+    std::size_t written = 0;
+    int code = 0;
+    if (inflater_.Inflate(out + filled, size - filled, written, code) == Inflater::Step::Damaged) {
+      return MakeError("PNG: the image data is damaged (" + std::to_string(code) + ")");
     }
-    if (s.avail_out == out_before && s.avail_in == 0) {
+    filled += written;
+    if (written == 0 && inflater_.input_left() == 0) {
       if (Status st = FeedImageData(); !st) return st;
-    } else if (s.avail_out == out_before && s.avail_in == in_before) {
+    } else if (written == 0 && inflater_.input_left() == in_before) {
       return MakeError("PNG: the image data does not inflate");
     }
   }
@@ -465,20 +460,18 @@ Result<const std::uint8_t*> PngRows::NextRow() {
 Status PngRows::Finish() {
   // The stream is read to its end, so that its checksum is checked; any bytes past the picture
   // are not looked at.
-  inflate_state& s = inflater_;
   std::uint8_t spill[256];
-  while (s.block_state != ISAL_BLOCK_FINISH) {
-    s.next_out = spill;
-    s.avail_out = sizeof spill;
-    const std::uint32_t in_before = s.avail_in;
-    const int rc = isal_inflate(&s);
-    if (rc != ISAL_DECOMP_OK && rc != ISAL_END_INPUT && rc != ISAL_OUT_OVERFLOW) {
-      return MakeError("PNG: the image data is damaged (" + std::to_string(rc) + ")");
+  while (!inflater_.finished()) {
+    const std::size_t in_before = inflater_.input_left();
+    std::size_t written = 0;
+    int code = 0;
+    if (inflater_.Inflate(spill, sizeof spill, written, code) == Inflater::Step::Damaged) {
+      return MakeError("PNG: the image data is damaged (" + std::to_string(code) + ")");
     }
-    if (s.block_state == ISAL_BLOCK_FINISH) break;
-    if (s.avail_out == sizeof spill && s.avail_in == 0) {
+    if (inflater_.finished()) break;
+    if (written == 0 && inflater_.input_left() == 0) {
       if (Status st = FeedImageData(); !st) return st;
-    } else if (s.avail_out == sizeof spill && s.avail_in == in_before) {
+    } else if (written == 0 && inflater_.input_left() == in_before) {
       return MakeError("PNG: the image data does not inflate");
     }
   }

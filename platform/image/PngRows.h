@@ -1,13 +1,10 @@
 #pragma once
 // The rows of an 8-bit RGB, RGBA or palette PNG that is not interlaced, one at a time as RGBA:
 // what our cooker, our own encoder and the tutorial screenshot tool (palette) write, so every
-// packaged and every saved picture. The image data is
-// inflated with ISA-L and unfiltered here, about twice as fast as libspng, holding two rows, the
-// inflater's state and, for a file, a piece of it. Every chunk read is checked against its CRC,
-// the zlib stream against its checksum when read to its end; a broken file is an error, never a
-// picture.
-
-#include <isa-l/igzip_lib.h>
+// packaged and every saved picture. The image data is inflated (platform/image/Inflater.h) and
+// unfiltered here, about twice as fast as libspng, holding two rows, the inflater's state and,
+// for a file, a piece of it. Every chunk read is checked against its CRC, the zlib stream against
+// its checksum when read to its end; a broken file is an error, never a picture.
 
 #include <array>
 #include <cstdint>
@@ -17,6 +14,7 @@
 #include <vector>
 
 #include "platform/base/Result.h"
+#include "platform/image/Inflater.h"
 #include "platform/image/PngLimits.h"
 
 namespace pw {
@@ -91,7 +89,7 @@ class PngRows {
   // A palette picture's colours as RGBA, alpha from its transparency chunk.
   std::array<std::uint8_t, 256 * 4> palette_{};
   std::uint32_t palette_size_ = 0;
-  inflate_state inflater_;
+  Inflater inflater_;
   // The row being read and the one above it (unfiltered; zeros above the first), each after its
   // filter byte.
   std::vector<std::uint8_t> rows_[2];

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/prefs/HostLifecycle.h"
+
 namespace pw {
 
 std::optional<LifecycleEvent> LifecycleEventFromSdl(const SDL_Event& event) {
@@ -21,7 +23,7 @@ std::optional<LifecycleEvent> LifecycleEventFromSdl(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) return LifecycleEvent::kFocusLost;
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return LifecycleEvent::kFocusGained;
-      return std::nullopt;
+      return HostWindowLifecycle(event.window.event);
     default:
       return std::nullopt;
   }

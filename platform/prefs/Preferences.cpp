@@ -3,9 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
+
+#include "platform/base/CharConv.h"
 
 namespace pw {
 
@@ -146,11 +147,7 @@ void Preferences::SetFloat(std::string_view key, float value) {
   }
   // Stored as the shortest decimal that reads back as the same float ("0.7", not
   // 0.699999988079071), so the file stays readable.
-  char text[32];
-  auto [end, error] = std::to_chars(text, text + sizeof text, value);
-  double stored = static_cast<double>(value);
-  if (error == std::errc()) std::from_chars(text, end, stored);
-  Put(key, stored);
+  Put(key, ParseDouble(ShortestText(value)).value_or(static_cast<double>(value)));
 }
 
 void Preferences::SetBool(std::string_view key, bool value) { Put(key, value); }

@@ -80,7 +80,7 @@ std::optional<TextFit> EngineTextRasterizer::Fit(const TextRequest& request) {
   text::TextLayout layout =
       engine_->Layout(request.utf8, StyleOf(request), {request.box_width, request.box_height});
   return TextFit{static_cast<float>(layout.pixel_size()), layout.fits(),
-                 static_cast<int>(layout.lines().size())};
+                 static_cast<int>(layout.lines().size()), layout.inside()};
 }
 
 void EngineTextRasterizer::ReleaseLanguagesOtherThan(int language) {

@@ -1,5 +1,6 @@
 #include "platform/render/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <SDL.h>
@@ -16,6 +17,41 @@ namespace {
 Error SdlError(const std::string& what) { return MakeError(what + ": " + SDL_GetError()); }
 
 constexpr std::size_t kTrimAfterBytes = 16u << 20;
+
+// Marks the `tile` x `tile` squares of an RGBA picture that hold a pixel with alpha; clears
+// `visible` when all do.
+void MarkVisibleSquares(const Bitmap& rgba, int tile, std::vector<std::uint8_t>& visible,
+                        int& columns) {
+  visible.clear();
+  columns = 0;
+  if (rgba.format() != PixelFormat::Rgba8 || rgba.empty()) return;
+  const int w = rgba.width(), h = rgba.height();
+  columns = (w + tile - 1) / tile;
+  const int rows = (h + tile - 1) / tile;
+  visible.assign(static_cast<std::size_t>(columns) * rows, 0);
+  const std::uint8_t* px = rgba.data().data();
+  for (int y = 0; y < h; ++y) {
+    std::uint8_t* marks = visible.data() + static_cast<std::size_t>(y / tile) * columns;
+    const std::uint8_t* line = px + static_cast<std::size_t>(y) * w * 4;
+    for (int tx = 0; tx < columns; ++tx) {
+      if (marks[tx]) continue;
+      // The alpha bytes of the square's row at once (a loop the compiler makes wide).
+      const int x0 = tx * tile, x1 = std::min(w, x0 + tile);
+      std::uint32_t alpha = 0;
+      for (int x = x0; x < x1; ++x) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, line + static_cast<std::size_t>(x) * 4, 4);
+        alpha |= pixel;
+      }
+      std::uint8_t channels[4];
+      std::memcpy(channels, &alpha, 4);
+      marks[tx] = channels[3] != 0;
+    }
+  }
+  if (std::all_of(visible.begin(), visible.end(), [](std::uint8_t v) { return v != 0; })) {
+    visible.clear();
+  }
+}
 
 }  // namespace
 
@@ -182,6 +218,7 @@ SDL_Texture* Renderer::DeviceTexture(const std::shared_ptr<Texture>& texture) {
     if (!software_) SDL_SetTextureScaleMode(e.device, SDL_ScaleModeLinear);
   }
   SDL_UpdateTexture(e.device, nullptr, upload.data().data(), upload.stride());
+  if (software_) MarkVisibleSquares(upload, kTile, e.visible, e.columns);
   e.owner = texture;
   e.version = texture->version();
   // The device holds the pixels now; one copy is enough for a texture that can make them again.
@@ -216,10 +253,43 @@ void Renderer::Draw(const std::shared_ptr<Texture>& texture, const PixelRect& sr
   if (right <= left || bottom <= top) return;
   SDL_FRect d{left, top, right - left, bottom - top};
   int flip = (flip_x ? SDL_FLIP_HORIZONTAL : 0) | (flip_y ? SDL_FLIP_VERTICAL : 0);
+  // Unscaled and upright, each pixel lands on its own: the parts can be drawn one by one.
+  if (flip == 0 && skip_transparent_ && static_cast<float>(src.w) == d.w &&
+      static_cast<float>(src.h) == d.h) {
+    const auto it = textures_.find(texture->id());
+    if (it != textures_.end() && !it->second.visible.empty()) {
+      DrawVisibleParts(it->second, src, left, top);
+      return;
+    }
+  }
   if (flip == 0) {
     SDL_RenderCopyF(renderer_, device, &s, &d);
   } else {
     SDL_RenderCopyExF(renderer_, device, &s, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  }
+}
+
+void Renderer::DrawVisibleParts(const TextureEntry& e, const PixelRect& src, float left,
+                                float top) {
+  const int rows = static_cast<int>(e.visible.size()) / e.columns;
+  const int x_end = src.x + src.w, y_end = src.y + src.h;
+  for (int ty = std::max(0, src.y / kTile); ty < rows && ty * kTile < y_end; ++ty) {
+    const int y0 = std::max(src.y, ty * kTile), y1 = std::min(y_end, (ty + 1) * kTile);
+    const std::uint8_t* row = e.visible.data() + static_cast<std::size_t>(ty) * e.columns;
+    for (int tx = std::max(0, src.x / kTile); tx < e.columns && tx * kTile < x_end;) {
+      if (!row[tx]) {
+        ++tx;
+        continue;
+      }
+      int run_end = tx;
+      while (run_end < e.columns && run_end * kTile < x_end && row[run_end]) ++run_end;
+      const int x0 = std::max(src.x, tx * kTile), x1 = std::min(x_end, run_end * kTile);
+      const SDL_Rect s{x0, y0, x1 - x0, y1 - y0};
+      const SDL_FRect d{left + static_cast<float>(x0 - src.x), top + static_cast<float>(y0 - src.y),
+                        static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
+      SDL_RenderCopyF(renderer_, e.device, &s, &d);
+      tx = run_end;
+    }
   }
 }
 
@@ -232,6 +302,8 @@ Result<Bitmap> Renderer::ReadPixels(PixelFormat format, RowOrder rows) {
     return SdlError("cannot read pixels back");
   }
   if (format != PixelFormat::Rgba8) out = out.Converted(format);
+  // The renderer's own order needs no second copy of a whole screen.
+  if (rows == RowOrder::TopFirst) return out;
   return out.WithRowOrder(rows);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/base/Result.h"
 #include "platform/core/CanvasScaler.h"
@@ -75,16 +76,28 @@ class Renderer {
 
   SDL_Renderer* sdl() const { return renderer_; }
   SDL_Texture* DeviceTexture(const std::shared_ptr<Texture>& texture);
+  // Whether software drawing leaves out a picture's fully transparent squares (on by default;
+  // off draws every pixel, to compare the two).
+  void SetSkipTransparent(bool skip) { skip_transparent_ = skip; }
 
  private:
   Renderer() = default;
   SDL_Texture* DeviceTarget(const std::shared_ptr<RenderTexture>& target);
 
+  // Software drawing skips the fully transparent parts of a picture: a pixel with no alpha
+  // leaves the target as it was in every blend SDL does, so leaving it out changes nothing,
+  // and a sprite cut loosely from its page is mostly such pixels.
+  static constexpr int kTile = 16;
   struct TextureEntry {
     std::weak_ptr<Texture> owner;
     SDL_Texture* device = nullptr;
     std::uint64_t version = 0;
+    // kTile x kTile squares, row by row, 1 where any pixel has alpha; empty when every square
+    // has (one draw is then cheaper than its pieces).
+    std::vector<std::uint8_t> visible;
+    int columns = 0;
   };
+  void DrawVisibleParts(const TextureEntry& e, const PixelRect& src, float left, float top);
   struct TargetEntry {
     std::weak_ptr<RenderTexture> owner;
     SDL_Texture* device = nullptr;
@@ -94,6 +107,7 @@ class Renderer {
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // headless output
   bool software_ = false;
+  bool skip_transparent_ = true;
   std::shared_ptr<RenderTexture> target_;
   std::unordered_map<std::uint64_t, TextureEntry> textures_;
   std::unordered_map<std::uint64_t, TargetEntry> targets_;

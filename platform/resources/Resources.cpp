@@ -203,7 +203,8 @@ Result<std::shared_ptr<const SpriteAtlas>> Resources::LoadAtlas(std::string_view
     if (!texture) return MakeError(where + ": page " + page + ": " + texture.error().message);
     pages.push_back(std::move(texture).value());
   }
-  auto atlas = Guarded(where, [&] { return SpriteAtlas::FromJson(json, std::move(pages)); });
+  auto atlas =
+      Guarded(where, [&, &table = json] { return SpriteAtlas::FromJson(table, std::move(pages)); });
   if (!atlas) return MakeError(where + ": " + atlas.error().message);
   auto shared = std::make_shared<const SpriteAtlas>(std::move(atlas).value());
   cache_[key] = shared;
@@ -311,7 +312,8 @@ Result<const Resources::Layout*> Resources::AtlasLayout(std::string_view path) {
         size->first, size->second, [page_file] { return PngCodec::DecodeFile(page_file); }));
     layout.files.push_back(std::move(page_file));
   }
-  auto atlas = Guarded(where, [&] { return SpriteAtlas::FromJson(json, std::move(pages)); });
+  auto atlas =
+      Guarded(where, [&, &table = json] { return SpriteAtlas::FromJson(table, std::move(pages)); });
   if (!atlas) return MakeError(where + ": " + atlas.error().message);
   layout.atlas = std::make_shared<const SpriteAtlas>(std::move(atlas).value());
   return &layouts_.emplace(std::string(path), std::move(layout)).first->second;

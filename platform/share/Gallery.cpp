@@ -1,9 +1,12 @@
 #include "platform/share/Gallery.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <system_error>
 
 #include "platform/device/Process.h"
 #include "platform/share/FileName.h"
+#include "platform/share/HandOff.h"
 #include "platform/storage/Storage.h"
 
 namespace pw {
@@ -25,6 +28,29 @@ bool IsPlainExtension(std::string_view extension) {
     if (!alnum) return false;
   }
   return true;
+}
+
+// The album's folder and those above it, made where missing: a file or a dangling link at one of
+// the names is reported as such, and a folder that cannot be made says why.
+Status MakeAlbumFolder(const fs::path& folder) {
+  fs::path at;
+  for (const fs::path& part : folder) {
+    at /= part;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(at, ec);
+    if (!ec && fs::is_directory(status)) continue;
+    if (!ec && fs::exists(status)) {
+      // A link to a folder is the user's own choice (a Pictures folder on another disk).
+      std::error_code target_error;
+      if (fs::is_symlink(status) && fs::is_directory(fs::status(at, target_error))) continue;
+      return MakeError("'" + at.string() + "' is a file or a broken link, not a folder", ENOTDIR);
+    }
+    if (!fs::create_directory(at, ec) && ec) {
+      return MakeError("cannot make the gallery folder '" + at.string() + "': " + ec.message(),
+                       ec.value());
+    }
+  }
+  return Status::Ok();
 }
 
 }  // namespace
@@ -82,10 +108,14 @@ Result<fs::path> Gallery::Save(std::string_view album, std::string_view file_nam
     return MakeError("'" + std::string(extension) + "' is not a file extension");
   }
   const fs::path folder = AlbumFolder(album);
+  if (Status made = MakeAlbumFolder(folder); !made) return made.error();
   Storage storage(folder);
   if (!storage.DirectoryExists("")) {
-    return MakeError("cannot create the gallery folder '" + folder.string() + "'");
+    return MakeError("cannot open the gallery folder '" + folder.string() + "'", ENOTDIR);
   }
+  // Listing removes the temporaries of saves that a kill cut short long ago, as the stores'
+  // listings do; nothing else lists an album.
+  (void)storage.ListEntries("");
   auto claimed = ClaimFreeName(kMaxNameAttempts, [&](int attempt) -> Result<bool> {
     const std::string name = NumberedName(file_name, suffix, attempt);
     if (storage.NameTaken(name)) return false;
@@ -95,10 +125,13 @@ Result<fs::path> Gallery::Save(std::string_view album, std::string_view file_nam
     return written.error();
   });
   if (!claimed) {
-    return MakeError("no free file name for '" + std::string(file_name) +
-                     "': " + claimed.error().message);
+    return MakeError(
+        "no free file name for '" + std::string(file_name) + "': " + claimed.error().message,
+        claimed.error().code);
   }
-  return folder / NumberedName(file_name, suffix, *claimed);
+  const fs::path kept = folder / NumberedName(file_name, suffix, *claimed);
+  HandOff(kept, HandOffKind::Keep, "");
+  return kept;
 }
 
 }  // namespace pw

@@ -33,7 +33,8 @@ class Gallery {
 
   // Saves `bytes` as <album folder>/<file_name><extension> ("20250301140509", ".png"). An
   // existing file is never replaced: the name gets "-1", "-2", ... until it is free. The album and
-  // the file name must be plain names. Returns the path written.
+  // the file name must be plain names. Returns the path written. Temporaries that saves killed
+  // long ago left in the album are removed on the way.
   Result<std::filesystem::path> Save(std::string_view album, std::string_view file_name,
                                      std::string_view extension,
                                      const std::vector<std::uint8_t>& bytes);

@@ -1,11 +1,12 @@
 #include "platform/share/Share.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/device/Device.h"
-#include "platform/device/Process.h"
 #include "platform/share/FileName.h"
+#include "platform/share/HandOff.h"
 #include "platform/storage/Storage.h"
 
 namespace pw {
@@ -19,19 +20,45 @@ constexpr int kMaxNameAttempts = 10000;
 
 fs::path Share::DefaultFolder() { return Storage::DefaultRoot() / "Share"; }
 
-std::vector<std::string> Share::DefaultOpener() {
-#if defined(__APPLE__)
-  const char* program = "open";
-#else
-  const char* program = "xdg-open";
-#endif
-  if (FindProgram(program)) return {program};
-  return {};
+std::string Share::FileAddress(const fs::path& absolute) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string address = "file://";
+  for (const char ch : absolute.string()) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
+    if (plain) {
+      address += ch;
+    } else {
+      address += '%';
+      address += kHex[c >> 4];
+      address += kHex[c & 15];
+    }
+  }
+  return address;
 }
 
-Share::Share() : Share(DefaultFolder(), DefaultOpener()) {}
+std::string Share::FolderAsRead(const fs::path& folder, const fs::path& home) {
+  const std::string whole = folder.lexically_normal().string();
+  std::string base = home.empty() ? std::string() : home.lexically_normal().string();
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  if (base.empty() || base == "/") return whole;
+  if (whole == base || whole == base + "/") return "~";
+  if (whole.size() > base.size() && whole.compare(0, base.size(), base) == 0 &&
+      whole[base.size()] == '/') {
+    return "~" + whole.substr(base.size());
+  }
+  return whole;
+}
 
-Share::Share(fs::path folder, std::vector<std::string> opener)
+fs::path Share::HomeFolder() {
+  const char* home = std::getenv("HOME");
+  return home && *home == '/' ? fs::path(home) : fs::path();
+}
+
+Share::Share() : Share(DefaultFolder(), nullptr) {}
+
+Share::Share(fs::path folder, Opener opener)
     : folder_(std::move(folder)), opener_(std::move(opener)) {}
 
 int Share::AddScreenshotListener(ScreenshotListener listener) {
@@ -94,14 +121,16 @@ Result<Share::Shared> Share::ShareFile(const std::vector<std::uint8_t>& bytes,
   if (!claimed) {
     return MakeError("no free file name in the share folder: " + claimed.error().message);
   }
-  Shared shared{folder_ / NumberedName(stem, ext, *claimed),
-                folder_ / NumberedName(stem, ".txt", *claimed), false};
-  if (!opener_.empty()) {
-    std::vector<std::string> argv = opener_;
-    // Absolute, so the argument can never be read as one of the opener's options.
-    std::error_code ec;
-    argv.push_back(fs::absolute(folder_, ec).string());
-    shared.opened = Launch(argv).ok();
+  Shared shared;
+  shared.image = folder_ / NumberedName(stem, ext, *claimed);
+  shared.text = folder_ / NumberedName(stem, ".txt", *claimed);
+  HandOff(shared.image, HandOffKind::Share, text);
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(folder_, ec).lexically_normal();
+  shared.shown_folder = FolderAsRead(absolute, HomeFolder());
+  if (opener_) {
+    opener_(FileAddress(absolute));
+    shared.opened = true;
   }
   return shared;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The share sheet. A screenshot is taken through a capture function the renderer installs and
 // delivered to listeners; sharing it with a text writes both into a share folder and, on the
-// desktop, shows that folder with the desktop's opener (when one is installed).
+// desktop, hands that folder as a file address to an opener: the one web addresses go through,
+// so a test run writes the address down where a real run starts the desktop's file manager.
 
 #include <cstdint>
 #include <filesystem>
@@ -21,21 +22,31 @@ class Share {
   using CaptureFunction = std::function<Result<Screenshot>()>;
   using ScreenshotListener = std::function<void(const Screenshot&)>;
 
+  // Hands an address ("file:///home/...") to the system; results are not checked.
+  using Opener = std::function<void(std::string_view address)>;
+
   struct Shared {
     std::filesystem::path image;
     std::filesystem::path text;
-    bool opened = false;  // the opener was started
+    // The folder as a person reads it (FolderAsRead), for telling the child where the files are.
+    std::string shown_folder;
+    bool opened = false;  // the folder was handed to the opener
   };
 
   // <data directory>/Share.
   static std::filesystem::path DefaultFolder();
-  // {"xdg-open"} (or "open" on macOS) when installed, else empty: no opener.
-  static std::vector<std::string> DefaultOpener();
+  // "file://" and the absolute path, each byte other than a letter, a digit, "/" and "-._~"
+  // written as %XX, so no character of a folder name can read as anything else.
+  static std::string FileAddress(const std::filesystem::path& absolute);
+  // `folder` with the home folder written as "~" ("~/.local/share/..."); any other folder whole.
+  static std::string FolderAsRead(const std::filesystem::path& folder,
+                                  const std::filesystem::path& home);
+  // $HOME, or empty where there is none.
+  static std::filesystem::path HomeFolder();
 
+  // The default folder, no opener.
   Share();
-  // `opener` is the program and its leading arguments; the folder is appended as one more
-  // argument. It is run directly, not through a shell.
-  Share(std::filesystem::path folder, std::vector<std::string> opener);
+  Share(std::filesystem::path folder, Opener opener);
 
   void SetCaptureFunction(CaptureFunction capture) { capture_ = std::move(capture); }
 
@@ -48,7 +59,7 @@ class Share {
   Status TakeScreenshot();
 
   // Writes <stamp>.png and <stamp>.txt (UTF-8) into the share folder, never replacing older
-  // ones, then opens the folder.
+  // ones, then hands the folder's address to the opener.
   Result<Shared> ShareImage(const Screenshot& png, std::string_view text);
   // The same for any picture file: <stamp><extension> (".gif") and <stamp>.txt.
   Result<Shared> ShareFile(const std::vector<std::uint8_t>& bytes, std::string_view extension,
@@ -58,7 +69,7 @@ class Share {
 
  private:
   std::filesystem::path folder_;
-  std::vector<std::string> opener_;
+  Opener opener_;
   CaptureFunction capture_;
   std::vector<std::pair<int, ScreenshotListener>> listeners_;
   int next_listener_id_ = 1;

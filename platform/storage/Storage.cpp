@@ -15,6 +15,8 @@
 #include <ctime>
 #include <random>
 
+#include "platform/storage/Durable.h"
+
 namespace pw {
 namespace {
 
@@ -28,7 +30,7 @@ constexpr std::size_t kChunk = 64 * 1024;
 constexpr std::time_t kStaleTemporarySeconds = 10 * 60;
 
 Error ErrnoError(std::string_view what, std::string_view path, int err) {
-  return MakeError(std::string(what) + " '" + std::string(path) + "': " + std::strerror(err));
+  return MakeError(std::string(what) + " '" + std::string(path) + "': " + std::strerror(err), err);
 }
 
 class Fd {
@@ -116,6 +118,14 @@ int RenameNoReplace(int from_dir, const char* from, int to_dir, const char* to) 
   if (::syscall(SYS_renameat2, from_dir, from, to_dir, to, 1u /*NOREPLACE*/) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
 #endif
+#if defined(__EMSCRIPTEN__)
+  // The web's memory file system has neither renameat2 nor hard links: a look, then the rename.
+  // Unlike the desktop's, two threads of the app claiming one name at once could both pass.
+  struct stat existing {};
+  if (::fstatat(to_dir, to, &existing, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+  if (::renameat(from_dir, from, to_dir, to) != 0) return errno;
+  return 0;
+#endif
   // Filesystems without renameat2 flags: a hard link also fails when the target exists.
   if (::linkat(from_dir, from, to_dir, to, 0) != 0) return errno;
   ::unlinkat(from_dir, from, 0);
@@ -166,8 +176,9 @@ class Walk {
       }
       if (next < 0) {
         if (errno == ELOOP || errno == ENOTDIR) {
-          return MakeError("'" + std::string(path_) + "': '" + parts[i] +
-                           "' is a link or a file, not a folder");
+          return MakeError(
+              "'" + std::string(path_) + "': '" + parts[i] + "' is a link or a file, not a folder",
+              ENOTDIR);
         }
         return ErrnoError("cannot open", path_, errno);
       }
@@ -233,8 +244,9 @@ Result<std::filesystem::path> Storage::Resolve(std::string_view path) const {
 Status Storage::CreateDirectory(std::string_view dir) {
   auto folder = Walk(root_, dir).Folder(/*create=*/true);
   if (!folder)
-    return MakeError("cannot create directory '" + std::string(dir) +
-                     "': " + folder.error().message);
+    return MakeError(
+        "cannot create directory '" + std::string(dir) + "': " + folder.error().message,
+        folder.error().code);
   return Status::Ok();
 }
 
@@ -258,7 +270,8 @@ Result<std::vector<Storage::Entry>> Storage::ListEntries(std::string_view dir,
                                                          bool remove_stale_temporaries) const {
   auto folder = Walk(root_, dir).Folder(/*create=*/false);
   if (!folder)
-    return MakeError("cannot list '" + std::string(dir) + "': " + folder.error().message);
+    return MakeError("cannot list '" + std::string(dir) + "': " + folder.error().message,
+                     folder.error().code);
   int listing_fd = ::fcntl(folder->get(), F_DUPFD_CLOEXEC, 0);
   DIR* stream = listing_fd >= 0 ? ::fdopendir(listing_fd) : nullptr;
   if (stream == nullptr) {
@@ -399,7 +412,7 @@ Status Storage::WriteAtomically(std::string_view path, std::string_view bytes, b
   std::size_t written = 0;
   do {
     if (write_hook_ && !write_hook_(path, written)) {
-      return fail(ErrnoError("cannot write", path, ENOSPC));
+      return fail(ErrnoError("cannot write", path, write_hook_error_));
     }
     std::size_t chunk = std::min(kChunk, bytes.size() - written);
     while (chunk > 0) {
@@ -413,7 +426,7 @@ Status Storage::WriteAtomically(std::string_view path, std::string_view bytes, b
     }
   } while (written < bytes.size());
 
-  if (::fsync(fd.get()) != 0) return fail(ErrnoError("cannot flush", path, errno));
+  if (FlushToDisk(fd.get()) != 0) return fail(ErrnoError("cannot flush", path, errno));
   if (fd.Close() != 0) return fail(ErrnoError("cannot close", path, errno));
   int err = 0;
   if (replace) {
@@ -425,8 +438,8 @@ Status Storage::WriteAtomically(std::string_view path, std::string_view bytes, b
     ::unlinkat(dir, temp.c_str(), 0);
     return ErrnoError(err == EEXIST ? "refusing to overwrite" : "cannot replace", path, err);
   }
-  ::fsync(dir);
-  return Status::Ok();
+  FlushToDisk(dir);
+  return MakeDurable();
 }
 
 Status Storage::DeleteFile(std::string_view path) {
@@ -442,8 +455,8 @@ Status Storage::DeleteFile(std::string_view path) {
   if (::unlinkat(parent->dir.get(), parent->leaf.c_str(), 0) != 0) {
     return ErrnoError("cannot delete", path, errno);
   }
-  ::fsync(parent->dir.get());
-  return Status::Ok();
+  FlushToDisk(parent->dir.get());
+  return MakeDurable();
 }
 
 Status Storage::DeleteEmptyDirectory(std::string_view dir) {
@@ -480,9 +493,9 @@ Status Storage::MoveEntry(std::string_view from, std::string_view to) {
       err != 0) {
     return ErrnoError(err == EEXIST ? "refusing to overwrite" : "cannot move to", to, err);
   }
-  ::fsync(target->dir.get());
-  ::fsync(source->dir.get());
-  return Status::Ok();
+  FlushToDisk(target->dir.get());
+  FlushToDisk(source->dir.get());
+  return MakeDurable();
 }
 
 Status Storage::CopyFile(std::string_view from, std::string_view to, std::size_t max_bytes) {
@@ -492,6 +505,10 @@ Status Storage::CopyFile(std::string_view from, std::string_view to, std::size_t
   return WriteAtomically(
       to, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
       /*replace=*/false);
+}
+
+int RenameWithoutReplacing(const fs::path& from, const fs::path& to) {
+  return RenameNoReplace(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str());
 }
 
 }  // namespace pw

@@ -6,6 +6,7 @@
 // write nor make a clean-up touch files elsewhere. Every operation reports failure as a value;
 // none throws or aborts.
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,10 @@
 #include "platform/base/Result.h"
 
 namespace pw {
+
+// Renames the file `from` to `to` (paths outside the data directory too, such as the gallery),
+// refusing when `to` exists: 0, or the errno (EEXIST for a taken name).
+int RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
 
 class Storage {
  public:
@@ -83,9 +88,13 @@ class Storage {
   Result<std::filesystem::path> Resolve(std::string_view path) const;
 
   // Test hook: called before each chunk of a write with the bytes written so far; returning false
-  // makes the write fail there as a full disk would.
+  // makes the write fail there as a full disk would, or with another system error number (a
+  // read-only folder: EROFS, an immutable one: EPERM).
   using WriteHook = std::function<bool(std::string_view path, std::size_t written)>;
-  void SetWriteHookForTesting(WriteHook hook) { write_hook_ = std::move(hook); }
+  void SetWriteHookForTesting(WriteHook hook, int error_number = ENOSPC) {
+    write_hook_ = std::move(hook);
+    write_hook_error_ = error_number;
+  }
 
  private:
   // `replace` false makes the final move refuse an existing target (copy, new records).
@@ -93,6 +102,7 @@ class Storage {
 
   std::filesystem::path root_;
   WriteHook write_hook_;
+  int write_hook_error_ = ENOSPC;
 };
 
 }  // namespace pw

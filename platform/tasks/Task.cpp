@@ -23,7 +23,26 @@ Task::~Task() {
 }
 
 void Task::Start() {
-  if (handle_ && !handle_.done() && handle_.promise().wait == Wait::None) handle_.resume();
+  if (handle_ && !handle_.done() && handle_.promise().wait == Wait::None) Run(handle_);
+}
+
+void Task::Run(Handle h) {
+  // Walks from `h` alone: a body may start other tasks and so move this Task object.
+  h.resume();
+  for (;;) {
+    auto& p = h.promise();
+    if (h.done()) {
+      if (!p.parent) return;
+      h = p.parent;
+      h.resume();  // its await_resume takes the child's end (or its error)
+    } else if (p.wait == Wait::Child && p.child && !p.child.done() &&
+               p.child.promise().wait == Wait::None) {
+      h = p.child;  // just awaited, not yet started
+      h.resume();
+    } else {
+      return;
+    }
+  }
 }
 
 Task::Handle Task::Innermost() const {
@@ -34,7 +53,7 @@ Task::Handle Task::Innermost() const {
 
 void Task::ResumeInnermost(Handle h) {
   h.promise().wait = Wait::None;
-  h.resume();
+  Run(h);
 }
 
 double Task::SecondsUntilDue() const {
@@ -79,12 +98,12 @@ void Task::StepEndOfFrame() {
   if (h.promise().wait == Wait::EndOfFrame) ResumeInnermost(h);
 }
 
-std::coroutine_handle<> Task::ChildAwaiter::await_suspend(Handle awaiting) noexcept {
+void Task::ChildAwaiter::await_suspend(Handle awaiting) noexcept {
+  // Task::Run starts the child at once, up to its first wait.
   parent = awaiting;
   awaiting.promise().wait = Wait::Child;
   awaiting.promise().child = child;
   child.promise().parent = awaiting;
-  return child;  // run the child now, up to its first wait
 }
 
 void Task::ChildAwaiter::await_resume() {

@@ -13,9 +13,9 @@
 // behaviours' updates and StepEndOfFrame after rendering. A task runs until its first wait at
 // Start.
 
-#include <coroutine>
 #include <exception>
 #include <string>
+#include "platform/base/Coroutine.h"
 
 namespace pw {
 
@@ -25,16 +25,15 @@ class [[nodiscard]] Task {
 
   struct promise_type {
     Task get_return_object() {
-      return Task(std::coroutine_handle<promise_type>::from_promise(*this));
+      return Task(coro::coroutine_handle<promise_type>::from_promise(*this));
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    // A finished child leaves its parent to the loop that resumed it (Task::Run), which keeps
+    // every resume one call deep: no symmetric transfer, which needs tail calls that not every
+    // target has (WebAssembly without its tail-call feature).
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
-        auto parent = h.promise().parent;
-        if (parent) return parent;
-        return std::noop_coroutine();
-      }
+      void await_suspend(coro::coroutine_handle<promise_type>) noexcept {}
       void await_resume() noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
@@ -43,11 +42,11 @@ class [[nodiscard]] Task {
 
     Wait wait = Wait::None;
     double remaining = 0;
-    std::coroutine_handle<promise_type> child;
-    std::coroutine_handle<promise_type> parent;
+    coro::coroutine_handle<promise_type> child;
+    coro::coroutine_handle<promise_type> parent;
     std::exception_ptr error;
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Task() = default;
   explicit Task(Handle handle) : handle_(handle) {}
@@ -75,7 +74,7 @@ class [[nodiscard]] Task {
     Handle child;
     Handle parent{};
     bool await_ready() const noexcept { return !child || child.done(); }
-    std::coroutine_handle<> await_suspend(Handle awaiting) noexcept;
+    void await_suspend(Handle awaiting) noexcept;
     // Rethrows what ended the child, so the parent fails with it.
     void await_resume();
     ~ChildAwaiter();
@@ -89,6 +88,9 @@ class [[nodiscard]] Task {
  private:
   Handle Innermost() const;
   void ResumeInnermost(Handle h);
+  // Resumes `h`, then whatever that leaves to run: a child it started, a parent whose child
+  // finished; until every coroutine of the task waits or the task is done.
+  static void Run(Handle h);
   Handle handle_;
 };
 

@@ -223,4 +223,34 @@ LimitedEdit ReplaceWithinLimit(std::string_view current, size_t from, size_t to,
   return edit;
 }
 
+LimitedEdit ReplaceWhileHolds(std::string_view current, size_t from, size_t to,
+                              std::string_view insertion,
+                              const std::function<bool(const std::string&)>& holds) {
+  to = std::min(to, current.size());
+  from = std::min(from, to);
+  const std::string clean = SanitizeUtf8(insertion);
+  const std::string_view head = current.substr(0, from);
+  const std::string_view tail = current.substr(to);
+  const auto compose = [&](size_t inserted_bytes) {
+    std::string out;
+    out.reserve(head.size() + inserted_bytes + tail.size());
+    out.append(head).append(clean, 0, inserted_bytes).append(tail);
+    return out;
+  };
+  size_t accepted = 0;
+  if (!clean.empty() && holds(compose(0))) {
+    for (size_t at = 0; at < clean.size();) {
+      const size_t next = ClusterEnd(clean, at);
+      if (!holds(compose(next))) break;
+      accepted = next;
+      at = next;
+    }
+  }
+  LimitedEdit edit;
+  edit.text = compose(accepted);
+  edit.caret = from + accepted;
+  edit.clipped = accepted < clean.size();
+  return edit;
+}
+
 }  // namespace pw::text

@@ -8,6 +8,7 @@
 // Indic conjunct rule. Input need not be valid UTF-8: each ill-formed byte counts as one U+FFFD.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,5 +48,13 @@ struct LimitedEdit {
 // by U+FFFD first. Used for typing, pasting and committing an input method's composition alike.
 LimitedEdit ReplaceWithinLimit(std::string_view current, size_t from, size_t to,
                                std::string_view insertion, size_t limit);
+
+// The same with a test of the whole resulting text in place of a count (a field that stops where
+// its box is full): whole clusters of the insertion are taken from its start while `holds` is
+// true of the text they make. A text `holds` already refuses takes none of the insertion, though
+// [from, to) is still replaced.
+LimitedEdit ReplaceWhileHolds(std::string_view current, size_t from, size_t to,
+                              std::string_view insertion,
+                              const std::function<bool(const std::string&)>& holds);
 
 }  // namespace pw::text

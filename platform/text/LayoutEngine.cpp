@@ -131,6 +131,13 @@ LayoutEngine::Prepared LayoutEngine::Prepare(std::string_view input, int languag
       // line of the word it belongs to.
       allowed = !IsNoBreakBeforeEvenAfterSpace(cur.first) &&
                 !(i >= 2 && IsNoBreakAfterEvenBeforeSpace(cl[i - 2].first));
+    } else if (prev.first == '/' && i >= 2 && !cl[i - 2].space && cur.first != '/' &&
+               !(cur.first >= '0' && cur.first <= '9') &&
+               (!cur.no_break_before || cur.first == '.')) {
+      // A folder path is one long word: it wraps after a slash, so each line ends with a whole
+      // folder name, never inside one; a hidden folder (".local") starts its line with its dot.
+      // "1/2" and "//" stay together.
+      allowed = true;
     } else if (cur.no_break_before || prev.no_break_after) {
       allowed = false;
     } else if (prev.katakana && cur.katakana) {
@@ -326,7 +333,8 @@ TextLayout LayoutEngine::LayoutAtSize(Prepared& p, const TextStyle& style, TextB
   out.content_height_ = top;
   out.width_ = box.width > 0 ? box.width : static_cast<int>(std::ceil(content_width));
   out.height_ = box.height > 0 ? box.height : static_cast<int>(std::ceil(top));
-  out.fits_ = !emergency && content_width <= out.width_ + 0.5f && top <= out.height_ + 0.5f;
+  out.inside_ = content_width <= out.width_ + 0.5f && top <= out.height_ + 0.5f;
+  out.fits_ = !emergency && out.inside_;
 
   const float h_factor = style.horizontal == HorizontalAlign::kLeft     ? 0.0f
                          : style.horizontal == HorizontalAlign::kCenter ? 0.5f

@@ -11,6 +11,8 @@
 // - between two Thai words, found with a dictionary (WordBreaks.h); without one between any two
 //   Thai clusters, except after a leading vowel (เ แ โ ใ ไ) and before a following vowel
 //   (ะ า ำ ๅ ๆ ฯ), which belong to the syllable before;
+// - after a "/" inside a word, so a folder path wraps between its folder names (not before a
+//   digit, nor after a leading slash or inside "//");
 // - anywhere between clusters when a single word is wider than the line.
 
 #include <string>

@@ -54,6 +54,9 @@ class TextLayout {
   float content_height() const { return content_height_; }
   int pixel_size() const { return pixel_size_; }  // the size used (after best fit)
   bool fits() const { return fits_; }             // the text fits the box without breaking a word
+  // Every line lies inside the box, a word too long for a line broken where it had to be: what a
+  // text field that must stay in its box may hold.
+  bool inside() const { return inside_; }
   // Clusters drawn with a face that lacks one of their characters (tofu boxes).
   int missing_glyphs() const { return missing_glyphs_; }
 
@@ -85,6 +88,7 @@ class TextLayout {
   float content_width_ = 0, content_height_ = 0;
   int pixel_size_ = 0;
   bool fits_ = true;
+  bool inside_ = true;
   int missing_glyphs_ = 0;
   std::vector<LineBox> lines_;
   std::vector<GlyphRun> runs_;

@@ -131,6 +131,11 @@ void InputField::ReplaceSelection(std::string_view insertion) {
   std::string piece = multi_line ? std::string(insertion) : SingleLine(insertion);
   size_t a = std::min(anchor_, caret_), b = std::max(anchor_, caret_);
   text::LimitedEdit edit = text::ReplaceWithinLimit(text_, a, b, piece, character_limit);
+  if (limit_to_box && edit.caret > a) {
+    const std::string accepted = edit.text.substr(a, edit.caret - a);
+    edit = text::ReplaceWhileHolds(text_, a, b, accepted,
+                                   [this](const std::string& t) { return BoxHolds(t); });
+  }
   text_ = std::move(edit.text);
   caret_ = anchor_ = edit.caret;
   Changed();
@@ -235,6 +240,16 @@ TextRequest InputField::RequestFor(const std::string& shown) const {
   request.box_width = static_cast<int>(std::lround(r.w));
   request.box_height = static_cast<int>(std::lround(r.h));
   return request;
+}
+
+bool InputField::BoxHolds(const std::string& shown) const {
+  TextRasterizer* raster = services() ? services()->text : nullptr;
+  if (!raster || !text_widget()) return true;
+  TextRequest request = RequestFor(shown);
+  // At the size it is typed at: best fit would shrink the text to hold ever more.
+  request.best_fit = false;
+  const std::optional<TextFit> fit = raster->Fit(request);
+  return !fit || fit->inside;
 }
 
 std::vector<TextRasterizer::CaretStop> InputField::Stops(const std::string& shown) const {

@@ -4,7 +4,8 @@
 // editing (the platform keyboard opens), typing goes through the platform's text input (the
 // composition of an input method shows at the caret until committed), backspace, delete and the
 // arrows move by grapheme cluster, shift + arrows select. The character limit counts clusters and
-// is never exceeded, whatever is typed or set. Enter ends a single-line edit, a tap outside ends
+// is never exceeded, whatever is typed or set; a field limited to its box takes no more clusters
+// once the text would leave it. Enter ends a single-line edit, a tap outside ends
 // any; each end of editing reports the final text. Not interactable: no editing, and an edit in
 // progress ends.
 
@@ -28,6 +29,10 @@ class InputField : public Behaviour, public PointerTarget {
  public:
   NodeRef text_component;
   int character_limit = 0;  // 0: none
+  // Typing stops where the text would leave its Text's rectangle at the Text's font size (a
+  // speech bubble): measured by the text rasteriser, so it holds as many letters as the script's
+  // widths allow. The character limit still applies; text set from code is never cut by this.
+  bool limit_to_box = false;
   bool multi_line = false;
   Color caret_color{0.1f, 0.1f, 0.1f, 1};
   Color selection_color{0.55f, 0.75f, 1.0f, 0.6f};
@@ -75,6 +80,7 @@ class InputField : public Behaviour, public PointerTarget {
  private:
   Text* text_widget() const;
   TextRequest RequestFor(const std::string& shown) const;
+  bool BoxHolds(const std::string& shown) const;
   std::vector<TextRasterizer::CaretStop> Stops(const std::string& shown) const;
   void ShowText();
   void PlaceCaret();

@@ -28,7 +28,8 @@ Played Play(AppRun& app, const pw::TempDirectory& out, const std::string& text) 
   pw::PlayOptions options{.out_dir = out.path() / "out",
                           .data_dir = app.h().data_dir(),
                           .gallery_dir = out.path() / "gallery",
-                          .step_timeout = 1};
+                          .step_timeout = 1,
+                          .real_time_floor = 0};  // the failing step fails at once
   pw::ScriptRunner runner(app.h().engine(), options);
   pw::Status st = runner.Run(*script);
   return {st ? "" : st.error().message, options.out_dir};

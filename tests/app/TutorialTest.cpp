@@ -127,7 +127,7 @@ TEST(TutorialTest, OpensByItselfOnTheFirstVisitOnlyAlsoAfterARestart) {
   }
 }
 
-TEST(TutorialTest, NextOnTheLastPageAndPrevOnTheFirstOnlyClick) {
+TEST(TutorialTest, TheLastPageHasNoNextArrowAndNextThereOrPrevOnTheFirstOnlyClick) {
   for (const Tutorial& t : kTutorials) {
     SCOPED_TRACE(t.screen);
     auto app = StartApp(t.screen);
@@ -146,12 +146,20 @@ TEST(TutorialTest, NextOnTheLastPageAndPrevOnTheFirstOnlyClick) {
       EXPECT_EQ(Shown(*app, "Txt_Page"),
                 std::to_string(expected_page) + " / " + std::to_string(t.pages));
     };
+    pw::Node* next = app->Node("Tutorial/GO_Window/Button_Next");
+    ASSERT_TRUE(next);
     press(&TutorialController::OnClickPrev, 1);
-    for (int page = 2; page <= t.pages; ++page) press(&TutorialController::OnClickNext, page);
+    for (int page = 2; page <= t.pages; ++page) {
+      EXPECT_TRUE(next->active_in_hierarchy()) << "next arrow on page " << page - 1;
+      press(&TutorialController::OnClickNext, page);
+    }
+    // The last page shows no next arrow; the handler itself still only clicks there.
+    EXPECT_FALSE(next->active_in_hierarchy());
     const std::string last_title = Shown(*app, "Header/Txt_Title");
     press(&TutorialController::OnClickNext, t.pages);
     EXPECT_EQ(Shown(*app, "Header/Txt_Title"), last_title);
     press(&TutorialController::OnClickPrev, t.pages - 1);
+    EXPECT_TRUE(next->active_in_hierarchy());
 
     // The window's own buttons reach the same handlers.
     ASSERT_TRUE(app->Tap("Tutorial/GO_Window/Button_Prev"));

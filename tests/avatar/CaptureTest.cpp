@@ -134,33 +134,40 @@ TEST(CropTest, MarginsOfTwoBelowAndLeftAndOneAboveAndRight) {
       {"touching the top-right corner", 10, 10, {{9, 9}}, {7, 7, 4, 4}},
       {"nothing visible", 10, 10, {}, {-3, -3, 4, 4}},
   };
-  for (const CropCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    pw::Bitmap source = Filled(c.width, c.height, {0, 0, 0, 0});
-    // Invisible colour must not count, and must not leak into the crop's margin.
-    for (int x = 0; x < c.width; ++x) Set(source, x, 1 % c.height, {255, 255, 255, 0});
-    for (auto [x, y] : c.visible) Set(source, x, y, {10, 20, 30, 255});
-    pw::PixelViewport placed{};
-    const pw::Bitmap crop = CropToVisible(source, &placed);
-    EXPECT_EQ(crop.width(), c.expected.w);
-    EXPECT_EQ(crop.height(), c.expected.h);
-    EXPECT_EQ(placed.x, c.expected.x);
-    EXPECT_EQ(placed.y, c.expected.y);
-    int visible = 0;
-    for (int j = 0; j < crop.height(); ++j) {
-      for (int i = 0; i < crop.width(); ++i) {
-        const int sx = placed.x + i, sy = placed.y + j;
-        const bool inside = sx >= 0 && sy >= 0 && sx < c.width && sy < c.height;
-        const pw::Rgba8 want = inside ? At(source, sx, sy) : pw::Rgba8{0, 0, 0, 0};
-        ASSERT_EQ(At(crop, i, j), want) << i << "," << j;
-        visible += At(crop, i, j).a != 0;
+  // A render read back comes top row first; the crop is the same from either order.
+  for (const pw::RowOrder order : {pw::RowOrder::BottomFirst, pw::RowOrder::TopFirst})
+    for (const CropCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(order == pw::RowOrder::TopFirst ? "top row first" : "bottom row first");
+      pw::Bitmap source = Filled(c.width, c.height, {0, 0, 0, 0});
+      // Invisible colour must not count, and must not leak into the crop's margin.
+      for (int x = 0; x < c.width; ++x) Set(source, x, 1 % c.height, {255, 255, 255, 0});
+      // Distinct colours, so rows taken in the wrong order show.
+      for (auto [x, y] : c.visible) {
+        Set(source, x, y, {10, static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x), 255});
+      }
+      pw::PixelViewport placed{};
+      const pw::Bitmap crop = CropToVisible(source.WithRowOrder(order), &placed);
+      ASSERT_EQ(crop.rows(), pw::RowOrder::BottomFirst);
+      EXPECT_EQ(crop.width(), c.expected.w);
+      EXPECT_EQ(crop.height(), c.expected.h);
+      EXPECT_EQ(placed.x, c.expected.x);
+      EXPECT_EQ(placed.y, c.expected.y);
+      int visible = 0;
+      for (int j = 0; j < crop.height(); ++j) {
+        for (int i = 0; i < crop.width(); ++i) {
+          const int sx = placed.x + i, sy = placed.y + j;
+          const bool inside = sx >= 0 && sy >= 0 && sx < c.width && sy < c.height;
+          const pw::Rgba8 want = inside ? At(source, sx, sy) : pw::Rgba8{0, 0, 0, 0};
+          ASSERT_EQ(At(crop, i, j), want) << i << "," << j;
+          visible += At(crop, i, j).a != 0;
+        }
+      }
+      EXPECT_EQ(visible, static_cast<int>(c.visible.size()));
+      if (c.visible.empty()) {
+        for (std::uint8_t v : crop.data()) EXPECT_EQ(v, 0);
       }
     }
-    EXPECT_EQ(visible, static_cast<int>(c.visible.size()));
-    if (c.visible.empty()) {
-      for (std::uint8_t v : crop.data()) EXPECT_EQ(v, 0);
-    }
-  }
 }
 
 // The starting avatar from the real rig template, over a red backdrop and a control on the default

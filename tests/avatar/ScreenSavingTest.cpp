@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "app/StoresListener.h"
 #include "avatar/AInfoController.h"
 #include "avatar/AvatarSaver.h"
 #include "platform/core/Node.h"
@@ -12,6 +13,7 @@
 #include "platform/storage/Storage.h"
 #include "records/Base64.h"
 #include "records/RecordCodec.h"
+#include "records/RecordStore.h"
 #include "tests/avatar/AvatarFixture.h"
 
 namespace pennywhim::testing {
@@ -171,6 +173,39 @@ TEST(ScreenSavingTest, DamagedRecordOpensTheStartingAvatarAndSavingRepairsItsSlo
   EXPECT_EQ(Avatar(*app).look().iLayerWing, 0);
   EXPECT_TRUE(Shown(*app, "GO_Eyebrow"));
   EXPECT_TRUE(Shown(*app, "GO_Hat"));
+}
+
+// A restore from the avatar screen's settings adds avatars while a new one is being made: its
+// save goes after them, never over the first restored avatar; an avatar opened for editing keeps
+// its own file.
+TEST(ScreenSavingTest, ARestoreMeanwhileMovesANewAvatarsSaveAfterTheRestoredOnes) {
+  auto app = StartAvatarScreen();
+  ASSERT_TRUE(app);
+  pw::Storage& storage = app->shell->storage();
+  ASaveData kept;
+  kept.sFace = "D001";
+  kept.SAvatarImage = "AAAA";
+  ASSERT_TRUE(AvatarStore(storage).Write(0, kept));
+  app = Reenter(std::move(app), -1);
+  ASSERT_EQ(Avatar(*app).iEditIndex(), 1);
+
+  ASaveData restored = kept;
+  restored.sFace = "D002";
+  ASSERT_TRUE(AvatarStore(storage).Write(1, restored));
+  ASSERT_TRUE(AvatarStore(storage).Write(2, restored));
+  TellStoresRestored(*app->h().engine().screens().current_root());
+  EXPECT_EQ(Avatar(*app).iEditIndex(), 3);
+  SaveThroughTheDialog(*app);
+  EXPECT_EQ(Dialog(*app).bGoScene(), true);
+  EXPECT_EQ(storage.ListFiles("Avatar")->size(), 4u);
+  EXPECT_EQ(DecodeAvatar(*storage.ReadFile("Avatar/1"))->sFace, "D002");
+  EXPECT_EQ(DecodeAvatar(*storage.ReadFile("Avatar/2"))->sFace, "D002");
+
+  // Opened for editing: the save still rewrites that avatar after a restore.
+  app = Reenter(std::move(app), 0);
+  ASSERT_TRUE(AvatarStore(storage).Write(4, restored));
+  TellStoresRestored(*app->h().engine().screens().current_root());
+  EXPECT_EQ(Avatar(*app).iEditIndex(), 0);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ std::string Play(PickerScreen& screen, const std::string& text) {
   pw::PlayOptions options;
   options.out_dir = out->path();
   options.step_timeout = 0.5;
+  options.real_time_floor = 0;  // the refused picks fail at once
   pw::ScriptRunner runner(screen.harness().engine(), options);
   pw::Status st = runner.Run(*script);
   return st ? "" : st.error().message;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/core/Image.h"
 #include "platform/core/SpriteRenderer.h"
@@ -160,6 +163,32 @@ TEST(HarnessTest, ACodeBoundClickGoesQuietWhenItsListenerIsDestroyed) {
   h->RunFrames(1);
   ASSERT_TRUE(h->Tap("Badge").ok());
   EXPECT_EQ(clicks, 1);
+}
+
+// Work on another thread by the clock (a GIF's encoding) against the app's own time limit on it:
+// a wait that outlasts its frames keeps the clock's pace, so the app's limit is not used up in a
+// few busy-waited real seconds, and the wait itself lasts as long as it was given.
+TEST(HarnessTest, AWaitPastItsFramesKeepsTheClocksPaceForAsLongAsItWasGiven) {
+  auto h = StartDemo();
+  ASSERT_TRUE(h);
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    done = true;
+  });
+  const double app_before = h->engine().time().unscaled_time();
+  const auto real_before = std::chrono::steady_clock::now();
+  // Six frames stand for a tenth of a second; the wait was given two.
+  const bool came = h->RunUntil([&] { return done.load(); }, 6, 2.0);
+  const double real =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - real_before).count();
+  const double app = h->engine().time().unscaled_time() - app_before;
+  worker.join();
+  EXPECT_TRUE(came);
+  EXPECT_LE(app, 0.1 + real + 0.05) << "app time ran ahead of the clock while the work ran";
+  EXPECT_FALSE(h->RunUntil([] { return false; }, 6, 0.3));
+  EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - real_before).count(),
+            real + 0.3);
 }
 
 }  // namespace

@@ -413,6 +413,65 @@ TEST_F(RenderTest, ASpriteCutFromItsPageDrawsWhatThePageShows) {
   EXPECT_EQ(again->Pixel(20, 29), page.Pixel(30, 36));
 }
 
+// Software drawing leaves out a picture's fully transparent squares; the frame must be the one
+// every pixel drawn gives, whatever the part, place, tint and clip.
+TEST(SkipTransparentTest, DrawsTheSameFrameAsEveryPixelDrawn) {
+  // Mostly clear, with opaque and half-clear islands whose edges fall across the squares.
+  Bitmap holes(203, 149);
+  for (int y = 0; y < holes.height(); ++y) {
+    for (int x = 0; x < holes.width(); ++x) {
+      const bool island = ((x / 23 + y / 19) % 3 == 0) || (x > 150 && y > 120);
+      const auto a = static_cast<std::uint8_t>(island ? (x * 7 + y) % 2 ? 255 : 90 + x % 100 : 0);
+      holes.SetPixel(x, y,
+                     {static_cast<std::uint8_t>(x * 5), static_cast<std::uint8_t>(y * 3),
+                      static_cast<std::uint8_t>(x + y), a});
+    }
+  }
+  auto texture = std::make_shared<Texture>(std::move(holes));
+  Bitmap ground(540, 960);
+  for (int y = 0; y < 960; ++y)
+    for (int x = 0; x < 540; ++x)
+      ground.SetPixel(x, y, {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 77, 255});
+  auto backdrop = std::make_shared<Texture>(std::move(ground));
+
+  struct Draw {
+    PixelRect src;
+    PixelRectF dst;
+    Color tint;
+    bool clipped;
+  };
+  const Draw draws[] = {
+      {{0, 0, 203, 149}, {13, 7, 203, 149}, Color::White(), false},
+      {{21, 5, 117, 130}, {300.4f, 200.6f, 117, 130}, Color::White(), false},
+      {{0, 0, 203, 149}, {100, 400, 203, 149}, {0.8f, 0.5f, 0.3f, 0.7f}, false},
+      {{40, 33, 150, 100}, {-20, 890, 150, 100}, {1, 1, 1, 0.5f}, false},
+      {{0, 0, 203, 149}, {250, 600, 203, 149}, Color::White(), true},
+      {{0, 0, 203, 149}, {10, 700, 406, 298}, Color::White(), false},  // scaled: drawn whole
+  };
+  auto frame = [&](bool skip) {
+    auto made = Renderer::CreateHeadless(540, 960);
+    EXPECT_TRUE(made.ok());
+    Renderer& r = **made;
+    r.SetSkipTransparent(skip);
+    r.Draw(backdrop, {0, 0, 540, 960}, {0, 0, 540, 960}, Color::White(), false, false);
+    for (const Draw& d : draws) {
+      const PixelViewport clip{280, 630, 97, 61};
+      r.SetClip(d.clipped ? &clip : nullptr);
+      r.Draw(texture, d.src, d.dst, d.tint, false, false);
+    }
+    r.SetClip(nullptr);
+    auto pixels = r.ReadPixels(PixelFormat::Rgba8, RowOrder::TopFirst);
+    EXPECT_TRUE(pixels.ok());
+    return pixels ? pixels->data() : std::vector<std::uint8_t>();
+  };
+  const std::vector<std::uint8_t> every_pixel = frame(false);
+  const std::vector<std::uint8_t> skipping = frame(true);
+  ASSERT_EQ(skipping.size(), every_pixel.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < skipping.size(); ++i) differing += skipping[i] != every_pixel[i];
+  EXPECT_EQ(differing, 0u);
+}
+
 TEST(TextRasterizerTest, PlacesInkByAlignment) {
   BasicTextRasterizer text;
   auto ink_columns = [&](HAlign align) {

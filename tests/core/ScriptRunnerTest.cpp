@@ -69,7 +69,7 @@ json Strip(const std::string& name, float y, int slots, const char* handler, boo
         Box("Button_" + std::to_string(i), 150 + 300 * i, 0, 280, 280, "#80c0ffff", handler);
     slot["anchors"] = {{"min", {0, 0.5}}, {"max", {0, 0.5}}};
     if (with_delete)
-      slot["children"] = {Box("Delete", 90, 90, 80, 80, "#ff4040ff", "OnClickDelete")};
+      slot["children"] = json::array({Box("Delete", 90, 90, 80, 80, "#ff4040ff", "OnClickDelete")});
     content["children"].push_back(slot);
   }
   json strip = Box(name, 0, y, 1000, 300, "#ffffff40", nullptr);
@@ -77,7 +77,8 @@ json Strip(const std::string& name, float y, int slots, const char* handler, boo
                                  {"content", {{"node", name + "/Content"}}},
                                  {"horizontal", true},
                                  {"vertical", false}});
-  strip["children"] = {content};
+  // (A one-element brace list is an array for g++ and a copy for clang: say which.)
+  strip["children"] = json::array({content});
   return strip;
 }
 
@@ -138,12 +139,15 @@ class ScriptRunnerTest : public ::testing::Test {
                         .gallery_dir = out_->path() / "gallery",
                         .screen_timeout = 1,
                         .step_timeout = 0.5,
+                        .real_time_floor = real_time_floor_,
                         .restart = std::move(restart)};
     ScriptRunner runner(h_->engine(), options);
     Status st = runner.Run(*script);
     return st ? "" : st.error().message;
   }
   std::vector<std::string>& log() { return h_->Find<SlotRecorder>("Canvas")->log; }
+  // Failing steps here fail at once unless a test asks for the real-time floor.
+  double real_time_floor_ = 0;
 
   testing::TestFiles files_;
   std::unique_ptr<Harness> h_;
@@ -358,6 +362,20 @@ TEST_F(ScriptRunnerTest, WorkOnAnotherThreadGetsTheStepsTimeInRealSecondsToo) {
   Node* dialog = h_->Find("Dialog");
   std::thread worker([dialog, post = h_->engine().main_thread().Poster()] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    post([dialog] { dialog->SetActive(true); });
+  });
+  const std::string error = Play("expect Dialog shown");
+  worker.join();
+  EXPECT_EQ(error, "");
+}
+
+TEST_F(ScriptRunnerTest, WorkOnAnotherThreadGetsTheRealTimeFloorOnABusyMachine) {
+  // The same worker slowed past the step's half second, as on a loaded two-core runner: the
+  // floor still waits for it.
+  real_time_floor_ = 5;
+  Node* dialog = h_->Find("Dialog");
+  std::thread worker([dialog, post = h_->engine().main_thread().Poster()] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     post([dialog] { dialog->SetActive(true); });
   });
   const std::string error = Play("expect Dialog shown");

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Two runs of the real binary: the first backs every work up into the gallery, then the data
-# directory is wiped, and the second restores the backup and plays the movie.
+# Runs of the real binary: the first backs every work up into the gallery, then the data
+# directory is wiped, and the second restores the backup and plays the movie; the third restores
+# the same backup into the sample works while the scene screen lists them, and saves after it.
 # Usage: backup_restore.sh PENNYWHIM PENNYWHIM-RECORDS SCRIPT_DIR OUT_DIR
 set -e
 app=$1 records=$2 scripts=$3 out=$4
@@ -14,3 +15,7 @@ rm -rf "$PENNYWHIM_DATA_DIR/none"
 if command -v unzip >/dev/null; then unzip -l "$out/gallery/Pennywhim/"*.zip; fi
 rm -rf "$PENNYWHIM_DATA_DIR"
 "$app" --headless --mute --play "$scripts/restore_works.pwscript" --play-out "$out/restore"
+rm -rf "$PENNYWHIM_DATA_DIR"
+"$records" sample "$PENNYWHIM_DATA_DIR" >/dev/null
+rm -rf "$PENNYWHIM_DATA_DIR/none"
+"$app" --headless --mute --play "$scripts/restore_then_save.pwscript" --play-out "$out/restore_then_save"

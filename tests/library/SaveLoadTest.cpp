@@ -2,20 +2,26 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <thread>
 
 #include "app/Singleton.h"
+#include "app/StoresListener.h"
 #include "catalog/ScrollerController.h"
 #include "library/SSaveLoadController.h"
 #include "library/SceneThumbnail.h"
+#include "library/StoreSceneSlots.h"
 #include "library/StripSceneSlots.h"
 #include "platform/core/Image.h"
 #include "platform/core/Text.h"
 #include "platform/core/Texture.h"
 #include "platform/engine/Engine.h"
+#include "platform/harness/TempDirectory.h"
 #include "platform/image/PngCodec.h"
 #include "platform/input/PointerDispatcher.h"
 #include "platform/text/Grapheme.h"
@@ -23,6 +29,10 @@
 #include "records/Base64.h"
 #include "records/RecordCodec.h"
 #include "records/RecordStore.h"
+#include "records/StagePictures.h"
+#include "records/StoresHold.h"
+#include "records/WorksBackup.h"
+#include "records/WorksRestore.h"
 #include "scene/SInfoController.h"
 #include "scene/SceneControls.h"
 #include "tests/scene/StageFixture.h"
@@ -37,6 +47,9 @@ constexpr const char* kListError = "There either is no background file or it is 
 constexpr const char* kCaptureError =
     "The picture of the background could not be made, so it was not saved.\n\nPlease try again.";
 constexpr const char* kTitleError = "The new name could not be saved.\n\nPlease try again.";
+constexpr const char* kReadOnly =
+    "The background could not be saved.\n\nThe app's storage cannot be written to. Please check "
+    "the device's storage and try again.";
 
 SSaveData Titled(const std::string& title, pw::Rgba8 colour = {10, 20, 30, 255}) {
   SSaveData r;
@@ -320,12 +333,53 @@ TEST_F(SaveLoadTest, LoadOfEveryKindRebuildsNamesDepthsCodesAndFlags) {
   EXPECT_EQ(again, saved);
 }
 
+TEST_F(SaveLoadTest, TheFirstSaveWritesEachAvatarPictureAsTheTextItWasReadFrom) {
+  // Pictures from the scene rebuilt outside the window (autosave, the story starter) and from
+  // saved avatars placed from the strip; the texts are encoded unlike a save would encode them,
+  // so a save that encodes the pixels again writes other bytes.
+  const SSaveData placed = RecordWithAvatars(3, 60, 80);
+  ASaveData from_strip;
+  from_strip.SAvatarImage = AvatarPictureText(50, 70, {200, 60, 90, 255});
+  Enter([&](const fs::path& data) {
+    pw::Storage storage(data);
+    ASSERT_TRUE(AvatarStore(storage).Write(0, from_strip).ok());
+  });
+  Bind();
+  ASSERT_EQ(sc().LoadScene(placed).total_built(), 3);
+  sc().OnClickAvatarSlot(0);
+  h().RunFrames(1);
+  ASSERT_EQ(stage().Count(kKindAvatar), 4);
+
+  sl().OnClickSceneAdd();
+  const SSaveData first = Stored(0);
+  ASSERT_EQ(first.iCountAvatar, 4);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(first.SAvatarImage[i], placed.SAvatarImage[i]) << i;
+  EXPECT_EQ(first.SAvatarImage[3], from_strip.SAvatarImage);
+  // The rest of the record is the stage's, as a later save of the same stage writes it.
+  sl().OnClickSceneAdd();
+  EXPECT_EQ(EncodeRecord(Stored(1)), EncodeRecord(first));
+}
+
 TEST_F(SaveLoadTest, LoadChecksTheRecordBeforeTheStageIsCleared) {
   EnterWith({Titled("a"), Titled("b")});
   ASSERT_TRUE(Pick(kKindEmoticon, 1));
   const auto before = Layout();
   // Damaged after the list was built: the stage stays, the dialog says so.
   std::ofstream(h().data_dir() / "Scene" / "1", std::ios::trunc) << "broken";
+  EXPECT_FALSE(lib().Load(1));
+  EXPECT_EQ(info().text(), kListError);
+  EXPECT_EQ(Layout(), before);
+  Dismiss();
+  // Sound, but its avatar pictures together would take more memory than a stage may: the
+  // damaged-record message, and nothing of it is decoded.
+  SSaveData heavy = RecordWithAvatars(5);
+  heavy.SSceneImage = AvatarPictureText(8, 8, {1, 2, 3, 255});
+  const std::string big =
+      AvatarPictureText(kMaxAvatarPicture.width, kMaxAvatarPicture.height, {1, 2, 3, 255});
+  for (auto& picture : heavy.SAvatarImage) {
+    if (picture) picture = big;
+  }
+  ASSERT_TRUE(SceneStore(*sl().storage()).Write(1, heavy));
   EXPECT_FALSE(lib().Load(1));
   EXPECT_EQ(info().text(), kListError);
   EXPECT_EQ(Layout(), before);
@@ -450,6 +504,25 @@ TEST_F(SaveLoadTest, SaveAsNewNeverReplacesAFileTheListDidNotKnow) {
   EXPECT_EQ(Stored(1).sSceneTitle, "intruder");
   EXPECT_EQ(Files(), 2);
   EXPECT_EQ(sl().GetSceneCount(), 2) << "the list is built again from the store";
+}
+
+// A data folder that may not be written says so, not that the device is full: read-only (EROFS),
+// immutable (EPERM) or without access (EACCES).
+TEST_F(SaveLoadTest, AWriteTheFolderRefusesSaysSoAndKeepsTheList) {
+  EnterWith({Titled("A")});
+  for (int error : {EROFS, EPERM, EACCES}) {
+    SCOPED_TRACE(error);
+    sl().storage()->SetWriteHookForTesting([](std::string_view, std::size_t) { return false; },
+                                           error);
+    sl().OnClickSceneAdd();
+    EXPECT_EQ(info().text(), kReadOnly);
+    EXPECT_EQ(sl().GetSceneCount(), 1);
+    EXPECT_EQ(Files(), 1);
+    Dismiss();
+    sl().SaveData(0, 1);
+    EXPECT_EQ(info().text(), kReadOnly);
+    Dismiss();
+  }
 }
 
 TEST_F(SaveLoadTest, AFailedWriteShowsTheNoSpaceTextAndKeepsTheList) {
@@ -605,6 +678,87 @@ TEST_F(SaveLoadTest, AFailedCaptureSaysThePictureCouldNotBeMade) {
   sl().SaveData(0, 1);
   EXPECT_EQ(info().text(), kCaptureError);
   EXPECT_EQ(Stored(0).sSceneTitle, "A");
+}
+
+// A restore holds the stores for its whole run: a copy the child asks for meanwhile is refused
+// (it would renumber the store under the restore's planned moves), and once the restore is done
+// the list shows every scene and a new save goes in after them.
+TEST_F(SaveLoadTest, ACopyDuringARestoreChangesNothingAndTheListFollowsTheRestore) {
+  EnterWith({Titled("A"), Titled("B")});
+  const pw::TempDirectory gallery = pw::TempDirectory::Create("pw-restore-gallery").value();
+  fs::path backup;
+  {
+    const pw::TempDirectory source = pw::TempDirectory::Create("pw-restore-source").value();
+    pw::Storage works(source.path());
+    for (int i = 0; i < 3; ++i)
+      ASSERT_TRUE(SceneStore(works).Write(i, Titled("R" + std::to_string(i))));
+    auto written = WriteWorksBackup(works, gallery.path(), "20270104120000", "t");
+    ASSERT_TRUE(written) << written.error().message;
+    backup = written->path;
+  }
+
+  std::unique_ptr<StoresHold> hold = StoresHold::Take();
+  ASSERT_TRUE(hold);
+  EXPECT_FALSE(StoresHold::Take()) << "one restore at a time";
+  std::promise<void> staging, tried;
+  std::shared_future<void> go_on = tried.get_future().share();
+  bool first = true;
+  RestoreOutcome outcome;
+  std::thread restore([&] {
+    hold->Adopt();
+    pw::Storage data(h().data_dir());
+    outcome = RestoreWorksBackup(data, backup, [&](float) {
+      // The restore has numbered its moves and staged a record: the child taps copy now.
+      if (!std::exchange(first, false)) return;
+      staging.set_value();
+      go_on.wait();
+    });
+  });
+  staging.get_future().wait();
+  sl().OnClickSceneCopy(0);
+  EXPECT_EQ(Files(), 2);
+  EXPECT_EQ(sl().GetSceneCount(), 2);
+  tried.set_value();
+  restore.join();
+  ASSERT_TRUE(outcome.ok()) << outcome.detail;
+  hold.reset();
+  Dismiss();
+
+  EXPECT_EQ(Files(), 5);
+  TellStoresRestored(*h().engine().screens().current_root());
+  ASSERT_EQ(sl().GetSceneCount(), 5);
+  std::vector<std::string> titles;
+  for (int i = 0; i < 5; ++i) titles.push_back(Stored(i).sSceneTitle.value_or("-"));
+  EXPECT_EQ(titles, (std::vector<std::string>{"A", "B", "R0", "R1", "R2"}));
+  sl().OnClickSceneAdd();
+  EXPECT_NE(info().text(), kListError);
+  EXPECT_EQ(Files(), 6);
+  EXPECT_EQ(sl().GetSceneCount(), 6);
+}
+
+// The list kept without the window's strip decodes thumbnails with the strip's limits: a picture
+// past kMaxPictureSide on a side is left without a thumbnail, a large one is kept small.
+TEST(StoreSceneSlotsTest, ThumbnailsKeepTheStripsLimits) {
+  auto dir = pw::TempDirectory::Create("pw-store-slots").value();
+  pw::Storage storage(dir.path());
+  SceneStore store(storage);
+  const std::pair<int, int> sizes[] = {{296, 296}, {4097, 1}, {1, 8192}, {1200, 600}};
+  for (int i = 0; i < 4; ++i) {
+    SSaveData r = Titled("t" + std::to_string(i));
+    r.SSceneImage = AvatarPictureText(sizes[i].first, sizes[i].second, {9, 9, 9, 255});
+    ASSERT_TRUE(store.Write(i, r));
+  }
+  StoreSceneSlots slots;
+  ASSERT_TRUE(slots.List(store).ok());
+  ASSERT_EQ(slots.Count(), 4);
+  ASSERT_NE(slots.Sprite(0), nullptr);
+  EXPECT_EQ(slots.Sprite(0)->texture->width(), 296);
+  EXPECT_EQ(slots.Sprite(1), nullptr);
+  EXPECT_EQ(slots.Sprite(2), nullptr);
+  ASSERT_NE(slots.Sprite(3), nullptr);
+  EXPECT_EQ(slots.Sprite(3)->texture->width(), kSceneThumbnailSize);
+  EXPECT_EQ(slots.Sprite(3)->texture->height(), kSceneThumbnailSize / 2);
+  EXPECT_EQ(slots.Title(3), "t3");
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,9 +16,12 @@
 #include <vector>
 
 #include "platform/harness/TempDirectory.h"
+#include "platform/image/PngCodec.h"
 #include "records/BackupManifest.h"
+#include "records/Base64.h"
 #include "records/MovieVoiceStore.h"
 #include "records/RecordStore.h"
+#include "records/StagePictures.h"
 #include "records/WorksBackup.h"
 #include "records/WorksRestore.h"
 #include "tests/records/RecordSamples.h"
@@ -27,6 +33,13 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 // Every file of the three stores: "Scene/2" -> bytes.
 using Contents = std::map<std::string, Bytes>;
+
+// A flat picture of any size as a record keeps it: small as PNG, large as pixels.
+std::string PictureText(int width, int height) {
+  auto png = pw::PngCodec::Encode(pw::Bitmap(width, height, pw::PixelFormat::Rgba8));
+  EXPECT_TRUE(png.ok());
+  return png ? Base64Encode(*png) : std::string();
+}
 
 SSaveData TitledScene(const std::string& title) {
   SSaveData scene;
@@ -330,6 +343,24 @@ TEST_F(BackupTest, HostileOrDamagedArchivesAreRefusedWithNothingAdded) {
          ZipMaker::Write(p, {{"manifest.json", Manifest(1, 0, 0)}, {"Avatar/1", avatar}});
        },
        RestoreProblem::Damaged},
+      {"a scene whose avatar pictures together are past what a stage may decode",
+       [&](const fs::path& p) {
+         // Five pictures as large as the largest capture: each allowed, together not.
+         SSaveData heavy = TitledScene("heavy");
+         heavy.Init(5, 3);
+         heavy.iCountAvatar = 5;
+         const std::string big = PictureText(kMaxAvatarPicture.width, kMaxAvatarPicture.height);
+         for (int i = 0; i < 5; ++i) heavy.SAvatarImage[i] = big;
+         ZipMaker::Write(p,
+                         {{"manifest.json", Manifest(0, 1, 0)}, {"Scene/0", EncodeRecord(heavy)}});
+       },
+       RestoreProblem::Damaged},
+      {"an avatar larger than any capture",
+       [&](const fs::path& p) {
+         const Bytes big = EncodeRecord(NamedAvatar(PictureText(4096, 4096)));
+         ZipMaker::Write(p, {{"manifest.json", Manifest(1, 0, 0)}, {"Avatar/0", big}});
+       },
+       RestoreProblem::Damaged},
       // The good records come first, so refusing the last one proves nothing stays staged.
       {"a bad record after good ones",
        [&](const fs::path& p) {
@@ -436,23 +467,39 @@ TEST_F(BackupTest, MovesAKilledRestoreHadPlannedAreCompletedAtTheNextStart) {
   EXPECT_FALSE(target.HasStaging());
 }
 
-TEST_F(BackupTest, OnlyThisAppsBackupsAreOfferedNewestFirst) {
-  const auto at = fs::file_time_type::clock::now();
-  const std::vector<std::pair<std::string, int>> files = {
-      {"Pennywhim-backup-1.zip", -30},    {"Pennywhim-backup-2.zip", -10},
-      {"Pennywhim-backup-3.zip", -20},    {"holiday.zip", 0},
-      {"Pennywhim-backup-4.zip.part", 0}, {".Pennywhim-backup-5.part", 0}};
-  for (const auto& [name, age] : files) {
+void SetFileTime(const fs::path& path, std::int64_t seconds) {
+  // Past what std::filesystem's clock can hold (2262), so set with the system call.
+  const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+TEST_F(BackupTest, OnlyThisAppsBackupsAreOfferedNewestFirstByTheirNames) {
+  const std::int64_t now = std::time(nullptr);
+  // File times that disagree with the names (copied files, a wrong clock), one past 2262.
+  const std::vector<std::pair<std::string, std::int64_t>> files = {
+      {"Pennywhim-backup-20250101090000.zip", now},
+      {"Pennywhim-backup-20270301100000.zip", now - 3000},
+      {"Pennywhim-backup-20270301100000-1.zip", now - 9000},
+      {"Pennywhim-backup-23001224080000.zip", 10413792000},  // written in the year 2300
+      {"Pennywhim-backup-20261225120000.zip", now - 100},
+      {"Pennywhim-backup-old.zip", now},
+      {"holiday.zip", now},
+      {"Pennywhim-backup-4.zip.part", now},
+      {".Pennywhim-backup-5.part", now}};
+  for (const auto& [name, time] : files) {
     WriteAll(folder_.path() / name, Text("x"));
-    fs::last_write_time(folder_.path() / name, at + std::chrono::seconds(age));
+    SetFileTime(folder_.path() / name, time);
   }
-  fs::create_directory(folder_.path() / "Pennywhim-backup-6.zip");
-  fs::create_symlink(folder_.path() / "Pennywhim-backup-2.zip",
-                     folder_.path() / "Pennywhim-backup-7.zip");
+  fs::create_directory(folder_.path() / "Pennywhim-backup-20990101000000.zip");
+  fs::create_symlink(folder_.path() / "Pennywhim-backup-20250101090000.zip",
+                     folder_.path() / "Pennywhim-backup-20990101000001.zip");
   std::vector<std::string> names;
   for (const fs::path& path : ListBackups(folder_.path(), 10)) names.push_back(path.filename());
-  EXPECT_EQ(names, (std::vector<std::string>{"Pennywhim-backup-2.zip", "Pennywhim-backup-3.zip",
-                                             "Pennywhim-backup-1.zip"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{
+                "Pennywhim-backup-23001224080000.zip", "Pennywhim-backup-20270301100000-1.zip",
+                "Pennywhim-backup-20270301100000.zip", "Pennywhim-backup-20261225120000.zip",
+                "Pennywhim-backup-20250101090000.zip", "Pennywhim-backup-old.zip"}));
   EXPECT_EQ(ListBackups(folder_.path(), 2).size(), 2u);
   EXPECT_TRUE(ListBackups(folder_.path() / "missing", 5).empty());
 }
@@ -504,6 +551,136 @@ TEST_F(BackupTest, VoicesAreBackedUpAndRestoredWithTheirMovies) {
     EXPECT_FALSE(r.ok()) << name;
     EXPECT_TRUE(ReadStores(fresh.storage).empty()) << name;
     EXPECT_FALSE(fresh.storage.NameTaken("Movie.voices")) << name;
+  }
+}
+
+TEST(BackupCaption, ShowsTheStampAsADateAndAnyOtherNameAsItIs) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Pennywhim-backup-20261225093015.zip", "2026-12-25 09:30:15"},
+      {"Pennywhim-backup-20261225093015-2.zip", "2026-12-25 09:30:15-2"},
+      {"Pennywhim-backup-23001224080000.zip", "2300-12-24 08:00:00"},
+      {"Pennywhim-backup-2026122509301x.zip", "2026122509301x"},
+      // Names copied in by hand: letters beyond ASCII are bytes above 127 (negative chars).
+      {"Pennywhim-backup-\xc3\xa9t\xc3\xa9 2026 \xd0\xbc\xd0\xb0\xd0\xbc\xd0\xb0.zip",
+       "\xc3\xa9t\xc3\xa9 2026 \xd0\xbc\xd0\xb0\xd0\xbc\xd0\xb0"},
+      {"Pennywhim-backup-\xff\xfe\xfd\xfc\xfb\xfa\xf9\xf8\xf7\xf6\xf5\xf4\xf3\xf2.zip",
+       "\xff\xfe\xfd\xfc\xfb\xfa\xf9\xf8\xf7\xf6\xf5\xf4\xf3\xf2"}};
+  for (const auto& [name, caption] : cases) EXPECT_EQ(BackupCaption(name), caption) << name;
+}
+
+TEST_F(BackupTest, StaleTemporariesOfKilledBackupsAreRemovedAndNothingElse) {
+  const std::int64_t now = std::time(nullptr);
+  struct File {
+    std::string name;
+    std::int64_t age;
+    bool stays;
+  };
+  const std::vector<File> files = {
+      {".Pennywhim-backup-20261225120000.part", 3600, false},         // killed before its name
+      {".Pennywhim-backup-20261225120000.part.Ab12Cd", 3600, false},  // killed while closing
+      {".Pennywhim-backup-20261225130000.part", 10, true},            // a backup under way
+      {".Pennywhim-backup-notes.txt", 3600, true},
+      {".other.part", 3600, true},
+      {"Pennywhim-backup-20261225120000.zip", 3600, true}};
+  for (const File& f : files) {
+    WriteAll(folder_.path() / f.name, Text("x"));
+    SetFileTime(folder_.path() / f.name, now - f.age);
+  }
+  // A link named like a temporary is not ours: neither it nor what it points to goes.
+  WriteAll(folder_.path() / "target", Text("keep"));
+  fs::create_symlink(folder_.path() / "target",
+                     folder_.path() / ".Pennywhim-backup-20261225140000.part");
+  SetFileTime(folder_.path() / ".Pennywhim-backup-20261225140000.part", now - 3600);
+
+  EXPECT_EQ(ListBackups(folder_.path(), 4).size(), 1u);
+  for (const File& f : files) EXPECT_EQ(fs::exists(folder_.path() / f.name), f.stays) << f.name;
+  EXPECT_TRUE(fs::is_symlink(folder_.path() / ".Pennywhim-backup-20261225140000.part"));
+  EXPECT_TRUE(fs::exists(folder_.path() / "target"));
+
+  // The next backup clears them as well.
+  WriteAll(folder_.path() / ".Pennywhim-backup-20261225150000.part", Text("x"));
+  SetFileTime(folder_.path() / ".Pennywhim-backup-20261225150000.part", now - 3600);
+  DataDir source;
+  source.Fill(1, 0, 0, "s");
+  ASSERT_TRUE(WriteWorksBackup(source.storage, folder_.path(), "20261225160000", "1"));
+  EXPECT_FALSE(fs::exists(folder_.path() / ".Pennywhim-backup-20261225150000.part"));
+}
+
+TEST(BackupManifest, NumbersAreReadAsWrittenAndNewerFormatsRefused) {
+  auto manifest = [](std::string_view version, std::string_view avatars = "1") {
+    return "{\"format\":\"pennywhim-backup\",\"version\":" + std::string(version) +
+           ",\"avatars\":" + std::string(avatars) + ",\"scenes\":0,\"movies\":0}";
+  };
+  struct Case {
+    std::string text;
+    bool read;
+  };
+  const std::vector<Case> cases = {
+      {manifest("1"), true},
+      {manifest("2"), false},
+      {manifest("4294967297"), false},            // 2^32 + 1: 1 in 32 bits
+      {manifest("-4294967295"), false},           // -(2^32 - 1): 1 in 32 bits
+      {manifest("18446744073709551615"), false},  // 2^64 - 1: -1 in 64 bits
+      {manifest("9223372036854775809"), false},
+      {manifest("-9223372036854775808"), false},
+      {manifest("18446744073709551617"), false},  // beyond 64 bits: not a whole number here
+      {manifest("1.0"), false},
+      {manifest("0"), false},
+      {manifest("1", "4294967297"), false},
+      {manifest("1", "18446744073709551615"), false},
+      {manifest("1", "-1"), false},
+      {manifest("1", "1000"), true},
+      {manifest("1", "1001"), false}};
+  for (const Case& c : cases) {
+    auto read = BackupManifest::FromJson(c.text);
+    EXPECT_EQ(read.ok(), c.read) << c.text;
+    if (read) EXPECT_EQ(read->format_version, 1);
+  }
+}
+
+TEST_F(BackupTest, APlannedMoveIntoAnotherStoreIsRefusedAndThatStoreLeftAlone) {
+  DataDir target;
+  target.Fill(1, 1, 1, "old");
+  const Contents before = ReadStores(target.storage);
+  const Bytes avatar = EncodeRecord(NamedAvatar("CCCC"));
+  // Staged as an avatar, planned into the scene store (and into the movie store).
+  ASSERT_TRUE(target.storage.WriteFile("Restore.staging/Avatar/0", avatar));
+  ASSERT_TRUE(target.storage.WriteFile("Restore.staging/plan",
+                                       Text("Restore.staging/Avatar/0\nScene/1\n"
+                                            "Restore.staging/Avatar/0\nMovie/1\n")));
+  EXPECT_FALSE(FinishInterruptedRestore(target.storage));
+  EXPECT_EQ(ReadStores(target.storage), before);
+  EXPECT_FALSE(target.HasStaging());
+}
+
+TEST_F(BackupTest, WhatHoldsTheStagingNameIsPutAsideAndTheRestoreGoesOn) {
+  DataDir source;
+  source.Fill(1, 1, 0, "s");
+  auto written = WriteWorksBackup(source.storage, folder_.path(), "x", "1");
+  ASSERT_TRUE(written);
+  const pw::TempDirectory outside = pw::TempDirectory::Create("pwbackup-outside").value();
+  WriteAll(outside.path() / "keep", Text("elsewhere"));
+  const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> obstacles = {
+      {"a link to a folder elsewhere",
+       [&](const fs::path& at) { fs::create_directory_symlink(outside.path(), at); }},
+      {"a dangling link",
+       [&](const fs::path& at) { fs::create_symlink(outside.path() / "no", at); }},
+      {"a file", [&](const fs::path& at) { WriteAll(at, Text("not a folder")); }}};
+  for (const auto& [what, make] : obstacles) {
+    SCOPED_TRACE(what);
+    DataDir target;
+    target.Fill(1, 0, 0, "old");
+    make(target.root.path() / "Restore.staging");
+    RestoreOutcome outcome = RestoreWorksBackup(target.storage, written->path);
+    ASSERT_TRUE(outcome.ok()) << outcome.detail;
+    EXPECT_TRUE(outcome.staging_put_aside);
+    EXPECT_EQ(outcome.added_total(), 2);
+    EXPECT_EQ(ReadStores(target.storage).size(), 3u);
+    // Put aside itself, never followed: what it pointed at is as it was.
+    EXPECT_TRUE(target.storage.NameTaken("Restore.unreadable/Restore.staging-1"));
+    EXPECT_FALSE(target.HasStaging());
+    EXPECT_EQ(ReadAll(outside.path() / "keep"), Text("elsewhere"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside.path()), fs::directory_iterator()), 1);
   }
 }
 

@@ -37,6 +37,19 @@ TEST(SlotPicture, SizeComesFromTheHeaderAndLargeOnesAreRefused) {
   }
   // Refused before any decoding: the header alone is enough.
   EXPECT_FALSE(DecodePicture(Base64Encode(Header(5000, 5000))).ok());
+  // Real, well-compressed pictures past a side: refused although they hold no more pixels than
+  // 4096 x 4096 may (a count of pixels alone let these through).
+  for (PictureSize size :
+       {PictureSize{8192, 2048}, PictureSize{2048, 8192}, PictureSize{4097, 1}}) {
+    pw::Bitmap flat(size.width, size.height, pw::PixelFormat::Rgb8);
+    auto png = pw::PngCodec::Encode(flat);
+    ASSERT_TRUE(png.ok());
+    EXPECT_FALSE(DecodePicture(Base64Encode(*png)).ok()) << size.width << " x " << size.height;
+  }
+  // A caller's own, smaller limit holds the same way.
+  EXPECT_FALSE(DecodePicture(PictureText(30, 20, 1), {29, 100}).ok());
+  EXPECT_FALSE(DecodePicture(PictureText(30, 20, 1), {100, 19}).ok());
+  EXPECT_TRUE(DecodePicture(PictureText(30, 20, 1), {30, 20}).ok());
   auto picture = DecodePicture(PictureText(30, 20, 1));
   ASSERT_TRUE(picture.ok()) << picture.error().message;
   EXPECT_EQ(picture->width(), 30);

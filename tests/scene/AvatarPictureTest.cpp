@@ -4,6 +4,7 @@
 
 #include "platform/image/PngCodec.h"
 #include "records/Base64.h"
+#include "records/StagePictures.h"
 #include "tests/scene/StageFixture.h"
 
 namespace pennywhim::testing {
@@ -30,9 +31,14 @@ TEST(AvatarPictureTest, DecodesOnlySoundPicturesWithinTheLimit) {
   cut.resize(cut.size() / 4 * 4);
   const PictureCase cases[] = {
       {"a captured picture", good, true},
-      {"at the limit", AvatarPictureText(kAvatarPictureMaxSide, 1, {1, 1, 1, 255}), true},
-      {"a side past the limit (header only: no pixels are ever reserved)",
-       PngHeaderOnly(kAvatarPictureMaxSide + 1, 10), false},
+      {"as wide as the largest capture",
+       AvatarPictureText(kMaxAvatarPicture.width, 1, {1, 1, 1, 255}), true},
+      {"as tall as the largest capture",
+       AvatarPictureText(1, kMaxAvatarPicture.height, {1, 1, 1, 255}), true},
+      {"wider than any capture (header only: no pixels are ever reserved)",
+       PngHeaderOnly(kMaxAvatarPicture.width + 1, 10), false},
+      {"taller than any capture", PngHeaderOnly(10, kMaxAvatarPicture.height + 1), false},
+      {"the old limit of 4096 x 4096", PngHeaderOnly(4096, 4096), false},
       {"a huge height", PngHeaderOnly(10, 0x7fffffff), false},
       {"an empty picture", PngHeaderOnly(0, 10), false},
       {"not Base64", "%%%", false},

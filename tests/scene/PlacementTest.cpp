@@ -48,7 +48,56 @@ TEST(MoveClearOf, TakesTheShortestWayOutAndStaysOnTheStage) {
   }
 }
 
+TEST(MoveClearOf, PrefersARoomNotCoveredByThingsDrawnAbove) {
+  const pw::RectF stage{-540, -960, 1080, 1920};
+  const pw::RectF panel{270, -770, 260, 1490};
+  const pw::RectF sticker{-50, -50, 100, 100};
+  struct Case {
+    const char* name;
+    pw::RectF thing;
+    std::vector<pw::RectF> above;
+    pw::Vec2 move;
+  };
+  const Case cases[] = {
+      {"a sticker over a new bubble: the bubble moves out from under it",
+       {-100, -40, 200, 120},
+       {sticker},
+       {0, 102}},
+      {"a sticker beside it: stays", {-400, 300, 200, 120}, {sticker}, {0, 0}},
+      // Stickers over every free place: only the panel counts, as before.
+      {"no room clear of them: clear of the panel only",
+       {200, 0, 200, 200},
+       {stage},
+       {-142, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const pw::Vec2 move = MoveClearOf(c.thing, {panel}, stage, 12, c.above);
+    EXPECT_NEAR(move.x, c.move.x, 0.01);
+    EXPECT_NEAR(move.y, c.move.y, 0.01);
+  }
+}
+
 class PlacementTest : public StageTest {};
+
+// A sticker is drawn over the bubbles: a bubble picked where a sticker already is lands beside it,
+// not under it.
+TEST_F(PlacementTest, ANewBubbleLandsClearOfAStickerDrawnOverIt) {
+  Enter();
+  int seen = 0;
+  for (int position = 0; position < 12; position += 2) {
+    pw::Node* sticker = Pick(kKindEmoticon, position);
+    ASSERT_TRUE(sticker);
+    pw::Node* bubble = Pick(kKindSpeechBubble, position);
+    ASSERT_TRUE(bubble);
+    ++seen;
+    SCOPED_TRACE(bubble->name() + " from position " + std::to_string(position));
+    EXPECT_FALSE(Overlap(WorldRect(*bubble), WorldRect(*sticker)));
+    sc().DeleteAllItems();
+    h().RunFrames(1);
+  }
+  EXPECT_EQ(seen, 6);
+}
 
 TEST_F(PlacementTest, EveryPickedThingLandsClearOfThePanelAndTheBar) {
   Enter();

@@ -4,6 +4,7 @@
 #include "scene/SceneMedia.h"
 
 #include <gtest/gtest.h>
+#include <cerrno>
 
 #include <chrono>
 #include <cmath>
@@ -41,6 +42,10 @@ struct Host : SceneMediaHost {
   void FailPermission() override { log.push_back("fail permission"); }
   void FailSave() override { log.push_back("fail save"); }
   void CompleteShare(const std::string& folder) override { log.push_back("shared in " + folder); }
+  void FailSaveBecause(pw::WriteFailure why) override {
+    const char* names[] = {"no space", "read-only", "not a folder", "other"};
+    log.push_back(std::string("fail save: ") + names[static_cast<int>(why)]);
+  }
   std::string RecordingText() const override { return "wait"; }
   std::string ShareText() const override { return "#Pennywhim\nlink"; }
 };
@@ -51,6 +56,7 @@ struct FakeMedia : MediaPackage {
     std::size_t bytes;
   };
   bool granted = true, grant_on_request = true, fail = false;
+  int fail_code = 0;  // the system's error number of a failed save
   int requests = 0;
   std::vector<Saved> saved;
   std::vector<std::string> scanned;
@@ -62,7 +68,7 @@ struct FakeMedia : MediaPackage {
   pw::Result<fs::path> SaveToGallery(std::string_view album, std::string_view name,
                                      std::string_view ext, const std::vector<std::uint8_t>& b,
                                      bool) override {
-    if (fail) return pw::MakeError("disk full");
+    if (fail) return pw::MakeError("cannot write", fail_code);
     saved.push_back({std::string(album), std::string(name), std::string(ext), b.size()});
     return fs::path(album) / (std::string(name) + std::string(ext));
   }
@@ -366,9 +372,32 @@ TEST_F(SceneMediaTest, AFailedStepEndsInTheFailureNoticeNeverInSaved) {
     EXPECT_FALSE(m->bPicture());
     EXPECT_TRUE(host_.buttons);
     EXPECT_FALSE(host_.flash);
-    EXPECT_EQ(host_.log.back(), "fail save");
+    EXPECT_TRUE(host_.log.back().starts_with("fail save")) << host_.log.back();
     EXPECT_EQ(std::count(host_.log.begin(), host_.log.end(), "complete picture"), 0);
     fs::remove_all(dir_ / "storage/emulated/0/Pennywhim");
+  }
+}
+
+// The notice of a failed save says what happened, for pictures and movies alike.
+TEST_F(SceneMediaTest, AFailedSaveSaysWhatHappened) {
+  const std::pair<int, const char*> cases[] = {
+      {ENOSPC, "fail save: no space"}, {EDQUOT, "fail save: no space"},
+      {EROFS, "fail save: read-only"}, {EACCES, "fail save: read-only"},
+      {EPERM, "fail save: read-only"}, {ENOTDIR, "fail save: not a folder"},
+      {EIO, "fail save: other"}};
+  for (const auto& [code, notice] : cases) {
+    for (bool movie : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << code << (movie ? " movie" : " picture"));
+      host_ = Host{};
+      media_ = FakeMedia{};
+      media_.fail = true;
+      media_.fail_code = code;
+      auto m = Make(pw::Platform::kIos, 0, 2);
+      movie ? m->OnClickMovie() : m->OnClickPicture();
+      RunIdle(*m, 60);
+      ASSERT_FALSE(host_.log.empty());
+      EXPECT_EQ(host_.log.back(), notice);
+    }
   }
 }
 

@@ -418,7 +418,9 @@ TEST_F(SceneScreenTest, MovieKeepsTheStageWithoutTheNoticeOrTheViewsControls) {
   ASSERT_TRUE(Shown("GO_Recording"));
   auto during = h().ReadPixels();
   ASSERT_TRUE(during);
-  ASSERT_TRUE(h().RunUntil([&] { return !ctl().bMovie(); }, 1200));
+  // The encoder works on its own thread by the clock, several times slower on a loaded runner:
+  // a minute of real time, which the app's own limit on the save ends first if it hangs.
+  ASSERT_TRUE(h().RunUntil([&] { return !ctl().bMovie(); }, 1200, 60));
   EXPECT_EQ(info().text(), "The video file is saved in the following folder.\n\nPennywhim/Movies");
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(gallery_ / "Pennywhim" / "Movies"))

@@ -1,5 +1,6 @@
 // The stage: placing, naming, depth, limits, mirroring, clearing and the rebuild of saved scenes.
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/core/Image.h"
 #include "platform/core/Text.h"
 #include "platform/storage/Storage.h"
+#include "platform/text/Grapheme.h"
 #include "platform/widgets/InputField.h"
 #include "records/RecordStore.h"
 #include "scene/PlacedItem.h"
@@ -233,6 +235,14 @@ const RebuildCase kRebuildCases[] = {
        r.SAvatarImage[3].reset();
      },
      {1, 0, 0, 0, 0, 0}},
+    // Each within the largest capture, together past what one stage may decode: none placed.
+    {"AvatarsPastTheStagesPictureBudgetAreAllLeftOut",
+     [](SSaveData& r) {
+       r = RecordWithAvatars(20);
+       const std::string big = AvatarPictureText(1500, 1500, {1, 2, 3, 255});
+       for (auto& picture : r.SAvatarImage) picture = big;
+     },
+     {0, 0, 0, 0, 0, 0}},
     {"MoreAvatarsThanTheStageHolds",
      [](SSaveData& r) {
        r.Init(30, 100);
@@ -304,15 +314,66 @@ TEST_F(StageTest, BubbleTextOfAnyLengthIsReadWholeButTypingStopsAtTheCap) {
                                   field->node()->FindChild<pw::Text>("Text")->font_size);
   EXPECT_EQ(field->character_limit, cap);
   EXPECT_GE(cap, 8);
+  EXPECT_TRUE(field->limit_to_box);
   field->SetInteractable(true);
   field->Activate();
   field->Type(std::string(cap + 10, 'x'));
-  EXPECT_EQ(field->text(), std::string(cap, 'x'));
+  EXPECT_GE(field->text().size(), 8u);
+  EXPECT_LE(field->text().size(), static_cast<size_t>(cap));
+  EXPECT_EQ(field->text(), std::string(field->text().size(), 'x'));
 }
 
-TEST(BubbleTextLimitTest, FullWidthLettersOnTheLinesTheBoxHolds) {
-  EXPECT_EQ(BubbleTextLimit(363, 200, 56), 6 * 2);
-  EXPECT_EQ(BubbleTextLimit(600, 400, 50), 12 * 6);
+// What a bubble takes is what its box shows at the text's size, in each script's own widths: a
+// Thai line the bubble has room for is taken whole (a count of full-width letters took 12 of its
+// 13 clusters), and a text too long for the box stops at a cluster boundary, inside the box.
+TEST_F(StageTest, BubbleTypingStopsWhereItsBoxIsFullInEveryScript) {
+  Enter();
+  pw::Node* bubble = Pick(kKindSpeechBubble, 0);
+  ASSERT_TRUE(bubble);
+  pw::InputField* field = Field(bubble);
+  ASSERT_TRUE(field);
+  pw::Text* text = field->node()->FindChild<pw::Text>("Text");
+  ASSERT_TRUE(text);
+  pw::TextRasterizer& raster = h().engine().text_rasterizer();
+  const auto inside = [&](const std::string& shown) {
+    pw::TextRequest request;
+    request.utf8 = shown;
+    request.font_size = text->font_size;
+    request.box_width = static_cast<int>(std::lround(text->node()->LocalRect().w));
+    request.box_height = static_cast<int>(std::lround(text->node()->LocalRect().h));
+    const auto fit = raster.Fit(request);
+    return fit && fit->inside;
+  };
+  const std::string thai = "ที่ชายหาดสวัสดีจ้า";
+  struct Case {
+    std::string typed;
+    bool whole;
+  };
+  for (const Case& c :
+       {Case{thai, true}, Case{"Hi! Let's play!", true}, Case{thai + thai + thai + thai, false},
+        Case{"今日はいい天気ですね。海に行きましょう。一緒に遊ぼうよ。", false}}) {
+    SCOPED_TRACE(c.typed);
+    field->SetText("");
+    field->SetInteractable(true);
+    field->Activate();
+    field->Type(c.typed);
+    const std::string got = field->text();
+    if (c.whole) {
+      EXPECT_EQ(got, c.typed);
+      continue;
+    }
+    ASSERT_LT(got.size(), c.typed.size());
+    EXPECT_EQ(c.typed.compare(0, got.size(), got), 0);
+    EXPECT_TRUE(pw::text::IsGraphemeBoundary(c.typed, got.size())) << got;
+    EXPECT_TRUE(inside(got)) << got;
+    EXPECT_FALSE(inside(c.typed.substr(0, pw::text::NextGraphemeBoundary(c.typed, got.size()))));
+    field->Deactivate();
+  }
+}
+
+TEST(BubbleTextLimitTest, NarrowLettersOnTheLinesTheBoxHolds) {
+  EXPECT_EQ(BubbleTextLimit(363, 200, 56), 25 * 2);
+  EXPECT_EQ(BubbleTextLimit(600, 400, 50), 48 * 6);
   EXPECT_EQ(BubbleTextLimit(10, 10, 56), 1);
 }
 

@@ -285,6 +285,8 @@ TEST_F(AudioTest, ClipsResolveOggBeforeWavAndReportMissingOrBrokenFiles) {
   EXPECT_EQ(Clip("Both").get(), both.get()) << "a loaded clip is shared";
   EXPECT_FALSE(audio_->LoadClip("Missing").ok());
   EXPECT_FALSE(audio_->LoadClip("Broken").ok());
+  EXPECT_FALSE(audio_->LoadClip("Broken", AudioSource::Kind::kMusic).ok())
+      << "music is checked at load too";
 
   audio_->SetClipResolver([this](std::string_view path) -> std::optional<fs::path> {
     if (path == "Alias") return dir_.path() / "Sounds/Long.wav";
@@ -302,14 +304,17 @@ TEST_F(AudioTest, DecodesOggVorbis) {
   auto encoded =
       RunAndCapture({"oggenc", "-Q", "-o", (dir_.path() / "Music/Ogg.ogg").string(), wav.string()});
   ASSERT_TRUE(encoded.ok()) << encoded.error().message;
+  // Loaded for music first (only its stream opened), the clip still plays as an effect.
+  auto loaded = audio_->LoadClip("Music/Ogg", AudioSource::Kind::kMusic);
+  ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+  auto music = audio_->CreateSource(AudioSource::Kind::kMusic);
+  music->SetClip(*loaded);
+  music->Play();
+  EXPECT_TRUE(music->IsPlaying());
   auto effect = audio_->CreateSource();
   effect->SetClip(Clip("Music/Ogg"));
   effect->Play();
   EXPECT_TRUE(effect->IsPlaying());
-  auto music = audio_->CreateSource(AudioSource::Kind::kMusic);
-  music->SetClip(Clip("Music/Ogg"));
-  music->Play();
-  EXPECT_TRUE(music->IsPlaying());
 }
 
 TEST_F(AudioTest, SourcesOutlivingTheServiceFallSilent) {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "platform/device/Process.h"
 #include "platform/harness/TempDirectory.h"
 #include "platform/share/AndroidPlugin.h"
+#include "platform/storage/WriteFailure.h"
 
 namespace pw {
 namespace {
@@ -51,6 +54,54 @@ TEST_F(GalleryTest, SavesNeverOverwrite) {
   auto gif = gallery_.Save("", "20250301140509", "gif", Bytes("GIF89a"));
   ASSERT_TRUE(gif.ok());
   EXPECT_EQ(*gif, folder / "20250301140509.gif");
+}
+
+TEST_F(GalleryTest, ASaveRemovesTheStaleTemporariesOfKilledSaves) {
+  const fs::path album = pictures_ / "Pennywhim" / "Movies";
+  fs::create_directories(album);
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const char* name : {".pwtmp-Ab12Cd", ".pwtmp-young1", ".pwtmp-other-name", "keep.gif"}) {
+    std::ofstream(album / name) << "x";
+    if (std::string_view(name) != ".pwtmp-young1") fs::last_write_time(album / name, old);
+  }
+  ASSERT_TRUE(gallery_.Save("Movies", "m", ".gif", Bytes("GIF89a")).ok());
+  EXPECT_FALSE(fs::exists(album / ".pwtmp-Ab12Cd"));
+  // A save under way elsewhere, and names that are not our temporaries, stay.
+  EXPECT_TRUE(fs::exists(album / ".pwtmp-young1"));
+  EXPECT_TRUE(fs::exists(album / ".pwtmp-other-name"));
+  EXPECT_TRUE(fs::exists(album / "keep.gif"));
+}
+
+// An album that cannot be a folder is reported as such, never as a full device.
+TEST_F(GalleryTest, AnAlbumThatIsNotAFolderSaysSo) {
+  const fs::path app = pictures_ / "Pennywhim";
+  fs::create_directories(app);
+  std::ofstream(app / "Pictures") << "a file where the album belongs";
+  fs::create_symlink(dir_.path() / "gone", app / "Movies");
+  for (const char* album : {"Pictures", "Movies"}) {
+    auto saved = gallery_.Save(album, "p", ".png", Bytes("x"));
+    ASSERT_FALSE(saved.ok()) << album;
+    EXPECT_EQ(WriteFailureOf(saved.error()), WriteFailure::NotAFolder) << saved.error().message;
+  }
+  EXPECT_FALSE(fs::exists(dir_.path() / "gone")) << "a dangling link is never followed";
+  // The app's own folder as a file stops every album the same way.
+  Gallery other(dir_.path() / "Other");
+  fs::create_directories(dir_.path() / "Other");
+  std::ofstream(dir_.path() / "Other" / "Pennywhim") << "x";
+  auto saved = other.Save("Pictures", "p", ".png", Bytes("x"));
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(WriteFailureOf(saved.error()), WriteFailure::NotAFolder);
+}
+
+TEST_F(GalleryTest, AnAlbumThatMayNotBeWrittenSaysSo) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
+  const fs::path album = pictures_ / "Pennywhim" / "Pictures";
+  fs::create_directories(album);
+  fs::permissions(album, fs::perms::owner_read | fs::perms::owner_exec);
+  auto saved = gallery_.Save("Pictures", "p", ".png", Bytes("x"));
+  fs::permissions(album, fs::perms::owner_all);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(WriteFailureOf(saved.error()), WriteFailure::ReadOnly) << saved.error().message;
 }
 
 TEST_F(GalleryTest, AlbumsAreFoldersInsideTheAppFolder) {

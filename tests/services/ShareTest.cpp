@@ -5,7 +5,6 @@
 #include <fstream>
 
 #include "platform/harness/TempDirectory.h"
-#include "tests/services/ProgramRecorder.h"
 
 namespace pw {
 namespace {
@@ -17,12 +16,14 @@ std::string Contents(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(ShareTest, WritesImageAndTextAndOpensTheFolderSafely) {
+// The folder goes to the opener as a file address, the way web addresses do, so a test run
+// (a journey's opened.txt) sees it and no program is started by the share itself.
+TEST(ShareTest, WritesImageAndTextAndHandsTheFolderToTheOpener) {
   TempDirectory dir = TempDirectory::Create("pwtest").value();
-  testing::ProgramRecorder opener(dir.path());
   // A folder name a shell would run as commands.
   const fs::path folder = dir.path() / "share $(touch pwned); `touch pwned2` -x";
-  Share share(folder, {opener.program().string(), "--flag"});
+  std::vector<std::string> opened;
+  Share share(folder, [&](std::string_view address) { opened.emplace_back(address); });
 
   const Share::Screenshot png = {0x89, 'P', 'N', 'G', 0, 1, 2};
   auto shared = share.ShareImage(png, "#Pennywhim\nhttps://example.invalid/app");
@@ -33,24 +34,47 @@ TEST(ShareTest, WritesImageAndTextAndOpensTheFolderSafely) {
   EXPECT_EQ(shared->text.stem(), shared->image.stem());
   EXPECT_EQ(Contents(shared->image), std::string("\x89PNG\0\1\2", 7));
   EXPECT_EQ(Contents(shared->text), "#Pennywhim\nhttps://example.invalid/app");
-
-  EXPECT_EQ(opener.WaitForArguments(), (std::vector<std::string>{"--flag", folder.string()}));
+  EXPECT_EQ(opened, std::vector<std::string>{
+                        "file://" + dir.path().string() +
+                        "/share%20%24%28touch%20pwned%29%3B%20%60touch%20pwned2%60%20-x"});
   EXPECT_FALSE(fs::exists("pwned"));
   EXPECT_FALSE(fs::exists(dir.path() / "pwned"));
   EXPECT_FALSE(fs::exists(dir.path() / "pwned2"));
 
   // A second share in the same second keeps the first one.
-  Share quiet(folder, {});
+  Share quiet(folder, nullptr);
   auto again = quiet.ShareImage({1, 2, 3}, "second");
   ASSERT_TRUE(again.ok());
+  EXPECT_FALSE(again->opened);
   EXPECT_NE(again->image, shared->image);
   EXPECT_EQ(Contents(shared->text), "#Pennywhim\nhttps://example.invalid/app");
   EXPECT_EQ(Contents(again->text), "second");
+  EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST(ShareTest, TheFolderIsShownAsAPersonReadsIt) {
+  struct Case {
+    const char* folder;
+    const char* home;
+    const char* shown;
+  };
+  for (const Case& c : {
+           Case{"/home/grandmother/.local/share/Pennywhim/Share", "/home/grandmother",
+                "~/.local/share/Pennywhim/Share"},
+           Case{"/home/grandmother/Share", "/home/grandmother/", "~/Share"},
+           Case{"/home/grandmother", "/home/grandmother", "~"},
+           Case{"/home/grandmother2/Share", "/home/grandmother", "/home/grandmother2/Share"},
+           Case{"/srv/pennywhim/./Share", "/home/grandmother", "/srv/pennywhim/Share"},
+           Case{"/tmp/Share", "", "/tmp/Share"},
+           Case{"/tmp/Share", "/", "/tmp/Share"},
+       }) {
+    EXPECT_EQ(Share::FolderAsRead(c.folder, c.home), c.shown) << c.folder << " in " << c.home;
+  }
 }
 
 TEST(ShareTest, WithoutAnOpenerTheFilesAreStillWritten) {
   TempDirectory dir = TempDirectory::Create("pwtest").value();
-  Share share(dir.path() / "Share", {});
+  Share share(dir.path() / "Share", nullptr);
   auto shared = share.ShareImage({1}, "text");
   ASSERT_TRUE(shared.ok()) << shared.error().message;
   EXPECT_FALSE(shared->opened);
@@ -60,7 +84,7 @@ TEST(ShareTest, WithoutAnOpenerTheFilesAreStillWritten) {
 
 TEST(ShareTest, AMovieFileKeepsItsExtensionAndNamesThatLeaveTheFolderAreRefused) {
   TempDirectory dir = TempDirectory::Create("pwtest").value();
-  Share share(dir.path() / "Share", {});
+  Share share(dir.path() / "Share", nullptr);
   auto shared = share.ShareFile({'G', 'I', 'F'}, ".gif", "text");
   ASSERT_TRUE(shared.ok()) << shared.error().message;
   EXPECT_EQ(shared->image.extension(), ".gif");
@@ -74,7 +98,7 @@ TEST(ShareTest, AMovieFileKeepsItsExtensionAndNamesThatLeaveTheFolderAreRefused)
 
 TEST(ShareTest, ScreenshotReachesListenersThatMayUnsubscribeWhileNotified) {
   TempDirectory dir = TempDirectory::Create("pwtest").value();
-  Share share(dir.path(), {});
+  Share share(dir.path(), nullptr);
   EXPECT_FALSE(share.TakeScreenshot().ok()) << "no capture function yet";
 
   int captures = 0;

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,8 +13,11 @@
 #include "app/AudioSourceComponent.h"
 #include "app/PermissionCheck.h"
 #include "app/SoundsController.h"
+#include "app/StoresListener.h"
 #include "catalog/ArtPaths.h"
+#include "catalog/CatalogLoader.h"
 #include "platform/audio/VoiceCapture.h"
+#include "platform/base/FileBytes.h"
 #include "platform/core/Image.h"
 #include "platform/core/Text.h"
 #include "platform/engine/Engine.h"
@@ -29,13 +33,17 @@
 #include "records/Base64.h"
 #include "records/MovieVoiceStore.h"
 #include "records/RecordStore.h"
+#include "records/StagePictures.h"
 #include "scene/MediaPackage.h"
 #include "studio/EditController.h"
 #include "studio/MInfoController.h"
 #include "studio/MovieGifExport.h"
+#include "studio/MovieVideoExport.h"
+#include "studio/MovieVideoTimeline.h"
 #include "studio/StudioController.h"
 #include "tests/app/AppFixture.h"
 #include "tests/gif/support/GifComposite.h"
+#include "tests/video/support/Mp4Decode.h"
 
 namespace pennywhim {
 namespace {
@@ -302,6 +310,48 @@ TEST_F(StudioScreen, ADamagedMovieShowsTheMissingFileMessageAndIsSetAsideNotDele
   EXPECT_EQ(Files("Movie"), 1);
   EXPECT_EQ(Files("Movie.unreadable"), 1);
   EXPECT_EQ(MovieStore(*storage_).Read(0)->sMovieTitle, "Fine");
+}
+
+// Sound, but one frame's avatar pictures together are past what a stage may decode: nothing of it
+// is played or decoded, the damaged-file message shows, and the file stays where it is.
+TEST_F(StudioScreen, AMovieFramePastTheStagesPictureBudgetIsNotPlayed) {
+  MovieData m;
+  m.sMovieTitle = "Heavy";
+  m.L_FrameData = {Scene(0, "light"), Scene(1, "heavy")};
+  const std::string big = Png(kMaxAvatarPicture.width, kMaxAvatarPicture.height, 1, 2);
+  SSaveData& heavy = m.L_FrameData[1];
+  heavy.iCountAvatar = 5;
+  for (int i = 0; i < 5; ++i) {
+    heavy.SAvatarImage[i] = big;
+    heavy.iAvatarX[i] = heavy.iAvatarY[i] = 0;
+  }
+  ASSERT_TRUE(MovieStore(*storage_).Write(0, m).ok());
+  Enter();
+  ASSERT_EQ(studio_->GetMovieCount(), 1);
+  ASSERT_TRUE(TapAndSettle(SlotControl(studio_->strip(), 0, {3}), 5));
+  EXPECT_TRUE(DialogShows("studio_movie_error"));
+  EXPECT_FALSE(studio_->player().playing());
+  EXPECT_EQ(studio_->GetMovieCount(), 1);
+  EXPECT_EQ(Files("Movie"), 1);
+}
+
+// A restore from the studio's settings: the movie list shows every movie at once, and the
+// editor's scene list every scene.
+TEST_F(StudioScreen, AfterARestoreTheListsShowWhatTheStoresHold) {
+  SeedScenes(2);
+  SeedMovie(0, 2, "Old");
+  Enter();
+  ASSERT_EQ(studio_->GetMovieCount(), 1);
+  SeedMovie(1, 2, "Restored 1");
+  SeedMovie(2, 3, "Restored 2");
+  SceneStore scenes(*storage_);
+  ASSERT_TRUE(scenes.Write(2, Scene(2, "Restored scene")).ok());
+  TellStoresRestored(*Root());
+  run_->h().RunFrames(2);
+  EXPECT_EQ(studio_->GetMovieCount(), 3);
+  ASSERT_TRUE(studio_->editor());
+  ASSERT_TRUE(studio_->editor()->scene_strip());
+  EXPECT_EQ(studio_->editor()->scene_strip()->Count(), 3);
 }
 
 TEST_F(StudioScreen, TheListTakesNoTapsUntilTheEditorHasHandedItsMovieBack) {
@@ -917,6 +967,228 @@ TEST_F(StudioScreen, HoldingTheMicrophoneRecordsAFramesVoiceAndARefusalGreysIt) 
   EXPECT_TRUE(DialogShows("studio_mic_refused"));
   Shot("voice_refused");
   EditController::SetCaptureFactory({});
+}
+
+}  // namespace
+}  // namespace pennywhim
+
+namespace pennywhim {
+namespace {
+
+// ---- A movie as a video ----
+
+// A steady tone as a voice recorded at `rate`.
+FrameSound ToneVoice(double hz, double seconds, int rate) {
+  FrameSound s;
+  s.sample_rate = rate;
+  s.samples.resize(static_cast<std::size_t>(seconds * rate));
+  for (std::size_t i = 0; i < s.samples.size(); ++i)
+    s.samples[i] =
+        static_cast<std::int16_t>(14000 * std::sin(2 * M_PI * hz * static_cast<double>(i) / rate));
+  return s;
+}
+
+// Rows [0, rows) of an RGBA picture, top first, to set against a decoded picture.
+std::vector<std::uint8_t> RgbaRows(const pw::Bitmap& b, int rows) {
+  const pw::Bitmap top = b.WithRowOrder(pw::RowOrder::TopFirst);
+  return {top.data().begin(),
+          top.data().begin() + static_cast<std::ptrdiff_t>(top.stride()) * rows};
+}
+
+std::vector<std::uint8_t> FirstRows(const std::vector<std::uint8_t>& rgb, int width, int rows) {
+  return {rgb.begin(), rgb.begin() + static_cast<std::ptrdiff_t>(width) * rows * 3};
+}
+
+class StudioVideo : public StudioScreen {
+ protected:
+  void SetUp() override {
+    StudioScreen::SetUp();
+    StudioController::SetMovieSoundSource([this](int index, const MovieData& movie) {
+      asked_.push_back({index, static_cast<int>(movie.L_FrameData.size())});
+      return voices_;
+    });
+  }
+  void TearDown() override {
+    StudioController::SetMovieSoundSource({});
+    StudioScreen::TearDown();
+  }
+  void WaitForVideo() {
+    ASSERT_TRUE(run_->h().RunUntil([&] { return studio_->video_export() == nullptr; }, 6000));
+    run_->h().RunFrames(30);
+  }
+  std::vector<fs::path> GalleryVideos() {
+    std::vector<fs::path> out;
+    if (!fs::exists(gallery_)) return out;
+    for (const auto& e : fs::recursive_directory_iterator(gallery_))
+      if (e.path().extension() == ".mp4") out.push_back(e.path());
+    return out;
+  }
+  MovieSoundTrack voices_;
+  std::vector<std::pair<int, int>> asked_;  // movie index, frame count
+};
+
+TEST_F(StudioVideo, TheVideoShowsThePlayersFramesForTheirVoicesWithFadesAndTheVoiceAsSound) {
+  MovieData m;
+  m.sMovieTitle = "Picnic";
+  for (int i = 0; i < 2; ++i) m.L_FrameData.push_back(Scene(i, "Frame"));
+  // A sticker high on frame 0: a picture upside down or off by some rows does not pass for it.
+  m.L_FrameData[0].iCountEmoticon = 1;
+  m.L_FrameData[0].sEmoticon[0] = "B0001";
+  m.L_FrameData[0].iEmoticonX[0] = -250;
+  m.L_FrameData[0].iEmoticonY[0] = 500;
+  ASSERT_TRUE(MovieStore(*storage_).Write(0, m).ok());
+  run_->state().SetMovieFade(false);
+  run_->state().SetMoviePage(false);
+  run_->state().SetMovieAuto(1);
+  voices_ = {ToneVoice(440, 2.5, 16000)};  // frame 1 has no voice
+  Enter();
+  // The player's own picture of frame 0, once its curtain has opened.
+  ASSERT_TRUE(TapAndSettle(SlotControl(studio_->strip(), 0, {3}), 40));
+  ASSERT_TRUE(studio_->player().playing());
+  auto screen = run_->h().ReadPixels();
+  ASSERT_TRUE(screen.ok());
+  run_->h().PressBack();  // nothing else of the player is needed
+  ASSERT_TRUE(run_->h().RunUntil([&] { return !studio_->player().playing(); }, 600));
+  run_->h().RunFrames(30);
+
+  ASSERT_TRUE(TapAndSettle(SlotControl(studio_->strip(), 0, {8}), 1));
+  EXPECT_TRUE(run_->Node("GO_GifProgress")->active_self());
+  WaitForVideo();
+  ASSERT_TRUE(DialogShows("studio_video_saved")) << Dialog()->info_text();
+  EXPECT_EQ(asked_, (std::vector<std::pair<int, int>>{{0, 2}}));
+  const std::vector<fs::path> videos = GalleryVideos();
+  ASSERT_EQ(videos.size(), 1u);
+  EXPECT_EQ(videos[0].parent_path().filename(), "Movies");
+  EXPECT_EQ(fs::path(studio_->last_video_path()), videos[0]);
+
+  const VideoTimeline t = MovieVideoTimeline(2, {false, false, 1}, {2.5}, 30);
+  const int held0 = static_cast<int>(t.starts[0]) + 40, held1 = static_cast<int>(t.starts[1]) + 10;
+  const int closed = static_cast<int>(t.total_frames) - 1;
+  const pw::testing::DecodedMp4 v = pw::testing::DecodeMp4(videos[0], {held0, held1, closed});
+  ASSERT_TRUE(v.error.empty()) << v.error;
+  EXPECT_EQ(v.video_codec, "h264");
+  EXPECT_EQ(v.audio_codec, "aac");
+  EXPECT_EQ(std::pair(v.width, v.height),
+            StudioController::VideoSize(screen->width(), screen->height()));
+  EXPECT_EQ(v.frames, t.total_frames);
+  EXPECT_NEAR(v.video_seconds, t.seconds(), 1e-6);
+  EXPECT_NEAR(t.seconds(), 2.5 + 1 + 0.2, 0.05)
+      << "the voice's 2.5 s, then 1 s, then the end's fade";
+
+  // Above the player's buttons, the video's frame is the player's picture.
+  ASSERT_EQ(screen->width(), v.width);
+  const int rows = v.height * 3 / 4;
+  const double psnr =
+      pw::testing::Psnr(FirstRows(v.pictures.at(held0), v.width, rows), RgbaRows(*screen, rows));
+  EXPECT_GT(psnr, 32) << "frame 0 against the player's";
+  std::printf("video frame 0 against the player's: PSNR %.1f dB\n", psnr);
+  EXPECT_LT(
+      pw::testing::Psnr(FirstRows(v.pictures.at(held1), v.width, rows), RgbaRows(*screen, rows)),
+      25)
+      << "frame 1 is another scene";
+  const auto& last = v.pictures.at(closed);
+  const std::size_t mid = (static_cast<std::size_t>(v.height / 2) * v.width + v.width / 2) * 3;
+  EXPECT_TRUE(IsCurtain({last[mid], last[mid + 1], last[mid + 2]})) << "the end closes the curtain";
+
+  // The voice sounds while its frame shows, and the next frame is silent.
+  const int rate = v.sample_rate;
+  ASSERT_GT(rate, 0);
+  EXPECT_NEAR(pw::testing::ToneFrequency(v.sound, rate, rate / 5, rate * 2), 440, 2);
+  const std::size_t frame1 = static_cast<std::size_t>(t.starts[1] * rate / 30);
+  EXPECT_LT(pw::testing::Loudness(v.sound, frame1 + rate / 20, rate * 8 / 10), 0.003);
+}
+
+TEST_F(StudioVideo, ThePlayersVideoButtonMakesTheMoviePlayingWithItsOwnVoices) {
+  SeedMovie(0, 2, "Picnic");
+  SeedMovie(1, 3, "Zoo");
+  run_->state().SetMovieFade(true);
+  run_->state().SetMovieAuto(1);
+  Enter();
+  ASSERT_TRUE(TapAndSettle(SlotControl(studio_->strip(), 1, {3}), 40));
+  ASSERT_TRUE(studio_->player().playing());
+  ASSERT_TRUE(TapAndSettle(run_->Node("GO_NextFrame/Button_ExportVideo"), 1));
+  EXPECT_TRUE(run_->Node("GO_GifProgress")->active_self());
+  WaitForVideo();
+  ASSERT_TRUE(DialogShows("studio_video_saved")) << Dialog()->info_text();
+  EXPECT_EQ(asked_, (std::vector<std::pair<int, int>>{{1, 3}}));
+  ASSERT_EQ(GalleryVideos().size(), 1u);
+  const pw::testing::DecodedMp4 v = pw::testing::DecodeMp4(GalleryVideos()[0]);
+  EXPECT_EQ(v.frames, MovieVideoTimeline(3, {true, false, 1}, {}, 30).total_frames);
+  EXPECT_LT(pw::testing::Loudness(v.sound, 0, v.sound.size()), 0.003) << "no voices: silence";
+
+  // Shared behind the grown-up check, as the GIF: into the desktop's share folder.
+  ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonShareGif/Button_ShareGif"), 40));
+  ASSERT_TRUE(run_->SolveGate());
+  run_->h().RunFrames(30);
+  ASSERT_TRUE(DialogShows("share_desktop_folder")) << Dialog()->info_text();
+  int shared = 0;
+  for (const auto& e : fs::directory_iterator(run_->h().data_dir() / "Share"))
+    shared += e.path().extension() == ".mp4";
+  EXPECT_EQ(shared, 1);
+}
+
+TEST_F(StudioVideo, AFullDiskSaysSoAndTheGalleryKeepsItsEarlierVideo) {
+  SeedMovie(0, 2, "Picnic");
+  run_->state().SetMovieAuto(1);
+  Enter();
+  ASSERT_TRUE(TapAndSettle(SlotControl(studio_->strip(), 0, {8}), 1));
+  WaitForVideo();
+  ASSERT_TRUE(DialogShows("studio_video_saved"));
+  ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonShareGif/Button_GifOkay"), 40));
+  const std::vector<fs::path> before = GalleryVideos();
+  ASSERT_EQ(before.size(), 1u);
+  const auto old_bytes = pw::ReadFileBytes(before[0]);
+  ASSERT_TRUE(old_bytes.ok());
+
+  gallery_fails_ = true;  // "No space left on device"
+  Enter();
+  ASSERT_TRUE(TapAndSettle(SlotControl(studio_->strip(), 0, {8}), 1));
+  WaitForVideo();
+  EXPECT_TRUE(DialogShows("studio_video_disk_full")) << Dialog()->info_text();
+  EXPECT_EQ(GalleryVideos(), before);
+  EXPECT_EQ(pw::ReadFileBytes(before[0]).value(), *old_bytes);
+  const std::string own = "pennywhim-movie-" + std::to_string(::getpid()) + "-";
+  for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
+    EXPECT_FALSE(e.path().filename().string().starts_with(own)) << e.path();
+}
+
+TEST_F(StudioVideo, AnExportWhoseFileFillsTheDiskFailsAsAFullDiskAndOtherwiseAsAFailure) {
+  SeedMovie(0, 2, "Picnic");
+  Enter();
+  pw::Services& sv = run_->h().engine().services();
+  auto tables = LoadSceneCatalogues(ResourceTableSource(*sv.resources));
+  ASSERT_TRUE(tables.ok());
+  MovieData movie = *MovieStore(*storage_).Read(0);
+  for (bool full : {true, false}) {
+    MovieVideoInput input;
+    input.movie = std::make_shared<const MovieData>(movie);
+    input.settings = {true, false, 1};
+    input.width = 270;
+    input.height = 480;
+    if (full)
+      input.space_limit = 3000;
+    else
+      input.sounds = {FrameSound{{1, 2, 3}, 0}};  // no rate: not ours, silent
+    auto job = MovieVideoExport::Start(sv, run_->h().engine().display(), *tables, input);
+    ASSERT_TRUE(job.ok()) << job.error().message;
+    ASSERT_TRUE(run_->h().RunUntil(
+        [&] {
+          (*job)->Step();
+          return (*job)->finished();
+        },
+        6000));
+    if (full) {
+      EXPECT_EQ((*job)->state(), MovieVideoExport::State::kFailed);
+      EXPECT_TRUE((*job)->disk_full()) << (*job)->error();
+    } else {
+      EXPECT_EQ((*job)->state(), MovieVideoExport::State::kDone) << (*job)->error();
+      EXPECT_FALSE((*job)->disk_full());
+      EXPECT_EQ((*job)->progress(), 1.0);
+    }
+  }
+  auto empty = MovieVideoExport::Start(sv, run_->h().engine().display(), *tables,
+                                       {std::make_shared<MovieData>(), {}, {}, 100, 100});
+  EXPECT_FALSE(empty.ok());
 }
 
 }  // namespace

@@ -118,6 +118,13 @@ TEST_F(Layouts, LinesBreakBetweenWordsNotInsideThem) {
        "Lưu một cảnh để bật các nút Tải, Ghi đè, Sao chép và Xóa.",
        {"Lưu ", "một ", "cảnh ", "để ", "bật ", "các ", "nút ", "Tải, ", "Ghi ", "đè, ", "Sao ",
         "chép ", "và ", "Xóa."}},
+      // A folder path wraps after its slashes, so no folder name is cut; a fraction stays whole.
+      {0,
+       "/home/grandmother/.local/share/Pennywhim/Share",
+       {"/home/", "grandmother/", ".local/", "share/", "Pennywhim/", "Share"}},
+      {0,
+       "Bake 1/2 cup at https://x.example/a",
+       {"Bake ", "1/2 ", "cup ", "at ", "https://", "x.example/", "a"}},
       // French sets a space before "?" and inside guillemets; the marks stay with their words.
       {5,
        "Veux-tu sauvegarder la vidéo actuelle ?",
@@ -151,6 +158,34 @@ TEST_F(Layouts, LinesBreakBetweenWordsNotInsideThem) {
       broken += layout.lines().size() > 1 ? 1 : 0;
     }
     EXPECT_GT(broken, 0) << "narrow boxes wrap";
+  }
+}
+
+// The desktop's share notice names the folder the files wait in. In the notice's box at its size
+// a realistic path wraps between folder names and the notice keeps its size: a path taken as one
+// overlong word would shrink the whole notice and still cut a name ("Penny" / "whim").
+TEST_F(Layouts, AShareNoticeWithALongFolderKeepsItsSize) {
+  TextStyle style = Style(0, 46);
+  style.best_fit = true;
+  style.min_size = 23;
+  style.max_size = 46;
+  style.horizontal = HorizontalAlign::kCenter;
+  const std::string message = "Ready to share! The file is in this folder:\n\n";
+  for (const std::string path : {"~/.local/share/Pennywhim/Pennywhim/Share",
+                                 "/home/grandmother/.local/share/Pennywhim/Pennywhim/Share"}) {
+    SCOPED_TRACE(path);
+    const TextLayout layout = engine().Layout(message + path, style, {760, 440});
+    EXPECT_EQ(layout.pixel_size(), 46);
+    EXPECT_TRUE(layout.fits());
+    const V lines = LineTexts(layout);
+    const auto blank = std::find(lines.begin(), lines.end(), "");
+    ASSERT_NE(blank, lines.end());
+    std::string joined;
+    for (auto line = blank + 1; line != lines.end(); ++line) {
+      if (line + 1 != lines.end()) EXPECT_EQ(line->back(), '/') << *line;
+      joined += *line;
+    }
+    EXPECT_EQ(joined, path);
   }
 }
 

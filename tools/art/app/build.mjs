@@ -59,19 +59,32 @@ function walk(dir) {
   });
 }
 
+// A counted text's other forms ("restore_done.one", ".few", ".many"): each language has the forms
+// its own grammar needs (app/PluralRules.h), so they are not asked of every language.
+const PLURAL_FORM = /^(.+)\.(zero|one|two|few|many)$/;
+
 function checkTexts(group, tables) {
   const dir = group ? `${SOURCE}/Text/${group}` : `${SOURCE}/Text`;
   const english = tables[0];
   if (!english) throw new Error(`${dir}/Language_0.json: the English table is missing`);
+  const isForm = (key) => {
+    const m = key.match(PLURAL_FORM);
+    return m !== null && typeof english.strings[m[1]] === 'string' && !PLURAL_FORM.test(m[1]);
+  };
   for (let i = 0; i < LANGUAGES; i++) {
     const t = tables[i];
     const where = `${dir}/Language_${i}.json`;
     if (!t) throw new Error(`${where}: missing`);
     if (typeof t.code !== 'string' || typeof t.strings !== 'object') throw new Error(`${where}: needs "code" and "strings"`);
     for (const key of Object.keys(english.strings)) {
+      if (isForm(key)) continue;
       if (typeof t.strings[key] !== 'string' || t.strings[key] === '') throw new Error(`${where}: no text for "${key}"`);
     }
     for (const key of Object.keys(t.strings)) {
+      if (isForm(key)) {
+        if (typeof t.strings[key] !== 'string' || t.strings[key] === '') throw new Error(`${where}: no text for "${key}"`);
+        continue;
+      }
       if (!(key in english.strings)) throw new Error(`${where}: "${key}" is not an English text key`);
     }
   }

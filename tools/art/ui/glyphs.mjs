@@ -97,6 +97,8 @@ export const GLYPHS = {
   share: (c) => line('M30 50l40-22M30 50l40 22', c, 6) + C(30, 50, 13, c.on ? c.green : c.w, c) + C(72, 26, 13, c.on ? c.green : c.w, c) + C(72, 74, 13, c.on ? c.green : c.w, c),
   film: (c) => R(10, 22, 80, 56, 8, c.on ? '#5b4a78' : c.grey, c) + [16, 30, 44, 58, 72].map((x) => `<rect x="${x + 2}" y="27" width="8" height="7" rx="2" fill="#fff"/><rect x="${x + 2}" y="66" width="8" height="7" rx="2" fill="#fff"/>`).join('') +
     `<text x="50" y="61" font-family="Cherry Bomb One" font-size="26" text-anchor="middle" fill="${c.on ? c.yellow : c.w}">GIF</text>`,
+  // A video camera with a play mark: a movie as a video file with sound.
+  video: (c) => R(8, 28, 60, 46, 9, c.on ? c.dark : c.grey, c) + P('M68 44l24-13v40l-24-13z', c.on ? c.dark : c.grey, c) + P('M30 40v22l18-11z', c.w, c, 3.5),
   clapper: (c) => R(14, 40, 72, 46, 6, c.on ? c.dark : c.grey, c) + P('M14 24l68-12 4 18-68 12z', c.w, c) + line('M30 21l8 16M50 17l8 16M70 14l6 14', c, 5) + line('M24 58h52M24 70h36', { ...c, l: '#fff' }, 4),
   expand: (c) => R(16, 16, 68, 68, 14, c.w, c) + P('M26 26h18l-18 18zM74 26v18l-18-18zM26 74v-18l18 18zM74 74h-18l18-18z', c.on ? c.purple : c.grey, c, 4),
   shrink: (c) => R(16, 16, 68, 68, 14, c.w, c) + P('M44 44h-18l18-18zM56 44v-18l18 18zM44 56v18l-18-18zM56 56h18l-18 18z', c.on ? c.purple : c.grey, c, 4),

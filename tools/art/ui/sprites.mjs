@@ -159,6 +159,7 @@ export function uiSprites() {
   btn('Button_Picture', 'camera', 'sky', { size: 170 });
   btn('Button_Share', 'share', 'green', { size: 170 });
   btn('Button_Movie', 'film', 'purple', { size: 170 });
+  btn('Button_Video', 'video', 'orange', { size: 170 });
   btn('Button_NextFrame', 'arrowRight', 'green', { size: 170 });
   btn('Button_PlayMovie', 'play', 'green', { size: 110, line: 5, rim: 5 });
   btn('Button_AddMovie', 'plus', 'orange', { kind: 'round', size: 170 });
@@ -167,7 +168,7 @@ export function uiSprites() {
   // Small slot buttons (saved works' rows and strips).
   for (const [n, g, th] of [['Load', 'loadBox', 'green'], ['Save', 'saveBox', 'orange'], ['Copy', 'copy', 'sky'], ['Edit', 'pencil', 'yellow'],
     ['Delete', 'trash', 'red'], ['Up', 'chevronUp', 'purple'], ['Down', 'chevronDown', 'purple'], ['Play', 'play', 'green'],
-    ['Gif', 'film', 'purple'], ['Mic', 'mic', 'red']]) {
+    ['Gif', 'film', 'purple'], ['Video', 'video', 'orange'], ['Mic', 'mic', 'red']]) {
     btn(`Slot_${n}`, g, th, { size: 96, line: 4.5, rim: 4, glyphScale: 0.64 });
     btn(`Slot_${n}_Off`, g, th, { size: 96, line: 4.5, rim: 4, glyphScale: 0.64, on: false });
   }

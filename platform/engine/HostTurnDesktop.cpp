@@ -1,0 +1,7 @@
+#include "platform/engine/HostTurn.h"
+
+namespace pw {
+
+void HostTurn() {}
+
+}  // namespace pw

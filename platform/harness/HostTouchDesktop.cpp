@@ -1,0 +1,7 @@
+#include "platform/harness/HostTouch.h"
+
+namespace pw {
+
+bool HostTouch(PointerPhase, Vec2) { return false; }
+
+}  // namespace pw

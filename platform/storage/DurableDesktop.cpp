@@ -1,0 +1,14 @@
+#include <unistd.h>
+
+#include "platform/storage/Durable.h"
+
+namespace pw {
+
+int FlushToDisk(int fd) { return ::fsync(fd); }
+
+// Storage fsyncs each file and its folder as it writes them.
+Status MakeDurable() { return Status::Ok(); }
+
+bool ServeDurableWrites() { return false; }
+
+}  // namespace pw

@@ -1,0 +1,91 @@
+// The page around the app: shows the download's real progress, starts the app, turns the
+// browser's Back into the app's back key, lets sound start on the first touch and asks for
+// storage that the browser keeps. With ?play=NAME.pwscript it plays the journey
+// journeys/NAME.pwscript served beside it and leaves the outcome in window.pwResult
+// ({code, lines}); a test runner may set window.pwTouchDriver to receive the journey's touches.
+'use strict';
+(function () {
+  const params = new URLSearchParams(location.search);
+  const bar = document.querySelector('#bar > div');
+  const label = document.getElementById('loading-text');
+  const canvas = document.getElementById('canvas');
+  const log = [];
+  window.pwLog = log;
+  window.pwTimes = { navigation: performance.timeOrigin };
+
+  const Module = {
+    canvas,
+    print: (text) => { log.push(text); console.log(text); },
+    printErr: (text) => { log.push(text); console.error(text); },
+    // emscripten reports the preloaded package's download as "... (loaded/total)".
+    setStatus: (text) => {
+      const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
+      if (m) bar.style.width = (100 * Number(m[1]) / Number(m[2])).toFixed(1) + '%';
+    },
+    onRuntimeInitialized: () => {
+      window.pwTimes.runtime = performance.now();
+      document.getElementById('loading').remove();
+      window.pwKeep.started();
+    },
+    onExit: (code) => {
+      window.pwResult = { code, lines: log.slice() };
+    },
+    onAbort: (what) => {
+      window.pwResult = { code: 134, lines: log.concat(['abort: ' + what]) };
+    },
+  };
+  window.Module = Module;
+
+  // The Back button (or gesture) of the browser is the app's back key; the page stays.
+  history.pushState({ pennywhim: true }, '');
+  window.addEventListener('popstate', () => {
+    history.pushState({ pennywhim: true }, '');
+    for (const type of ['keydown', 'keyup']) {
+      window.dispatchEvent(new KeyboardEvent(type, { key: 'Escape', code: 'Escape', keyCode: 27,
+                                                     which: 27, bubbles: true }));
+    }
+  });
+
+  // Browsers hold sound back until the first touch or key.
+  const wakeSound = () => {
+    const context = Module.SDL2 && Module.SDL2.audioContext;
+    if (context && context.state === 'suspended') context.resume();
+  };
+  for (const type of ['pointerdown', 'touchstart', 'keydown']) {
+    window.addEventListener(type, wakeSound, { capture: true, passive: true });
+  }
+
+  // Works are kept in IndexedDB, which a browser may clear when it runs short unless asked not to.
+  if (navigator.storage && navigator.storage.persist) {
+    navigator.storage.persist().then((granted) => { window.pwPersisted = granted; });
+  }
+
+  // One app at a time in this browser (pennywhim-keep.js), then the app itself.
+  const start = () => window.pwKeep.beforeStart().then(() => {
+    const script = document.createElement('script');
+    script.src = 'pennywhim.js';
+    document.body.appendChild(script);
+  });
+  const play = params.get('play');
+  if (play) {
+    if (!/^[A-Za-z0-9_.-]+\.pwscript$/.test(play)) {
+      window.pwResult = { code: 2, lines: ['play: not a journey name: ' + play] };
+      return;
+    }
+    fetch('journeys/' + play).then((r) => {
+      if (!r.ok) throw new Error('journeys/' + play + ': ' + r.status);
+      return r.text();
+    }).then((text) => {
+      const env = {};
+      for (const [key, value] of params) if (key.startsWith('PENNYWHIM_')) env[key] = value;
+      Module.pwJourney = { name: play, text, env };
+      // Read by emscripten when the script loads, before anything runs.
+      Module.arguments = ['--play', '/journey/' + play, '--play-out', '/journey/out'];
+      start();
+    }).catch((error) => {
+      window.pwResult = { code: 2, lines: [String(error)] };
+    });
+  } else {
+    start();
+  }
+})();
