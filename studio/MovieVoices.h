@@ -8,6 +8,7 @@
 
 #include "platform/storage/Storage.h"
 #include "records/VoiceFile.h"
+#include "studio/MovieVideoSound.h"
 
 namespace pennywhim {
 
@@ -19,5 +20,9 @@ std::optional<VoiceSamples> MovieFrameVoice(const pw::Storage& storage, int movi
 // How long frame `frame` of movie `movie` must at least stay on screen for its voice, in
 // milliseconds; 0 for a silent frame.
 std::int64_t MovieFrameVoiceMs(const pw::Storage& storage, int movie, int frame);
+
+// The sound track of a video of movie `movie` with `frames` frames: each frame's voice as
+// MovieFrameVoice reads it, a silent entry where there is none.
+MovieSoundTrack MovieVoiceTrack(const pw::Storage& storage, int movie, int frames);
 
 }  // namespace pennywhim

@@ -1191,5 +1191,34 @@ TEST_F(StudioVideo, AnExportWhoseFileFillsTheDiskFailsAsAFullDiskAndOtherwiseAsA
   EXPECT_FALSE(empty.ok());
 }
 
+// As the app is put together, a movie's video hears the voices recorded for its frames: the
+// tone kept for frame 0 sounds while frame 0 shows, and the silent frame 1 stays silent.
+TEST_F(StudioScreen, AMoviesVideoCarriesTheVoiceRecordedForItsFrame) {
+  SeedMovie(0, 2, "Told");
+  const FrameSound tone = ToneVoice(440, 1.5, kVoiceSampleRate);
+  VoiceSamples voice;
+  voice.samples = tone.samples;
+  ASSERT_TRUE(MovieVoiceWriter(*storage_).Write(0, 0, voice));
+  run_->state().SetMovieFade(false);
+  run_->state().SetMoviePage(false);
+  run_->state().SetMovieAuto(1);
+  Enter();
+  ASSERT_TRUE(TapAndSettle(SlotControl(studio_->strip(), 0, {8}), 1));
+  ASSERT_TRUE(run_->h().RunUntil([&] { return studio_->video_export() == nullptr; }, 6000));
+  run_->h().RunFrames(30);
+  ASSERT_TRUE(DialogShows("studio_video_saved")) << Dialog()->info_text();
+  ASSERT_FALSE(studio_->last_video_path().empty());
+
+  const pw::testing::DecodedMp4 v = pw::testing::DecodeMp4(studio_->last_video_path());
+  ASSERT_TRUE(v.error.empty()) << v.error;
+  const VideoTimeline t = MovieVideoTimeline(2, {false, false, 1}, {1.5}, 30);
+  EXPECT_EQ(v.frames, t.total_frames) << "frame 0 stays for its voice";
+  const int rate = v.sample_rate;
+  ASSERT_GT(rate, 0);
+  EXPECT_NEAR(pw::testing::ToneFrequency(v.sound, rate, rate / 5, rate), 440, 2);
+  const std::size_t frame1 = static_cast<std::size_t>(t.starts[1] * rate / 30);
+  EXPECT_LT(pw::testing::Loudness(v.sound, frame1 + rate / 20, rate * 8 / 10), 0.003);
+}
+
 }  // namespace
 }  // namespace pennywhim
