@@ -145,8 +145,10 @@ void TutorialController::Page(int n) {
     node->SetActive(go2 == Go2::kShown);
   }
   SetText(Txt_Page, std::to_string(n) + " / " + std::to_string(book_->page_count()));
-  // An arrow that leads nowhere reads as a broken button, so the last page has none.
+  // An arrow that leads nowhere reads as a broken button, so the last page has no next and the
+  // first no previous.
   if (pw::Node* next = Button_Next.get()) next->SetActive(n < book_->page_count());
+  if (pw::Node* prev = Button_Prev.get()) prev->SetActive(n > 1);
   Singleton* s = S_Singleton();
   const Localization* texts = s ? s->services_of_app().texts : nullptr;
   if (!texts) return;

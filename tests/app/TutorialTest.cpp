@@ -127,7 +127,7 @@ TEST(TutorialTest, OpensByItselfOnTheFirstVisitOnlyAlsoAfterARestart) {
   }
 }
 
-TEST(TutorialTest, TheLastPageHasNoNextArrowAndNextThereOrPrevOnTheFirstOnlyClick) {
+TEST(TutorialTest, NoArrowLeadsNowhereAndTheHandlersThereOnlyClick) {
   for (const Tutorial& t : kTutorials) {
     SCOPED_TRACE(t.screen);
     auto app = StartApp(t.screen);
@@ -147,11 +147,15 @@ TEST(TutorialTest, TheLastPageHasNoNextArrowAndNextThereOrPrevOnTheFirstOnlyClic
                 std::to_string(expected_page) + " / " + std::to_string(t.pages));
     };
     pw::Node* next = app->Node("Tutorial/GO_Window/Button_Next");
-    ASSERT_TRUE(next);
+    pw::Node* prev = app->Node("Tutorial/GO_Window/Button_Prev");
+    ASSERT_TRUE(next && prev);
+    // The first page shows no previous arrow; the handler itself still only clicks there.
+    EXPECT_FALSE(prev->active_in_hierarchy());
     press(&TutorialController::OnClickPrev, 1);
     for (int page = 2; page <= t.pages; ++page) {
       EXPECT_TRUE(next->active_in_hierarchy()) << "next arrow on page " << page - 1;
       press(&TutorialController::OnClickNext, page);
+      EXPECT_TRUE(prev->active_in_hierarchy()) << "previous arrow on page " << page;
     }
     // The last page shows no next arrow; the handler itself still only clicks there.
     EXPECT_FALSE(next->active_in_hierarchy());
