@@ -176,43 +176,49 @@ std::string_view TruncateToGraphemes(std::string_view text, size_t limit) {
   return text.substr(0, at);
 }
 
-LimitedEdit ReplaceWithinLimit(std::string_view current, size_t from, size_t to,
-                               std::string_view insertion, size_t limit) {
-  to = std::min(to, current.size());
-  from = std::min(from, to);
-  const std::string clean = SanitizeUtf8(insertion);
-  const std::string_view head = current.substr(0, from);
-  const std::string_view tail = current.substr(to);
+namespace {
 
-  const auto compose = [&](size_t inserted_bytes) {
+// The edited text: the first `bytes` of the cleaned insertion put in place of [from, to).
+struct Splice {
+  std::string_view head, tail;
+  std::string clean;
+  size_t from = 0;
+
+  Splice(std::string_view current, size_t from_at, size_t to, std::string_view insertion) {
+    to = std::min(to, current.size());
+    from = std::min(from_at, to);
+    clean = SanitizeUtf8(insertion);
+    head = current.substr(0, from);
+    tail = current.substr(to);
+  }
+
+  std::string With(size_t bytes) const {
     std::string out;
-    out.reserve(head.size() + inserted_bytes + tail.size());
-    out.append(head).append(clean, 0, inserted_bytes).append(tail);
+    out.reserve(head.size() + bytes + tail.size());
+    out.append(head).append(clean, 0, bytes).append(tail);
     return out;
-  };
+  }
 
-  LimitedEdit edit;
-  if (limit == 0) {
-    edit.text = compose(clean.size());
-    edit.caret = from + clean.size();
+  LimitedEdit Taking(size_t bytes) const {
+    LimitedEdit edit;
+    edit.text = With(bytes);
+    edit.caret = from + bytes;
+    edit.clipped = bytes < clean.size();
     return edit;
   }
+};
 
-  // Take clusters of the insertion one by one while the whole text stays within the limit.
-  // Joining can merge clusters (a mark typed after a letter adds nothing), so the count of the
-  // whole text decides, not the count of the insertion.
-  size_t accepted = 0;
-  if (CountGraphemes(compose(0)) <= limit) {
-    for (size_t at = 0; at < clean.size();) {
-      const size_t next = ClusterEnd(clean, at);
-      if (CountGraphemes(compose(next)) > limit) break;
-      accepted = next;
-      at = next;
-    }
+}  // namespace
+
+LimitedEdit ReplaceWithinLimit(std::string_view current, size_t from, size_t to,
+                               std::string_view insertion, size_t limit) {
+  if (limit == 0) {
+    const Splice splice(current, from, to, insertion);
+    return splice.Taking(splice.clean.size());
   }
-  edit.text = compose(accepted);
-  edit.caret = from + accepted;
-  edit.clipped = accepted < clean.size();
+  LimitedEdit edit = ReplaceWhileHolds(current, from, to, insertion, [limit](const std::string& s) {
+    return CountGraphemes(s) <= limit;
+  });
   if (CountGraphemes(edit.text) > limit) {
     // Already over the limit before the edit (text set from code): never grow, only shrink.
     edit.text = std::string(TruncateToGraphemes(edit.text, limit));
@@ -226,31 +232,20 @@ LimitedEdit ReplaceWithinLimit(std::string_view current, size_t from, size_t to,
 LimitedEdit ReplaceWhileHolds(std::string_view current, size_t from, size_t to,
                               std::string_view insertion,
                               const std::function<bool(const std::string&)>& holds) {
-  to = std::min(to, current.size());
-  from = std::min(from, to);
-  const std::string clean = SanitizeUtf8(insertion);
-  const std::string_view head = current.substr(0, from);
-  const std::string_view tail = current.substr(to);
-  const auto compose = [&](size_t inserted_bytes) {
-    std::string out;
-    out.reserve(head.size() + inserted_bytes + tail.size());
-    out.append(head).append(clean, 0, inserted_bytes).append(tail);
-    return out;
-  };
+  // Take clusters of the insertion one by one while the whole text holds. Joining can merge
+  // clusters (a mark typed after a letter adds nothing), so the whole text decides, not the
+  // insertion alone.
+  const Splice splice(current, from, to, insertion);
   size_t accepted = 0;
-  if (!clean.empty() && holds(compose(0))) {
-    for (size_t at = 0; at < clean.size();) {
-      const size_t next = ClusterEnd(clean, at);
-      if (!holds(compose(next))) break;
+  if (!splice.clean.empty() && holds(splice.With(0))) {
+    for (size_t at = 0; at < splice.clean.size();) {
+      const size_t next = ClusterEnd(splice.clean, at);
+      if (!holds(splice.With(next))) break;
       accepted = next;
       at = next;
     }
   }
-  LimitedEdit edit;
-  edit.text = compose(accepted);
-  edit.caret = from + accepted;
-  edit.clipped = accepted < clean.size();
-  return edit;
+  return splice.Taking(accepted);
 }
 
 }  // namespace pw::text
