@@ -508,8 +508,7 @@ pw::Status SceneController::LoadAvatar(const SSaveData& SSD_Data, int iIndex) {
   auto picture = DecodeAvatarPicture(*SSD_Data.SAvatarImage[iIndex]);
   std::shared_ptr<const pw::Sprite> sprite;
   if (picture) {
-    sprite = std::make_shared<pw::Sprite>(
-        AvatarPictureTexture(std::move(picture).value(), *SSD_Data.SAvatarImage[iIndex]));
+    sprite = AvatarPictureSprite(std::move(picture).value(), *SSD_Data.SAvatarImage[iIndex]);
   }
   auto built = stage_->LoadAvatarPicture(sprite, "SceneImage" + std::to_string(iIndex),
                                          SSD_Data.iAvatarX[iIndex], SSD_Data.iAvatarY[iIndex]);
@@ -582,8 +581,7 @@ void SceneController::OnClickAvatarSlot(int k) {
   }
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayClick();
   const bool new_style = record->bAvatarNew;
-  auto sprite = std::make_shared<pw::Sprite>(
-      AvatarPictureTexture(std::move(bitmap).value(), std::move(record->SAvatarImage)));
+  auto sprite = AvatarPictureSprite(std::move(bitmap).value(), std::move(record->SAvatarImage));
   (void)stage_->PlaceAvatar(sprite, "AvatarImage" + std::to_string(k), new_style, bMirrorToggle);
 }
 

@@ -76,8 +76,7 @@ void SceneController::OnClickStory() {
                          : pw::Result<pw::Bitmap>(pw::MakeError("unreadable"));
     if (!bitmap) continue;  // a record that went bad is left out of the story
     const StoryThing& at = plan.avatar_places[i];
-    auto sprite = std::make_shared<pw::Sprite>(
-        AvatarPictureTexture(std::move(bitmap).value(), std::move(record->SAvatarImage)));
+    auto sprite = AvatarPictureSprite(std::move(bitmap).value(), std::move(record->SAvatarImage));
     stage_->AddMirror(kKindAvatar, at.mirrored);
     stage_->AddAvatarNew(record->bAvatarNew);
     (void)stage_->LoadAvatarPicture(sprite, "AvatarImage" + std::to_string(k),

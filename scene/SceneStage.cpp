@@ -464,9 +464,10 @@ pw::Result<pw::Node*> SceneStage::LoadAvatarPicture(std::shared_ptr<const pw::Sp
   auto named = std::make_shared<pw::Sprite>(*picture);
   named->name = image_name;
   if (auto* image = node->GetComponent<pw::Image>()) image->sprite = named;
-  // The sizing rule: a new-style picture was measured in screen pixels.
-  const float w = static_cast<float>(picture->texture->width());
-  const float h = static_cast<float>(picture->texture->height());
+  // The sizing rule: a new-style picture was measured in screen pixels. The size is the whole
+  // picture's, of which a trimmed sprite holds the ink.
+  const float w = picture->full_size.x;
+  const float h = picture->full_size.y;
   pw::Vec2 size{w, h};
   if (avatar_new_.back()) {
     size = {std::trunc(options_.proportion.x * w), std::trunc(options_.proportion.y * h)};

@@ -79,15 +79,15 @@ DecodedAvatars DecodeAvatars(const SSaveData& record, int max_avatars, int max_i
     if (meanwhile) meanwhile();
     return DecodedAvatars(
         avatars,
-        pw::Result<pw::Bitmap>(pw::MakeError("the avatar pictures are over the stage's budget")));
+        pw::Result<pw::InkCut>(pw::MakeError("the avatar pictures are over the stage's budget")));
   }
-  std::vector<std::optional<pw::Result<pw::Bitmap>>> decoded(avatars);
+  std::vector<std::optional<pw::Result<pw::InkCut>>> decoded(avatars);
   pw::ParallelFor(
       static_cast<std::size_t>(avatars), std::min(avatars, kDecodeWorkers),
       [&](std::size_t i, int) {
         const std::string* text = TextAt(record.SAvatarImage, static_cast<int>(i));
-        decoded[i] = text ? DecodeAvatarPicture(*text)
-                          : pw::Result<pw::Bitmap>(pw::MakeError("no avatar picture"));
+        decoded[i] = text ? DecodeAvatarInk(*text)
+                          : pw::Result<pw::InkCut>(pw::MakeError("no avatar picture"));
       },
       meanwhile);
   DecodedAvatars out;
@@ -118,14 +118,12 @@ RebuildReport RebuildStage(SceneStage& stage, const SSaveData& record, DecodedAv
     decoded = DecodeAvatars(record, o.max_avatars, o.max_items, preload);
   }
   for (int i = 0; i < avatars; ++i) {
-    pw::Result<pw::Bitmap> picture = std::move(decoded[i]);
+    pw::Result<pw::InkCut> picture = std::move(decoded[i]);
     if (!picture) {
       ++report.skipped[kKindAvatar];
       continue;
     }
-    auto texture =
-        AvatarPictureTexture(std::move(picture).value(), *TextAt(record.SAvatarImage, i));
-    auto sprite = std::make_shared<pw::Sprite>(std::move(texture));
+    auto sprite = AvatarPictureSprite(std::move(picture).value(), *TextAt(record.SAvatarImage, i));
     stage.AddMirror(kKindAvatar, FlagAt(record.bMAvatar, i));
     stage.AddAvatarNew(record.AvatarNewAt(i));
     auto built = stage.LoadAvatarPicture(std::move(sprite), "SceneImage" + std::to_string(i),

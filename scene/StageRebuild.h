@@ -17,6 +17,7 @@
 
 #include "platform/base/Result.h"
 #include "platform/image/Bitmap.h"
+#include "platform/image/BitmapCut.h"
 
 #include "records/SSaveData.h"
 #include "scene/SceneStage.h"
@@ -37,9 +38,10 @@ int ReadableCount(const SSaveData& record, int kind, int max_avatars, int max_it
 RebuildReport RebuildStage(SceneStage& stage, const SSaveData& record);
 
 // The avatar pictures of a record, decoded ahead (a player readies its next frame while the
-// current one shows); entry i is avatar i. A record over the stage's picture budget
-// (StagePixels over kStagePixelBudget) decodes none: every entry is that error.
-using DecodedAvatars = std::vector<pw::Result<pw::Bitmap>>;
+// current one shows) and trimmed to their ink as the stage holds them (AvatarPicture.h); entry i
+// is avatar i. A record over the stage's picture budget (StagePixels over kStagePixelBudget)
+// decodes none: every entry is that error.
+using DecodedAvatars = std::vector<pw::Result<pw::InkCut>>;
 // `meanwhile` runs on the calling thread while the workers decode.
 DecodedAvatars DecodeAvatars(const SSaveData& record, int max_avatars, int max_items,
                              const std::function<void()>& meanwhile = {});

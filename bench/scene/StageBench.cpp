@@ -1,9 +1,16 @@
 // The scene stage filled to its limits: 20 avatars of a full capture (600 x 1200 PNG) and 100 of
 // each other kind, animated ones among them, spread over the whole catalogue (so every page of
-// every still atlas is in use). Prints: the rebuild of that scene from its record; frame times
-// on the software renderer at 1080 x 1920, idle and while a finger drags a thing, against a bare
-// SDL loop that draws the same textures at the same places; and the process's peak memory.
-// With a file name, also saves the full stage as drawn there (PNG).
+// every still atlas is in use). Prints: the first load a child waits for (from the tap on the
+// scene to the frame that shows it: the rebuild, which also loads the art it shows, and that
+// frame, which hands every picture to the renderer); the rebuild again with the art loaded;
+// frame times on the software renderer at 1080 x 1920, idle and while a finger drags a thing,
+// against a bare SDL loop that draws the same textures at the same places; and the process's peak
+// memory. With a file name, also saves the full stage as drawn there (PNG).
+//
+//   bench_scene_stage [--first-load] [FILE]
+//
+// --first-load stops after the first load and prints its wait and the peak memory: the figure to
+// compare in paired runs, in a second rather than a minute.
 
 #include <sys/resource.h>
 
@@ -191,29 +198,59 @@ double BareSdlFrameMs(const std::vector<Draw>& draws) {
 
 int main(int argc, char** argv) {
   using namespace pennywhim;
+  bool first_load_only = false;
+  const char* picture_file = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--first-load") {
+      first_load_only = true;
+    } else {
+      picture_file = argv[i];
+    }
+  }
   auto run = bench::StartSceneScreen("bench_scene_stage", kWidth, kHeight);
   pw::Harness& h = *run->harness;
   auto* sc = run->sc;
   const long rss_screen = PeakRssKb();
 
+  // The record as the app has it once the tap read it from its file.
   const SSaveData record = bench::FullRecord(*sc->Stage());
   std::vector<double> rebuilds;
+  double first_frame = 0;
   RebuildReport report;
   for (int run = 0; run < 5; ++run) {
     const auto t0 = Clock::now();
     report = sc->LoadScene(record);
     rebuilds.push_back(Ms(Clock::now() - t0));
     const long built = CurrentRssKb();
-    h.RunFrames(1);  // the previous run's nodes go at the end of the frame
+    // Drawn: every new picture goes to the renderer, and the previous run's nodes go at the end
+    // of the frame.
+    const auto t1 = Clock::now();
+    h.RunFrames(1);
+    if (run == 0) first_frame = Ms(Clock::now() - t1);
     std::fprintf(stderr, "rebuild %d: RSS %.1f MB built, %.1f MB drawn (peak %.1f)\n", run,
                  built / 1024.0, CurrentRssKb() / 1024.0, PeakRssKb() / 1024.0);
+    if (first_load_only) break;
   }
-  // The first run also loads what the stage shows (atlas pages, animations, bubble pictures).
-  const double cold = rebuilds.front();
-  std::vector<double> warm(rebuilds.begin() + 1, rebuilds.end());
-  std::sort(warm.begin(), warm.end());
   if (report.total_built() != 520)
     Fail("built " + std::to_string(report.total_built()) + " of 520");
+  // The first run also loads what the stage shows (atlas pages, animations, bubble pictures).
+  const double cold = rebuilds.front();
+  auto print_first_load = [&] {
+    std::printf(
+        "first load, tap to the stage shown: %.1f ms (target < 150): rebuild %.1f ms (loading the "
+        "art it shows), first frame %.1f ms\n",
+        cold + first_frame, cold, first_frame);
+  };
+  if (first_load_only) {
+    print_first_load();
+    std::printf(
+        "peak RSS: %.1f MB with the empty screen, %.1f MB with the full stage (target <= "
+        "270)\n",
+        rss_screen / 1024.0, PeakRssKb() / 1024.0);
+    return 0;
+  }
+  std::vector<double> warm(rebuilds.begin() + 1, rebuilds.end());
+  std::sort(warm.begin(), warm.end());
 
   h.RunFrames(10);
   auto time_frames = [&](const std::function<void(int)>& before) {
@@ -247,9 +284,9 @@ int main(int argc, char** argv) {
   const long rss_now = CurrentRssKb();
 
   // The full stage as drawn, for comparing pictures before and after a change.
-  if (argc > 1) {
+  if (picture_file) {
     h.RunFrames(1);
-    if (auto st = h.SaveScreenshot(argv[1]); !st) Fail(st.error().message);
+    if (auto st = h.SaveScreenshot(picture_file); !st) Fail(st.error().message);
   }
   const std::vector<Draw> draws = DrawList(h.world());
   const double bare = BareSdlFrameMs(draws);
@@ -257,10 +294,11 @@ int main(int argc, char** argv) {
   std::printf(
       "scene stage at %d x %d, software renderer: %d avatars (600 x 1200), %d other things\n",
       kWidth, kHeight, report.built[kKindAvatar], report.total_built() - report.built[kKindAvatar]);
+  print_first_load();
   std::printf(
-      "rebuild from its record: %.1f ms with the art already loaded (median of %zu; min %.1f, "
-      "max %.1f; target < 150), %.1f ms the first time (loading the art it shows)\n",
-      warm[warm.size() / 2], warm.size(), warm.front(), warm.back(), cold);
+      "rebuild from its record with the art already loaded: %.1f ms (median of %zu; min %.1f, "
+      "max %.1f)\n",
+      warm[warm.size() / 2], warm.size(), warm.front(), warm.back());
   std::printf("frame idle: %.2f ms; during a drag: %.2f ms\n", idle, drag);
   std::printf(
       "bare SDL loop, same %zu textured draws: %.2f ms; ratio idle %.2fx, drag %.2fx (target <= "
@@ -268,7 +306,7 @@ int main(int argc, char** argv) {
       draws.size(), bare, idle / bare, drag / bare);
   std::printf(
       "peak RSS: %.1f MB with the empty screen, %.1f MB with the full stage (now %.1f MB; target "
-      "< 300)\n",
+      "<= 270)\n",
       rss_screen / 1024.0, rss_full / 1024.0, rss_now / 1024.0);
   PrintTextureBytes(h.world());
   return 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace pw {
 namespace {
@@ -10,6 +11,34 @@ namespace {
 std::size_t RowStart(const Bitmap& b, int y) {
   const int stored = b.rows() == RowOrder::TopFirst ? y : b.height() - 1 - y;
   return static_cast<std::size_t>(stored) * b.stride();
+}
+
+// The alpha bytes of two RGBA pixels read as one word, whatever the byte order.
+std::uint64_t AlphaMask() {
+  const std::uint8_t bytes[8] = {0, 0, 0, 255, 0, 0, 0, 255};
+  std::uint64_t mask;
+  std::memcpy(&mask, bytes, sizeof mask);
+  return mask;
+}
+
+// Whether any of the eight RGBA pixels at `p` has alpha.
+bool AnyInkInEight(const std::uint8_t* p, std::uint64_t mask) {
+  std::uint64_t w[4];
+  std::memcpy(w, p, sizeof w);
+  return ((w[0] | w[1] | w[2] | w[3]) & mask) != 0;
+}
+
+// The first and last pixel of an RGBA row with alpha ({-1, -1} for none). A capture is mostly
+// clear rows and margins: those go eight pixels a step.
+std::pair<int, int> InkSpan(const std::uint8_t* row, int width, std::uint64_t mask) {
+  int first = 0;
+  while (first + 8 <= width && !AnyInkInEight(row + first * 4, mask)) first += 8;
+  while (first < width && row[first * 4 + 3] == 0) ++first;
+  if (first == width) return {-1, -1};
+  int last = width - 1;
+  while (last - 8 >= first && !AnyInkInEight(row + (last - 7) * 4, mask)) last -= 8;
+  while (row[last * 4 + 3] == 0) --last;
+  return {first, last};
 }
 
 }  // namespace
@@ -38,15 +67,10 @@ InkCut CutToInk(Bitmap picture) {
     return cut;
   }
   int left = picture.width(), right = -1, top = picture.height(), bottom = -1;
+  const std::uint64_t mask = AlphaMask();
   for (int y = 0; y < picture.height(); ++y) {
     const std::uint8_t* row = picture.data().data() + RowStart(picture, y);
-    int first = -1, last = -1;
-    for (int x = 0; x < picture.width(); ++x) {
-      if (row[x * 4 + 3] != 0) {
-        if (first < 0) first = x;
-        last = x;
-      }
-    }
+    const auto [first, last] = InkSpan(row, picture.width(), mask);
     if (first < 0) continue;
     left = std::min(left, first);
     right = std::max(right, last);

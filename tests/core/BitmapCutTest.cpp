@@ -66,5 +66,24 @@ TEST(BitmapCutTest, CropsAreClampedAndAPictureWithoutAlphaIsAllInk) {
   EXPECT_EQ(rgb.x, 0);
 }
 
+// Wide rows are searched eight pixels a step: ink on either side of every step's edge, and at the
+// row's ends, is found where it is.
+TEST(BitmapCutTest, InkIsFoundAtEveryColumnOfAWideRow) {
+  const int w = 37, h = 3;
+  for (int a = 0; a < w; ++a) {
+    for (int b : {a, a + 1, a + 7, a + 8, a + 9, w - 1}) {
+      if (b < a || b >= w) continue;
+      Bitmap picture(w, h);
+      picture.SetPixel(a, 1, {9, 9, 9, 1});
+      picture.SetPixel(b, 1, {9, 9, 9, 255});
+      const InkCut cut = CutToInk(picture);
+      EXPECT_EQ(cut.x, a) << a << "-" << b;
+      EXPECT_EQ(cut.y, 1) << a << "-" << b;
+      EXPECT_EQ(cut.pixels.width(), b - a + 1) << a << "-" << b;
+      EXPECT_EQ(cut.pixels.height(), 1) << a << "-" << b;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pw
