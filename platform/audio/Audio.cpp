@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/audio/AudioMixerState.h"
+#include "platform/audio/DeviceClose.h"
 #include "platform/base/FileBytes.h"
 
 namespace pw {
@@ -56,6 +57,7 @@ Audio::~Audio() {
     if (auto clip = weak.lock()) clip->decoded_.reset();
   }
   mixer_->open = false;
+  DetachAudioCallbacks();
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
