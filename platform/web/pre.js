@@ -4,6 +4,7 @@
 // from the page (Module.pwJourney and Module.arguments, set by page/pennywhim-page.js).
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
+  pwWatchWriteBacks();
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
   FS.mkdir('/gallery');
@@ -26,9 +27,49 @@ Module.preRun.push(function () {
 
 // One write-back at a time; each caller waits for one that starts after its change.
 let pwSyncChain = Promise.resolve();
+// IDBFS writes a write-back in one transaction, so a refused one leaves IndexedDB as it was. But
+// it hears of a refusal only by a failed request (and then reports no error), never by an abort:
+// a full quota aborts the transaction at its commit, and the write-back would never end. So the
+// write-back's transactions are watched here too.
+// (IDBFS is defined after this file, so the watch is set up before the mount, in preRun.)
+let pwSyncRefused = null;
+function pwWatchWriteBacks() {
+  const pwGetDB = IDBFS.getDB;
+  IDBFS.getDB = function (name, callback) {
+  pwGetDB(name, function (error, db) {
+    if (db && !db.pwWatched) {
+      db.pwWatched = true;
+      const transaction = db.transaction;
+      db.transaction = function (stores, mode) {
+        const t = transaction.apply(db, arguments);
+        if (mode === 'readwrite') {
+          const refuse = () => pwSyncRefused && pwSyncRefused(t.error || new Error('IndexedDB refused the write'));
+          t.addEventListener('abort', refuse);
+          // IDBFS would go on with the rest and commit a torn write-back: all of it or none.
+          t.addEventListener('error', () => {
+            refuse();
+            try { t.abort(); } catch (e) {}
+          });
+        }
+        return t;
+      };
+    }
+    callback(error, db);
+  });
+  };
+}
 Module.pwSyncData = function () {
   const run = pwSyncChain.then(() => new Promise((resolve, reject) => {
-    FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
+    let refusal = null;
+    let ended = false;
+    const end = (error) => {
+      if (ended) return;
+      ended = true;
+      pwSyncRefused = null;
+      error ? reject(error) : resolve();
+    };
+    pwSyncRefused = (error) => { refusal = refusal || error; end(refusal); };
+    FS.syncfs(false, (error) => end(error || refusal));
   }));
   pwSyncChain = run.catch(() => {});
   return run;

@@ -5,6 +5,7 @@
 //   two-tabs    a second tab says the app is open elsewhere, starts nothing, and starts once the
 //               first one is closed
 //   hidden      the tab hidden writes the work in progress at once; shown again, the screen goes on
+//   damaged     a damaged record put into IndexedDB goes aside into Avatar.unreadable; the rest loads
 //   node tools/web/app-tests.mjs [--root build-web/bin] [--out DIR] [NAME ...]
 // Prints "NAME: passed" or what failed; exits 1 when any failed.
 import { spawn, execFileSync } from 'node:child_process';
@@ -95,6 +96,28 @@ async function kept(page) {
     return { state: registration.active.state, version, missing };
   });
 }
+
+// The contents of the files below `folder` of the data directory, as IndexedDB holds them.
+const storedContents = (page, folder) => page.evaluate((folder) => new Promise((resolve, reject) => {
+  const open = indexedDB.open('/data');
+  open.onerror = () => reject(open.error);
+  open.onsuccess = () => {
+    const db = open.result;
+    const store = db.transaction('FILE_DATA').objectStore('FILE_DATA');
+    const all = {};
+    const cursor = store.openCursor();
+    cursor.onerror = () => reject(cursor.error);
+    cursor.onsuccess = () => {
+      const c = cursor.result;
+      if (!c) { db.close(); return resolve(all); }
+      const key = String(c.key);
+      if (key.startsWith(folder + '/') && c.value.contents) {
+        all[key] = Array.from(new Uint8Array(c.value.contents.buffer || c.value.contents)).join(',');
+      }
+      c.continue();
+    };
+  };
+}), folder);
 
 // The files of the data directory as IndexedDB holds them.
 const storedFiles = (page) => page.evaluate(() => new Promise((resolve, reject) => {
@@ -263,6 +286,46 @@ const tests = {
       await second.waitForSelector('#open-elsewhere', { state: 'detached', timeout });
       await outcome(second, 'the second tab after the first was closed');
       return 'the second tab waited, said so in French, and started once the first was closed';
+    } finally {
+      await context.close();
+      await stopServer(server);
+    }
+  },
+
+  async damaged() {
+    const { server, address } = await startServer();
+    const context = await newContext();
+    try {
+      const page = await context.newPage();
+      await touchable(page, context);
+      await page.goto(`${address}?play=avatar_save_one.pwscript`);
+      await outcome(page, 'the save of one avatar');
+      const good = await storedContents(page, '/data/Avatar');
+      // The app closed, a page of the same origin that is not the app writes a second record of
+      // garbage, as IDBFS keeps a file.
+      await page.goto(new URL("journeys/avatar_save_one.pwscript", address).href);
+      const garbage = Array.from({ length: 700 }, (_, i) => (i * 37 + 11) & 255);
+      await page.evaluate((garbage) => new Promise((resolve, reject) => {
+        const open = indexedDB.open('/data');
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const t = open.result.transaction('FILE_DATA', 'readwrite');
+          t.objectStore('FILE_DATA').put(
+            { timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(garbage) }, '/data/Avatar/1');
+          t.oncomplete = () => { open.result.close(); resolve(); };
+          t.onerror = () => reject(t.error);
+        };
+      }), garbage);
+      await page.goto(`${address}?play=damaged_record_aside.pwscript`);
+      await outcome(page, 'the load over the damaged record');
+      const shot = await page.evaluate(() => Array.from(Module.FS.readFile('/journey/out/damaged-aside.png')));
+      fs.writeFileSync(path.join(out, 'damaged-aside.png'), Buffer.from(shot));
+      const aside = Object.values(await storedContents(page, '/data/Avatar.unreadable'));
+      expect(aside.length === 1 && aside[0] === garbage.join(','),
+             'IndexedDB does not hold the damaged record, as it was, in Avatar.unreadable');
+      expect(JSON.stringify(await storedContents(page, '/data/Avatar')) === JSON.stringify(good),
+             'the good record is not in IndexedDB as it was');
+      return 'the damaged record went aside into Avatar.unreadable, in IndexedDB too; the good one loaded';
     } finally {
       await context.close();
       await stopServer(server);
