@@ -68,7 +68,12 @@ Module.pwSyncData = function () {
       if (ended) return;
       ended = true;
       pwSyncRefused = null;
-      error ? reject(error) : resolve();
+      if (!error) return resolve();
+      // What the browser refused is not kept: the data directory goes back to what IndexedDB
+      // holds, as a failed write on the desktop leaves the file as it was. Left in memory, a
+      // refused change would go into every later write-back and have each refused in turn,
+      // even one that deletes a work to make room.
+      FS.syncfs(true, () => reject(error));
     };
     pwSyncRefused = (error) => { refusal = refusal || error; end(refusal); };
     FS.syncfs(false, (error) => end(error || refusal));

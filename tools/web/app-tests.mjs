@@ -118,12 +118,31 @@ const storedContents = (page, folder) => page.evaluate((folder) => new Promise((
       if (!c) { db.close(); return resolve(all); }
       const key = String(c.key);
       if (key.startsWith(folder + '/') && c.value.contents) {
-        all[key] = Array.from(new Uint8Array(c.value.contents.buffer || c.value.contents)).join(',');
+        // IDBFS keeps a view of a longer buffer: only the view's bytes are the file.
+        const contents = c.value.contents;
+        const bytes = ArrayBuffer.isView(contents)
+          ? new Uint8Array(contents.buffer, contents.byteOffset, contents.byteLength) : new Uint8Array(contents);
+        all[key] = Array.from(bytes).join(',');
       }
       c.continue();
     };
   };
 }), folder);
+
+// The contents of the files below `folder` as the running page holds them (a path: bytes).
+const memoryContents = (page, folder) => page.evaluate((folder) => {
+  const all = {};
+  const walk = (at) => {
+    for (const entry of Module.FS.readdir(at)) {
+      if (entry === '.' || entry === '..') continue;
+      const full = at + '/' + entry;
+      if (Module.FS.isDir(Module.FS.stat(full).mode)) walk(full);
+      else all[full] = Array.from(Module.FS.readFile(full)).join(',');
+    }
+  };
+  walk(folder);
+  return all;
+}, folder);
 
 // The files of the data directory as IndexedDB holds them.
 const storedFiles = (page) => page.evaluate(() => new Promise((resolve, reject) => {
@@ -424,6 +443,12 @@ const tests = {
       for (const file of Object.keys(before)) {
         expect(after[file] === before[file], `${file} in IndexedDB is not as it was before the refused save`);
       }
+      // The app's avatars are what was kept, as on the desktop after a failed write. (A write
+      // still waiting for its write-back when the journey ends, as the recovery record's may
+      // be, is not looked at.)
+      const sorted = (files) => JSON.stringify(Object.entries(files).sort());
+      expect(sorted(await memoryContents(page, '/data/Avatar')) === sorted(await storedContents(page, '/data/Avatar')),
+             'the app\'s avatars are not what IndexedDB kept, but what it refused');
       return `quota ${(usage / 1048576).toFixed(1)} MiB, all of it used: the save was refused with ` +
              `the app's notice; IndexedDB's ${files.length} entries as they were`;
     } finally {
