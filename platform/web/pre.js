@@ -35,6 +35,7 @@ let pwSyncChain = Promise.resolve();
 // write-back's transactions are watched here too.
 // (IDBFS is defined after this file, so the watch is set up before the mount, in preRun.)
 let pwSyncRefused = null;
+let pwSyncPuts = new Map();
 function pwWatchWriteBacks() {
   const pwGetDB = IDBFS.getDB;
   IDBFS.getDB = function (name, callback) {
@@ -45,6 +46,17 @@ function pwWatchWriteBacks() {
       db.transaction = function (stores, mode) {
         const t = transaction.apply(db, arguments);
         if (mode === 'readwrite') {
+          // What the write-back puts, and the time of each change, to take back if refused.
+          const objectStore = t.objectStore;
+          t.objectStore = function () {
+            const store = objectStore.apply(t, arguments);
+            const put = store.put;
+            store.put = function (entry, path) {
+              pwSyncPuts.set(path, entry.timestamp);
+              return put.apply(store, arguments);
+            };
+            return store;
+          };
           const refuse = () => pwSyncRefused && pwSyncRefused(t.error || new Error('IndexedDB refused the write'));
           t.addEventListener('abort', refuse);
           // IDBFS would go on with the rest and commit a torn write-back: all of it or none.
@@ -60,6 +72,42 @@ function pwWatchWriteBacks() {
   });
   };
 }
+// What the browser refused is not kept: each file or folder the refused write-back put goes back
+// to what IndexedDB holds (or away, if it holds none), as a failed write on the desktop leaves the
+// old file. Left in memory, a refused change would go into every later write-back and have each
+// refused in turn, even one that deletes a work to make room. A file changed again since is left
+// to the write-back that follows.
+function pwTakeBack(puts, done) {
+  IDBFS.getDB('/data', function (error, db) {
+    if (error) return done();
+    const t = db.transaction([IDBFS.DB_STORE_NAME], 'readonly');
+    const store = t.objectStore(IDBFS.DB_STORE_NAME);
+    // Deepest first: a folder goes after what was in it.
+    Array.from(puts.keys()).sort().reverse().forEach(function (path) {
+      store.get(path).onsuccess = function (event) {
+        const kept = event.target.result;
+        try {
+          const now = FS.stat(path);
+          if (FS.isDir(now.mode)) {
+            // (A folder's time changes with what goes in or out of it.)
+            if (!kept) FS.rmdir(path);
+          } else if (now.mtime.getTime() === puts.get(path).getTime()) {
+            if (!kept) {
+              FS.unlink(path);
+            } else {
+              FS.writeFile(path, kept.contents);
+              FS.utime(path, kept.timestamp, kept.timestamp);
+            }
+          }
+        } catch (e) {
+          // Gone since, or a folder with something new in it: the next write-back has it.
+        }
+      };
+    });
+    t.oncomplete = t.onerror = t.onabort = function () { done(); };
+  });
+}
+
 Module.pwSyncData = function () {
   const run = pwSyncChain.then(() => new Promise((resolve, reject) => {
     let refusal = null;
@@ -69,12 +117,9 @@ Module.pwSyncData = function () {
       ended = true;
       pwSyncRefused = null;
       if (!error) return resolve();
-      // What the browser refused is not kept: the data directory goes back to what IndexedDB
-      // holds, as a failed write on the desktop leaves the file as it was. Left in memory, a
-      // refused change would go into every later write-back and have each refused in turn,
-      // even one that deletes a work to make room.
-      FS.syncfs(true, () => reject(error));
+      pwTakeBack(pwSyncPuts, () => reject(error));
     };
+    pwSyncPuts = new Map();
     pwSyncRefused = (error) => { refusal = refusal || error; end(refusal); };
     FS.syncfs(false, (error) => end(error || refusal));
   }));

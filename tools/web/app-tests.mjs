@@ -466,7 +466,20 @@ const tests = {
         const context = await newContext();
         try {
           let page = await context.newPage();
-          await touchable(page, context);
+          // The recovery record in IndexedDB before the child goes on to save, as seconds after
+          // a change it is.
+          const recoveryKept = () => page.evaluate(async () => {
+            if (!Module.FS.analyzePath('/journey/out/edited.png').exists) return;
+            const has = () => new Promise((resolve) => {
+              const open = indexedDB.open('/data');
+              open.onsuccess = () => {
+                const r = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').getKey('/data/Recovery/Avatar');
+                r.onsuccess = () => { open.result.close(); resolve(r.result !== undefined); };
+              };
+            });
+            while (!(await has())) await new Promise((resolve) => setTimeout(resolve, 100));
+          });
+          await touchable(page, context, () => recoveryKept());
           await page.goto(`${address}?play=avatar_save_one.pwscript`);
           await outcome(page, 'the save of one avatar');
           const old = await storedContents(page, '/data/Avatar');
