@@ -67,7 +67,8 @@ test-web: web test-web-unit
 	node tools/web/app-tests.mjs --root $(WEB_BUILD)/bin --out $(WEB_BUILD)/app-tests
 
 # The web app as a family keeps it: offline, updated between visits, installable, one tab at a
-# time, paused when hidden (tools/web/app-tests.mjs); and how quickly it opens.
+# time, paused when hidden; its works through a damaged record, a full storage and a page closed
+# mid-save; two fingers, Escape and Back (tools/web/app-tests.mjs); and how quickly it opens.
 test-web-app: web
 	node tools/web/app-tests.mjs --root $(WEB_BUILD)/bin --out $(WEB_BUILD)/app-tests
 

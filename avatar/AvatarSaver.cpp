@@ -8,6 +8,7 @@
 #include "platform/core/Services.h"
 #include "platform/core/World.h"
 #include "platform/render/DisplayRenderer.h"
+#include "platform/storage/Durable.h"
 #include "platform/tasks/TaskScheduler.h"
 
 namespace pennywhim {
@@ -57,6 +58,15 @@ void AvatarSaver::Save(const AvatarLooks& looks, std::function<void(pw::Status)>
 pw::Task AvatarSaver::CreateAvatarImage(ASaveData record, std::function<void(pw::Status)> done) {
   co_await pw::EndOfFrame();
   pw::Status st = CaptureAndWrite(record);
+  // In the browser the record counts as saved once IndexedDB has it, at a frame's end; a full
+  // quota refuses it there.
+  if (st.ok()) {
+    const int ask = pw::LastDurableAsk();
+    pw::WriteBack state;
+    while ((state = pw::WriteBackOf(ask)) == pw::WriteBack::kPending) co_await pw::NextFrame();
+    if (state == pw::WriteBack::kRefused)
+      st = pw::MakeError("the browser's storage refused the save");
+  }
   busy_ = false;
   if (done) done(st);
 }

@@ -21,4 +21,12 @@ Status MakeDurable();
 // says whether one is still unfinished. (Nothing to do on the desktop.)
 bool ServeDurableWrites();
 
+// A main-thread write cannot wait for its write-back (see MakeDurable), so whoever must know that
+// it was kept takes the number of the last write-back asked for and looks at it on later frames.
+// Every write-back writes the whole data directory, so a later one that succeeds keeps an earlier
+// change too. (On the desktop every write is kept as it returns.)
+enum class WriteBack { kPending, kKept, kRefused };
+int LastDurableAsk();
+WriteBack WriteBackOf(int ask);
+
 }  // namespace pw

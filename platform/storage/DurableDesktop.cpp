@@ -11,4 +11,8 @@ Status MakeDurable() { return Status::Ok(); }
 
 bool ServeDurableWrites() { return false; }
 
+int LastDurableAsk() { return 0; }
+
+WriteBack WriteBackOf(int) { return WriteBack::kKept; }
+
 }  // namespace pw

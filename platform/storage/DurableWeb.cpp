@@ -14,18 +14,20 @@ namespace {
 std::atomic<int> asked{0};     // write-backs asked for so far
 std::atomic<int> started{0};   // the last one the main thread started
 std::atomic<int> finished{0};  // the last one that ended
-std::atomic<int> failed{0};    // the last one that failed
+std::atomic<int> kept{0};      // the last one that succeeded, which keeps every one before it
 }  // namespace
 
 // The page mounts IndexedDB at the data directory and keeps one write-back running at a time
-// (platform/web/pre.js, Module.pwSyncData). When it ends, `done` (and `failures` if it failed)
-// are set to `number`.
-EM_JS(void, pw_sync_data, (int number, int* done, int* failures), {
+// (platform/web/pre.js, Module.pwSyncData). When it ends, `done` is set to `number`, and
+// `successes` too when the browser kept it.
+EM_JS(void, pw_sync_data, (int number, int* done, int* successes), {
   Module.pwSyncData().then(
-      function() { Atomics.store(HEAP32, done >> 2, number); },
+      function() {
+        Atomics.store(HEAP32, successes >> 2, number);
+        Atomics.store(HEAP32, done >> 2, number);
+      },
       function(error) {
         console.error('pennywhim: the browser did not keep a change: ' + error);
-        Atomics.store(HEAP32, failures >> 2, number);
         Atomics.store(HEAP32, done >> 2, number);
       });
 });
@@ -46,9 +48,25 @@ Status MakeDurable() {
   if (emscripten_is_main_runtime_thread()) return Status::Ok();
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (finished.load() < mine && std::chrono::steady_clock::now() < limit) ::usleep(2000);
-  if (finished.load() < mine) return MakeError("the browser's storage did not answer");
-  if (failed.load() >= mine) return MakeError("the browser's storage refused the write");
+  switch (WriteBackOf(mine)) {
+    case WriteBack::kPending:
+      return MakeError("the browser's storage did not answer");
+    case WriteBack::kRefused:
+      return MakeError("the browser's storage refused the write");
+    case WriteBack::kKept:
+      break;
+  }
   return Status::Ok();
+}
+
+int LastDurableAsk() { return pw_durable_by_file_system() ? 0 : asked.load(); }
+
+WriteBack WriteBackOf(int ask) {
+  // `finished` first: a write-back that kept the change says so before it says it ended.
+  const int ended = finished.load();
+  if (kept.load() >= ask) return WriteBack::kKept;
+  // The write-back that took this change in has ended without keeping it.
+  return ended >= ask ? WriteBack::kRefused : WriteBack::kPending;
 }
 
 bool ServeDurableWrites() {
@@ -56,7 +74,7 @@ bool ServeDurableWrites() {
   const int wanted = asked.load();
   if (wanted > started.load() && finished.load() == started.load()) {
     started.store(wanted);
-    pw_sync_data(wanted, reinterpret_cast<int*>(&finished), reinterpret_cast<int*>(&failed));
+    pw_sync_data(wanted, reinterpret_cast<int*>(&finished), reinterpret_cast<int*>(&kept));
   }
   return finished.load() < asked.load();
 }

@@ -4,6 +4,7 @@
 // from the page (Module.pwJourney and Module.arguments, set by page/pennywhim-page.js).
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
+  pwWatchWriteBacks();
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
   FS.mkdir('/gallery');
@@ -28,9 +29,99 @@ Module.preRun.push(function () {
 
 // One write-back at a time; each caller waits for one that starts after its change.
 let pwSyncChain = Promise.resolve();
+// IDBFS writes a write-back in one transaction, so a refused one leaves IndexedDB as it was. But
+// it hears of a refusal only by a failed request (and then reports no error), never by an abort:
+// a full quota aborts the transaction at its commit, and the write-back would never end. So the
+// write-back's transactions are watched here too.
+// (IDBFS is defined after this file, so the watch is set up before the mount, in preRun.)
+let pwSyncRefused = null;
+let pwSyncPuts = new Map();
+function pwWatchWriteBacks() {
+  const pwGetDB = IDBFS.getDB;
+  IDBFS.getDB = function (name, callback) {
+  pwGetDB(name, function (error, db) {
+    if (db && !db.pwWatched) {
+      db.pwWatched = true;
+      const transaction = db.transaction;
+      db.transaction = function (stores, mode) {
+        const t = transaction.apply(db, arguments);
+        if (mode === 'readwrite') {
+          // What the write-back puts, and the time of each change, to take back if refused.
+          const objectStore = t.objectStore;
+          t.objectStore = function () {
+            const store = objectStore.apply(t, arguments);
+            const put = store.put;
+            store.put = function (entry, path) {
+              pwSyncPuts.set(path, entry.timestamp);
+              return put.apply(store, arguments);
+            };
+            return store;
+          };
+          const refuse = () => pwSyncRefused && pwSyncRefused(t.error || new Error('IndexedDB refused the write'));
+          t.addEventListener('abort', refuse);
+          // IDBFS would go on with the rest and commit a torn write-back: all of it or none.
+          t.addEventListener('error', () => {
+            refuse();
+            try { t.abort(); } catch (e) {}
+          });
+        }
+        return t;
+      };
+    }
+    callback(error, db);
+  });
+  };
+}
+// What the browser refused is not kept: each file or folder the refused write-back put goes back
+// to what IndexedDB holds (or away, if it holds none), as a failed write on the desktop leaves the
+// old file. Left in memory, a refused change would go into every later write-back and have each
+// refused in turn, even one that deletes a work to make room. A file changed again since is left
+// to the write-back that follows.
+function pwTakeBack(puts, done) {
+  IDBFS.getDB('/data', function (error, db) {
+    if (error) return done();
+    const t = db.transaction([IDBFS.DB_STORE_NAME], 'readonly');
+    const store = t.objectStore(IDBFS.DB_STORE_NAME);
+    // Deepest first: a folder goes after what was in it.
+    Array.from(puts.keys()).sort().reverse().forEach(function (path) {
+      store.get(path).onsuccess = function (event) {
+        const kept = event.target.result;
+        try {
+          const now = FS.stat(path);
+          if (FS.isDir(now.mode)) {
+            // (A folder's time changes with what goes in or out of it.)
+            if (!kept) FS.rmdir(path);
+          } else if (now.mtime.getTime() === puts.get(path).getTime()) {
+            if (!kept) {
+              FS.unlink(path);
+            } else {
+              FS.writeFile(path, kept.contents);
+              FS.utime(path, kept.timestamp, kept.timestamp);
+            }
+          }
+        } catch (e) {
+          // Gone since, or a folder with something new in it: the next write-back has it.
+        }
+      };
+    });
+    t.oncomplete = t.onerror = t.onabort = function () { done(); };
+  });
+}
+
 Module.pwSyncData = function () {
   const run = pwSyncChain.then(() => new Promise((resolve, reject) => {
-    FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
+    let refusal = null;
+    let ended = false;
+    const end = (error) => {
+      if (ended) return;
+      ended = true;
+      pwSyncRefused = null;
+      if (!error) return resolve();
+      pwTakeBack(pwSyncPuts, () => reject(error));
+    };
+    pwSyncPuts = new Map();
+    pwSyncRefused = (error) => { refusal = refusal || error; end(refusal); };
+    FS.syncfs(false, (error) => end(error || refusal));
   }));
   pwSyncChain = run.catch(() => {});
   return run;

@@ -5,6 +5,13 @@
 //   two-tabs    a second tab says the app is open elsewhere, starts nothing, and starts once the
 //               first one is closed
 //   hidden      the tab hidden writes the work in progress at once; shown again, the screen goes on
+//   damaged     a damaged record put into IndexedDB goes aside into Avatar.unreadable; the rest loads
+//   full        with the browser's storage full a save fails with the app's notice and IndexedDB
+//               stays as it was
+//   interrupted the page closed, or reloaded, while a save is on its way into IndexedDB: the next
+//               load reads the record saved before and asks whether to continue the work
+//   touch       one finger drags; a second one put down meanwhile is ignored
+//   back        Escape and the browser's Back are the back key, and the page stays
 //   node tools/web/app-tests.mjs [--root build-web/bin] [--out DIR] [NAME ...]
 // Prints "NAME: passed" or what failed; exits 1 when any failed.
 import { spawn, execFileSync } from 'node:child_process';
@@ -96,6 +103,47 @@ async function kept(page) {
   });
 }
 
+// The contents of the files below `folder` of the data directory, as IndexedDB holds them.
+const storedContents = (page, folder) => page.evaluate((folder) => new Promise((resolve, reject) => {
+  const open = indexedDB.open('/data');
+  open.onerror = () => reject(open.error);
+  open.onsuccess = () => {
+    const db = open.result;
+    const store = db.transaction('FILE_DATA').objectStore('FILE_DATA');
+    const all = {};
+    const cursor = store.openCursor();
+    cursor.onerror = () => reject(cursor.error);
+    cursor.onsuccess = () => {
+      const c = cursor.result;
+      if (!c) { db.close(); return resolve(all); }
+      const key = String(c.key);
+      if (key.startsWith(folder + '/') && c.value.contents) {
+        // IDBFS keeps a view of a longer buffer: only the view's bytes are the file.
+        const contents = c.value.contents;
+        const bytes = ArrayBuffer.isView(contents)
+          ? new Uint8Array(contents.buffer, contents.byteOffset, contents.byteLength) : new Uint8Array(contents);
+        all[key] = Array.from(bytes).join(',');
+      }
+      c.continue();
+    };
+  };
+}), folder);
+
+// The contents of the files below `folder` as the running page holds them (a path: bytes).
+const memoryContents = (page, folder) => page.evaluate((folder) => {
+  const all = {};
+  const walk = (at) => {
+    for (const entry of Module.FS.readdir(at)) {
+      if (entry === '.' || entry === '..') continue;
+      const full = at + '/' + entry;
+      if (Module.FS.isDir(Module.FS.stat(full).mode)) walk(full);
+      else all[full] = Array.from(Module.FS.readFile(full)).join(',');
+    }
+  };
+  walk(folder);
+  return all;
+}, folder);
+
 // The files of the data directory as IndexedDB holds them.
 const storedFiles = (page) => page.evaluate(() => new Promise((resolve, reject) => {
   const open = indexedDB.open('/data');
@@ -112,6 +160,51 @@ const storedFiles = (page) => page.evaluate(() => new Promise((resolve, reject) 
 function expect(condition, why) {
   if (!condition) throw new Error(why);
 }
+
+// A file the journey wrote into its output folder, in the page's memory file system.
+const outFile = async (page, name) =>
+  Buffer.from(await page.evaluate((name) => Array.from(Module.FS.readFile('/journey/out/' + name)), name));
+
+// Resolves once the journey has written `name` (a shot or tree that says it is ready for the
+// runner), or gives up with its outcome.
+async function journeyReached(page, name) {
+  await page.waitForFunction((name) => {
+    if (window.pwResult !== undefined) return true;
+    try {
+      return Module.FS.analyzePath('/journey/out/' + name).exists;
+    } catch (e) {
+      return false;
+    }
+  }, name, { timeout, polling: 50 });
+  if (await page.evaluate(() => window.pwResult !== undefined)) {
+    await outcome(page, `the journey before ${name}`);
+    throw new Error(`the journey ended before it wrote ${name}`);
+  }
+}
+
+// The first node called `name` in a tree the journey wrote (`tree FILE`).
+function nodeOf(tree, name) {
+  const walk = (node) => {
+    if (node.name === name) return node;
+    for (const child of node.children || []) {
+      const found = walk(child);
+      if (found) return found;
+    }
+    return null;
+  };
+  for (const root of tree.roots) {
+    const found = walk(root);
+    if (found) return found;
+  }
+  throw new Error(`no ${name} in the journey's tree`);
+}
+
+// The centre of a node's window rectangle, and the page's points per canvas pixel.
+const centreOf = (node) => ({ x: node.rect[0] + node.rect[2] / 2, y: node.rect[1] + node.rect[3] / 2 });
+const canvasScale = (page) => page.evaluate(() => {
+  const box = Module.canvas.getBoundingClientRect();
+  return { left: box.left, top: box.top, x: box.width / Module.canvas.width, y: box.height / Module.canvas.height };
+});
 
 const tests = {
   async offline() {
@@ -263,6 +356,274 @@ const tests = {
       await second.waitForSelector('#open-elsewhere', { state: 'detached', timeout });
       await outcome(second, 'the second tab after the first was closed');
       return 'the second tab waited, said so in French, and started once the first was closed';
+    } finally {
+      await context.close();
+      await stopServer(server);
+    }
+  },
+
+  async damaged() {
+    const { server, address } = await startServer();
+    const context = await newContext();
+    try {
+      const page = await context.newPage();
+      await touchable(page, context);
+      await page.goto(`${address}?play=avatar_save_one.pwscript`);
+      await outcome(page, 'the save of one avatar');
+      const good = await storedContents(page, '/data/Avatar');
+      // The app closed, a page of the same origin that is not the app writes a second record of
+      // garbage, as IDBFS keeps a file.
+      await page.goto(new URL("journeys/avatar_save_one.pwscript", address).href);
+      const garbage = Array.from({ length: 700 }, (_, i) => (i * 37 + 11) & 255);
+      await page.evaluate((garbage) => new Promise((resolve, reject) => {
+        const open = indexedDB.open('/data');
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const t = open.result.transaction('FILE_DATA', 'readwrite');
+          t.objectStore('FILE_DATA').put(
+            { timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(garbage) }, '/data/Avatar/1');
+          t.oncomplete = () => { open.result.close(); resolve(); };
+          t.onerror = () => reject(t.error);
+        };
+      }), garbage);
+      await page.goto(`${address}?play=damaged_record_aside.pwscript`);
+      await outcome(page, 'the load over the damaged record');
+      const shot = await page.evaluate(() => Array.from(Module.FS.readFile('/journey/out/damaged-aside.png')));
+      fs.writeFileSync(path.join(out, 'damaged-aside.png'), Buffer.from(shot));
+      const aside = Object.values(await storedContents(page, '/data/Avatar.unreadable'));
+      expect(aside.length === 1 && aside[0] === garbage.join(','),
+             'IndexedDB does not hold the damaged record, as it was, in Avatar.unreadable');
+      expect(JSON.stringify(await storedContents(page, '/data/Avatar')) === JSON.stringify(good),
+             'the good record is not in IndexedDB as it was');
+      return 'the damaged record went aside into Avatar.unreadable, in IndexedDB too; the good one loaded';
+    } finally {
+      await context.close();
+      await stopServer(server);
+    }
+  },
+
+  async full() {
+    const { server, address } = await startServer();
+    // A profile on disk, opened twice: chromium takes a quota that DevTools sets for an origin
+    // only when it opens the origin's IndexedDB, and an incognito one stays open as long as
+    // its browser runs.
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pennywhim-profile-'));
+    const launch = () => chromium.launchPersistentContext(profile, {
+      executablePath: browserPath, headless: true, args: browserArgs,
+      viewport: { width: 540, height: 960 }, hasTouch: true,
+    });
+    let context = null;
+    try {
+      context = await launch();
+      let page = await context.newPage();
+      await touchable(page, context);
+      await page.goto(`${address}?play=avatar_save_one.pwscript`);
+      await outcome(page, 'the save of one avatar');
+      const before = await storedContents(page, '/data');
+      const files = await storedFiles(page);
+      await context.close();
+
+      // The origin's quota no bigger than what it holds already: every write that adds a byte
+      // is refused at its commit.
+      context = await launch();
+      page = await context.newPage();
+      const cdp = await touchable(page, context);
+      const origin = new URL(address).origin;
+      const { usage } = await cdp.send('Storage.getUsageAndQuota', { origin });
+      await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: usage });
+      await page.goto(`${address}?play=avatar_save_refused.pwscript`);
+      await outcome(page, 'the save into a full storage');
+      const notice = nodeOf(JSON.parse(await outFile(page, 'refused.json')), 'Txt_Info').text;
+      expect(notice === 'The Avatar could not be saved.\n\nPlease try again.',
+             `the app did not give its failure notice, but ${JSON.stringify(notice)}`);
+      fs.writeFileSync(path.join(out, 'full-refused.png'), await outFile(page, 'refused.png'));
+      expect(JSON.stringify(await storedFiles(page)) === JSON.stringify(files),
+             'IndexedDB holds other files than before the refused save');
+      const after = await storedContents(page, '/data');
+      for (const file of Object.keys(before)) {
+        expect(after[file] === before[file], `${file} in IndexedDB is not as it was before the refused save`);
+      }
+      // The app's avatars are what was kept, as on the desktop after a failed write. (A write
+      // still waiting for its write-back when the journey ends, as the recovery record's may
+      // be, is not looked at.)
+      const sorted = (files) => JSON.stringify(Object.entries(files).sort());
+      expect(sorted(await memoryContents(page, '/data/Avatar')) === sorted(await storedContents(page, '/data/Avatar')),
+             'the app\'s avatars are not what IndexedDB kept, but what it refused');
+      return `quota ${(usage / 1048576).toFixed(1)} MiB, all of it used: the save was refused with ` +
+             `the app's notice; IndexedDB's ${files.length} entries as they were`;
+    } finally {
+      if (context) await context.close();
+      await stopServer(server);
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+  },
+
+  async interrupted() {
+    const { server, address } = await startServer();
+    const said = [];
+    try {
+      for (const way of ['closed', 'reloaded']) {
+        const context = await newContext();
+        try {
+          let page = await context.newPage();
+          // The recovery record in IndexedDB before the child goes on to save, as seconds after
+          // a change it is.
+          const recoveryKept = () => page.evaluate(async () => {
+            if (!Module.FS.analyzePath('/journey/out/edited.png').exists) return;
+            const has = () => new Promise((resolve) => {
+              const open = indexedDB.open('/data');
+              open.onsuccess = () => {
+                const r = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').getKey('/data/Recovery/Avatar');
+                r.onsuccess = () => { open.result.close(); resolve(r.result !== undefined); };
+              };
+            });
+            while (!(await has())) await new Promise((resolve) => setTimeout(resolve, 100));
+          });
+          await touchable(page, context, () => recoveryKept());
+          await page.goto(`${address}?play=avatar_save_one.pwscript`);
+          await outcome(page, 'the save of one avatar');
+          const old = await storedContents(page, '/data/Avatar');
+          // The save's write-back is kept open once it has put the record (it goes on reading)
+          // until the page goes: the page goes with the save under way.
+          let underWay;
+          const held = new Promise((resolve) => { underWay = resolve; });
+          await page.exposeFunction('pwSaveUnderWay', () => underWay());
+          await page.addInitScript(() => {
+            if (!location.search.includes('avatar_save_interrupted')) return;
+            const put = IDBObjectStore.prototype.put;
+            IDBObjectStore.prototype.put = function (value, key) {
+              const request = put.apply(this, arguments);
+              if (key === '/data/Avatar/0') {
+                const store = this;
+                const keepOpen = () => { store.count().onsuccess = keepOpen; };
+                keepOpen();
+                window.pwSaveUnderWay();
+              }
+              return request;
+            };
+          });
+          await page.goto(`${address}?play=avatar_save_interrupted.pwscript`);
+          await Promise.race([held, page.waitForFunction(() => window.pwResult !== undefined, null,
+                                                          { timeout, polling: 250 })]);
+          expect(await page.evaluate(() => window.pwResult === undefined),
+                 'the journey ended before its save went to IndexedDB');
+          fs.writeFileSync(path.join(out, `interrupted-${way}-edited.png`), await outFile(page, 'edited.png'));
+          const next = `?play=avatar_recovered_after_close.pwscript`;
+          if (way === 'closed') {
+            await page.close();
+            page = await context.newPage();
+            await touchable(page, context);
+            await page.goto(address + next);
+          } else {
+            await page.evaluate((next) => history.replaceState(null, '', location.pathname + next), next);
+            await page.reload();
+          }
+          await outcome(page, `the load after the page was ${way} during the save`);
+          for (const shot of ['question.png', 'recovered.png']) {
+            fs.writeFileSync(path.join(out, `interrupted-${way}-${shot}`), await outFile(page, shot));
+          }
+          expect(JSON.stringify(await storedContents(page, '/data/Avatar')) === JSON.stringify(old),
+                 `the avatar saved before is not in IndexedDB as it was, after the page was ${way}`);
+          said.push(way);
+        } finally {
+          await context.close();
+        }
+      }
+      return `page ${said.join(' and ')} during a save: the old record whole, the recovery question, the hat back`;
+    } finally {
+      await stopServer(server);
+    }
+  },
+
+  async touch() {
+    const { server, address } = await startServer();
+    const context = await newContext();
+    try {
+      const page = await context.newPage();
+      const cdp = await context.newCDPSession(page);
+      const point = (id, at) => ({ x: at.x, y: at.y, id, radiusX: 4, radiusY: 4, force: 1 });
+      const send = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+      // The journey's touches as run-journeys.mjs sends them, but for the drag that starts after
+      // placed.json: halfway through it a second finger goes down on the pet and moves with it.
+      let drag = null;
+      await page.exposeFunction('pwTouch', async (phase, x, y) => {
+        const at = { x, y };
+        if (process.env.PW_WEB_DEBUG) console.error(`touch ${phase} ${x.toFixed(1)} ${y.toFixed(1)}`);
+        if (phase === 'down') {
+          const armed = !drag && await page.evaluate(() => Module.FS.analyzePath('/journey/out/placed.json').exists);
+          if (armed) drag = { start: at, last: at, moves: 0, second: null };
+          return send('touchStart', [point(1, at)]);
+        }
+        if (phase === 'up') return send('touchEnd', []);  // every finger up, the first one first
+        if (!drag || drag.done) return send('touchMove', [point(1, at)]);
+        if (++drag.moves === 5) {
+          const pet = centreOf(nodeOf(JSON.parse(await outFile(page, 'placed.json')), 'Image_Pet0'));
+          // (Measured while the app runs: its canvas goes when it ends.)
+          const scale = drag.scale = await canvasScale(page);
+          drag.second = { x: scale.left + pet.x * scale.x, y: scale.top + pet.y * scale.y };
+          drag.secondStart = { ...drag.second };
+          await send('touchStart', [point(1, drag.last), point(2, drag.second)]);
+        }
+        drag.last = at;
+        if (!drag.second) return send('touchMove', [point(1, at)]);
+        drag.second = { x: drag.second.x + 15, y: drag.second.y - 10 };
+        return send('touchMove', [point(1, at), point(2, drag.second)]);
+      });
+      // What reaches the page: the most fingers down at once.
+      await page.addInitScript(() => {
+        window.pwMostTouches = 0;
+        window.addEventListener('touchstart', (e) => {
+          window.pwMostTouches = Math.max(window.pwMostTouches, e.touches.length);
+        }, { capture: true, passive: true });
+      });
+      await page.goto(`${address}?play=second_finger_ignored.pwscript`);
+      await outcome(page, 'the drag with a second finger');
+      fs.writeFileSync(path.join(out, 'touch-moved.png'), await outFile(page, 'moved.png'));
+      expect(drag && drag.second, 'the journey held no drag for a second finger');
+      expect(await page.evaluate(() => window.pwMostTouches) === 2, 'the page never had two fingers down');
+      const placed = JSON.parse(await outFile(page, 'placed.json'));
+      const moved = JSON.parse(await outFile(page, 'moved.json'));
+      const scale = drag.scale;
+      const dragged = { x: (drag.last.x - drag.start.x) / scale.x, y: (drag.last.y - drag.start.y) / scale.y };
+      const [a, b] = [centreOf(nodeOf(placed, 'Image_Emoticon0')), centreOf(nodeOf(moved, 'Image_Emoticon0'))];
+      expect(Math.abs(b.x - a.x - dragged.x) <= 2 && Math.abs(b.y - a.y - dragged.y) <= 2,
+             `the sticker moved by ${(b.x - a.x).toFixed(1)}, ${(b.y - a.y).toFixed(1)}, ` +
+             `not by the first finger's ${dragged.x.toFixed(1)}, ${dragged.y.toFixed(1)}`);
+      expect(JSON.stringify(nodeOf(placed, 'Image_Pet0').rect) === JSON.stringify(nodeOf(moved, 'Image_Pet0').rect),
+             'the second finger moved the pet');
+      return `the first finger moved the sticker ${dragged.x.toFixed(0)}, ${dragged.y.toFixed(0)} px; ` +
+             `the second one, down on the pet and moved ${(drag.second.x - drag.secondStart.x).toFixed(0)}, ` +
+             `${(drag.second.y - drag.secondStart.y).toFixed(0)} pt, was ignored`;
+    } finally {
+      await context.close();
+      await stopServer(server);
+    }
+  },
+
+  async back() {
+    const { server, address } = await startServer();
+    const context = await newContext();
+    try {
+      const page = await context.newPage();
+      const cdp = await touchable(page, context);
+      await page.goto(`${address}?play=back_in_browser.pwscript`);
+      const url = page.url();
+      await journeyReached(page, 'escape-now.png');
+      // Marks this document: a page loaded anew would not have it.
+      await page.evaluate(() => { window.pwStillHere = true; });
+      await page.keyboard.press('Escape');
+      for (const shot of ['back-now-1.png', 'back-now-2.png']) {
+        await journeyReached(page, shot);
+        // The browser's own Back, as its button or gesture goes back in the tab's history.
+        const { currentIndex, entries } = await cdp.send('Page.getNavigationHistory');
+        expect(currentIndex > 0, 'the page left no history entry for Back to go back to');
+        await cdp.send('Page.navigateToHistoryEntry', { entryId: entries[currentIndex - 1].id });
+      }
+      await outcome(page, 'the journey of Escape and Back');
+      fs.writeFileSync(path.join(out, 'back-after.png'), await outFile(page, 'after-back.png'));
+      expect(page.url() === url && await page.evaluate(() => window.pwStillHere === true),
+             `the page was left: ${page.url()}`);
+      return 'Escape and the browser\'s Back (twice) each closed the review window; the page stayed';
     } finally {
       await context.close();
       await stopServer(server);

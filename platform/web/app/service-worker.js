@@ -37,7 +37,8 @@ async function networkFirst(request) {
   const cache = await caches.open(otherCache);
   try {
     const response = await fetch(request);
-    if (response.ok) await cache.put(request, response.clone());
+    // A full storage keeps no copy, but the network's answer is good all the same.
+    if (response.ok) await cache.put(request, response.clone()).catch(() => {});
     return response;
   } catch (error) {
     const kept = await cache.match(request);
