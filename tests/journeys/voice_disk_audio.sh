@@ -2,8 +2,9 @@
 # The child's voice through SDL's disk audio driver: the "microphone" reads a known tone from a
 # file and the app's sound output goes to another, both in real time, so the journey runs
 # headless with --real-time and waits for the recorder's seconds, never for a time. Checks that
-# the tones come back in the app's output while the movie plays, and in the saved video's sound
-# track; the video's frames are written out as PNG beside it.
+# the tones come back in the app's output while the movie plays, after a backup and a restore
+# on a wiped data directory, and in the saved video's sound track; the video's frames are
+# written out as PNG beside it.
 # Usage: voice_disk_audio.sh PENNYWHIM PENNYWHIM-RECORDS SCRIPT_DIR OUT_DIR
 set -e
 app=$1 records=$2 scripts=$3 out=$4
@@ -16,13 +17,23 @@ rm -rf "$PENNYWHIM_DATA_DIR/none"
 cp "$PENNYWHIM_DATA_DIR/Scene/0" "$PENNYWHIM_DATA_DIR/Scene/1"
 # No music over the voices, auto-advance after 1 s, the tutorials seen.
 printf '%s' '{"MusicVolume": 0.0, "MovieAuto": 1, "STutorial": false, "ATutorial": false, "MTutorial": false}' \
-  >"$PENNYWHIM_DATA_DIR/Preferences.json"
+  >"$out/Preferences.json"
+cp "$out/Preferences.json" "$PENNYWHIM_DATA_DIR/Preferences.json"
 node "$here/voice_tones.mjs" tone "$out/microphone.raw"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILEIN="$out/microphone.raw" SDL_DISKAUDIOFILE="$out/heard.raw" \
   "$app" --headless --real-time --play "$scripts/voice_record_play.pwscript" --play-out "$out/record"
 # The app opens its output at 44.1 kHz stereo (platform/audio/Audio.h).
 echo "heard while the movie played:"
 node "$here/voice_tones.mjs" heard "$out/heard.raw" 44100 2
+# Backed up, wiped, restored: the voices are heard again.
+"$app" --headless --mute --play "$scripts/voice_backup.pwscript" --play-out "$out/backup"
+rm -rf "$PENNYWHIM_DATA_DIR"
+mkdir -p "$PENNYWHIM_DATA_DIR"
+cp "$out/Preferences.json" "$PENNYWHIM_DATA_DIR/Preferences.json"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILEIN="$out/microphone.raw" SDL_DISKAUDIOFILE="$out/heard-restored.raw" \
+  "$app" --headless --real-time --play "$scripts/voice_restore_play.pwscript" --play-out "$out/restore"
+echo "heard after the restore:"
+node "$here/voice_tones.mjs" heard "$out/heard-restored.raw" 44100 2
 video=$(ls "$out/gallery/Pennywhim/"*/*.mp4 | head -n 1)
 ffprobe -v error -show_entries stream=codec_name,width,height,sample_rate,channels:format=duration \
   -of compact "$video"
