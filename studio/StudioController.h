@@ -55,6 +55,7 @@
 #include "studio/MovieVideoExport.h"
 
 namespace pw {
+class AudioClip;
 class AudioSource;
 class FieldReader;
 class Share;
@@ -218,6 +219,14 @@ class StudioController : public pw::Behaviour, public PlaybackView, public Store
   // The avatar pictures of the frame shown next, decoding while the current one shows.
   std::future<DecodedAvatars> next_pictures_;
   int next_index_ = -1;
+  // The voice of the frame shown next, read and decoded while the current one shows.
+  struct ReadyVoice {
+    int movie = -1, frame = -1;
+    std::shared_ptr<pw::AudioClip> clip;  // none for a silent frame
+    double seconds = 0;
+  };
+  static ReadyVoice ReadVoice(pw::Storage& storage, int movie, int frame);
+  std::future<ReadyVoice> next_voice_;
 
   std::unique_ptr<MediaPackage> media_;
   PermissionCheck PC_Android_;
