@@ -4,6 +4,7 @@
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
 #include "app/TextRef.h"
+#include "platform/base/NoSpace.h"
 #include "platform/core/Node.h"
 #include "platform/screen/FieldReader.h"
 #include "studio/EditController.h"
@@ -102,7 +103,7 @@ void MInfoController::OnClickSaveMovie(int iFlag) {
     }
     if (pw::Status saved = editor->SaveData(); !saved) {
       ShowGroup(kDeleteMovie, false);
-      MovieSaveFailed();
+      MovieSaveFailed(pw::IsNoSpaceLeft(saved.error()));
       return;
     }
   }
@@ -178,9 +179,9 @@ void MInfoController::GoMain() {
 
 void MInfoController::GoScene() { Show("studio_go_scene", {kScene, kCancel}); }
 
-void MInfoController::MovieSaveFailed() {
+void MInfoController::MovieSaveFailed(bool disk_full) {
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayWarning();
-  Show("studio_save_failed", {kOkay});
+  Show(disk_full ? "studio_save_disk_full" : "studio_save_failed", {kOkay});
 }
 
 void MInfoController::MovieReadBackFailed() {

@@ -43,8 +43,9 @@ class MInfoController : public WindowController {
   void MovieDelete(int iParam);
   void GoMain();
   void GoScene();
-  // The editor's save did not reach the disk: the editor stays open with its frames.
-  void MovieSaveFailed();
+  // The editor's save did not reach the disk (full, said as such): the editor stays open with
+  // its frames and voices.
+  void MovieSaveFailed(bool disk_full = false);
   // A movie saved a moment ago does not read back; its file is kept.
   void MovieReadBackFailed();
   // A movie's GIF: in the gallery (with the offer to share it), not made or not saved, not

@@ -138,6 +138,8 @@ class StudioController : public pw::Behaviour, public PlaybackView, public Store
 
   MInfoController* dialog() const { return MIC(); }
   EditController* editor() const { return Editor(); }
+  // The store's files, which the editor writes too (tests fill the disk through it).
+  pw::Storage* storage() const { return storage_.get(); }
   const MoviePlayer& player() const { return player_; }
   const MovieData& MD_Data() const { return MD_Data_; }
   // The record index of the movie playing (-1 when none has played yet), and how many of its

@@ -1000,6 +1000,51 @@ TEST_F(StudioScreen, HoldingTheMicrophoneRecordsAFramesVoiceAndARefusalGreysIt) 
   EditController::SetPermissionFactory({});
 }
 
+// The disk fills while the editor saves a voice just recorded over a frame's old one: the notice
+// says the disk is full, the old voice stays whole with no leftover beside it, and the new one
+// stays in the editor, saved once there is room.
+TEST_F(StudioScreen, AFullDiskKeepsTheOldVoiceAndTheNewRecordingForLater) {
+  const std::vector<std::int16_t> heard(kVoiceSampleRate, 4321);
+  EditController::SetCaptureFactory(
+      [&] { return std::make_unique<pw::ScriptedVoiceCapture>(heard, 800); });
+  SeedMovie(0, 2, "Told");
+  VoiceSamples old;
+  old.samples.assign(3200, 77);
+  ASSERT_TRUE(MovieVoiceWriter(*storage_).Write(0, 0, old));
+  run_->state().SetMicrophoneGranted(true);
+  Enter();
+  studio_->OnClickEdit(0);
+  run_->h().RunFrames(30);
+  ASSERT_TRUE(Editor()->shown());
+  Editor()->OnHoldVoice(0);
+  run_->h().RunFrames(30);
+  Editor()->OnReleaseVoice(0);
+  ASSERT_TRUE(Editor()->frames().VoiceAt(0));
+  ASSERT_EQ(Editor()->frames().VoiceAt(0)->samples.front(), 4321);
+  // The record still fits; the voice files find the disk full.
+  studio_->storage()->SetWriteHookForTesting([](std::string_view path, std::size_t) {
+    return path.find(MovieVoiceStore::FolderOf(0)) == std::string_view::npos;
+  });
+  AnswerSave(true);
+  EXPECT_TRUE(DialogShows("studio_save_disk_full")) << Dialog()->info_text();
+  Shot("voice_disk_full");
+  EXPECT_EQ(MovieVoiceStore(*storage_).Read(0, 0).value().samples, old.samples);
+  EXPECT_EQ(storage_->ListFiles(MovieVoiceStore::FolderOf(0)).value(),
+            std::vector<std::string>{"0.wav"});
+  ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonOkay/Button_Okay"), 40));
+  ASSERT_TRUE(Editor()->shown());
+  ASSERT_TRUE(Editor()->frames().VoiceAt(0));
+  EXPECT_EQ(Editor()->frames().VoiceAt(0)->samples.front(), 4321);
+
+  studio_->storage()->SetWriteHookForTesting(nullptr);
+  AnswerSave(true);
+  EXPECT_TRUE(DialogShows("studio_saved")) << Dialog()->info_text();
+  const std::vector<std::int16_t> kept = MovieVoiceStore(*storage_).Read(0, 0).value().samples;
+  ASSERT_FALSE(kept.empty());
+  EXPECT_EQ(kept.front(), 4321);
+  EditController::SetCaptureFactory({});
+}
+
 // A family that says no to the platform's question: the microphone greys and says why, holding
 // it again only says why again, and nothing else of the movie changes.
 TEST_F(StudioScreen, ARefusedMicrophoneGreysTheButtonAndChangesNothingElse) {
