@@ -3,8 +3,8 @@
 # file and the app's sound output goes to another, both in real time, so the journey runs
 # headless with --real-time and waits for the recorder's seconds, never for a time. Checks that
 # the tones come back in the app's output while the movie plays, after a backup and a restore
-# on a wiped data directory, and in the saved video's sound track; the video's frames are
-# written out as PNG beside it.
+# on a wiped data directory, and in the saved video's sound track (whose frames are written out as
+# PNG beside it); a run killed while recording over a voice leaves the old one whole.
 # Usage: voice_disk_audio.sh PENNYWHIM PENNYWHIM-RECORDS SCRIPT_DIR OUT_DIR
 set -e
 app=$1 records=$2 scripts=$3 out=$4
@@ -34,6 +34,28 @@ SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILEIN="$out/microphone.raw" SDL_DISKAUDIOFILE
   "$app" --headless --real-time --play "$scripts/voice_restore_play.pwscript" --play-out "$out/restore"
 echo "heard after the restore:"
 node "$here/voice_tones.mjs" heard "$out/heard-restored.raw" 44100 2
+# Killed while recording over the first frame's voice: the old voice stays, whole, and nothing
+# half written lies beside it.
+voices="$PENNYWHIM_DATA_DIR/Movie.voices/0"
+cp "$voices/0.wav" "$out/voice-before-kill.wav"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILEIN="$out/microphone.raw" SDL_DISKAUDIOFILE="$out/heard-killed.raw" \
+  "$app" --headless --real-time --play "$scripts/voice_killed_recording.pwscript" --play-out "$out/killed" &
+pid=$!
+tries=0
+until [ -f "$out/killed/recording.png" ]; do
+  tries=$((tries + 1))
+  if [ $tries -gt 600 ] || ! kill -0 $pid 2>/dev/null; then
+    echo "the run to be killed ended or never recorded"
+    kill -9 $pid 2>/dev/null || true
+    exit 1
+  fi
+  sleep 0.1
+done
+kill -9 $pid
+wait $pid 2>/dev/null || true
+cmp "$voices/0.wav" "$out/voice-before-kill.wav"
+test "$(ls -A "$voices" | tr '\n' ' ')" = "0.wav 2.wav "
+"$app" --headless --mute --play "$scripts/voice_after_kill.pwscript" --play-out "$out/after-kill"
 video=$(ls "$out/gallery/Pennywhim/"*/*.mp4 | head -n 1)
 ffprobe -v error -show_entries stream=codec_name,width,height,sample_rate,channels:format=duration \
   -of compact "$video"
