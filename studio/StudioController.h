@@ -34,6 +34,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/PermissionCheck.h"
 #include "app/SideMenu.h"
@@ -221,13 +222,13 @@ class StudioController : public pw::Behaviour, public PlaybackView, public Store
   // The avatar pictures of the frame shown next, decoding while the current one shows.
   std::future<DecodedAvatars> next_pictures_;
   int next_index_ = -1;
-  // The voice of the frame shown next, read and decoded while the current one shows.
+  // The voice of the frame shown next, decoded while the current one shows.
   struct ReadyVoice {
     int movie = -1, frame = -1;
     std::shared_ptr<pw::AudioClip> clip;  // none for a silent frame
     double seconds = 0;
   };
-  static ReadyVoice ReadVoice(pw::Storage& storage, int movie, int frame);
+  static ReadyVoice DecodeVoice(int movie, int frame, pw::Result<std::vector<std::uint8_t>> bytes);
   std::future<ReadyVoice> next_voice_;
 
   std::unique_ptr<MediaPackage> media_;
