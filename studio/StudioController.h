@@ -135,6 +135,7 @@ class StudioController : public pw::Behaviour, public PlaybackView, public Store
   void SetCurtain(bool shown, float opacity) override;
   void SetCounter(const std::string& text) override;
   double StartVoice(int index) override;
+  bool VoiceSounding() const override;
   void StopVoice() override;
 
   MInfoController* dialog() const { return MIC(); }

@@ -144,6 +144,8 @@ double StudioController::StartVoice(int index) {
   return voice.seconds;
 }
 
+bool StudioController::VoiceSounding() const { return voice_source_ && voice_source_->IsPlaying(); }
+
 void StudioController::StopVoice() {
   if (voice_source_) voice_source_->Stop();
 }
