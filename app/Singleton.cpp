@@ -57,6 +57,7 @@ void Singleton::fInit() {
     bMoviePage = p->GetBool(prefs::kMoviePage, false);
     iMovieAuto = p->GetInt(prefs::kMovieAuto, 0);
     bDarkMode = p->GetBool(prefs::kDarkMode, false);
+    bMicrophoneGranted = p->GetBool(prefs::kMicrophoneGranted, false);
   } else {
     iLanguage = system_language;
   }
@@ -150,6 +151,7 @@ PW_FLUSHED_SETTER(SetMovieFade, bMovieFade, prefs::kMovieFade, bool)
 PW_FLUSHED_SETTER(SetMoviePage, bMoviePage, prefs::kMoviePage, bool)
 PW_FLUSHED_SETTER(SetMovieAuto, iMovieAuto, prefs::kMovieAuto, int)
 PW_FLUSHED_SETTER(SetDarkMode, bDarkMode, prefs::kDarkMode, bool)
+PW_FLUSHED_SETTER(SetMicrophoneGranted, bMicrophoneGranted, prefs::kMicrophoneGranted, bool)
 PW_FLUSHED_SETTER(SetTovarinAds, TovarinAds, prefs::kTovarinAds, int)
 
 #undef PW_FLUSHED_SETTER

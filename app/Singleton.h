@@ -26,6 +26,9 @@ inline constexpr const char* kMovieFade = "MovieFade";
 inline constexpr const char* kMoviePage = "MoviePage";
 inline constexpr const char* kMovieAuto = "MovieAuto";
 inline constexpr const char* kDarkMode = "DarkMode";
+// The child was told why the microphone is wanted and the platform said yes: later recordings
+// go straight to the microphone.
+inline constexpr const char* kMicrophoneGranted = "MicrophoneGranted";
 inline constexpr const char* kTovarinAds = "TovarinAds";
 }  // namespace prefs
 
@@ -87,6 +90,7 @@ class Singleton : public pw::Behaviour {
   bool GetMoviePage() const { return bMoviePage; }
   int GetMovieAuto() const { return iMovieAuto; }
   bool GetDarkMode() const { return bDarkMode; }
+  bool GetMicrophoneGranted() const { return bMicrophoneGranted; }
   float GetScrollX() const { return fAvatarScrollX; }
   // The windows during which the scene stage ignores presses and releases.
   bool GetTouchBlocked() const {
@@ -104,6 +108,7 @@ class Singleton : public pw::Behaviour {
   void SetMoviePage(bool value);
   void SetMovieAuto(int value);
   void SetDarkMode(bool value);
+  void SetMicrophoneGranted(bool value);
   void SetTovarinAds(int value);
   void SetLoadState(int value) { iLoadState = value; }
   void SetAvatarEdit(int value) { iAvatarEditData = value; }
@@ -165,6 +170,7 @@ class Singleton : public pw::Behaviour {
   bool bMoviePage = false;
   int iMovieAuto = 0;
   bool bDarkMode = false;
+  bool bMicrophoneGranted = false;
   float fAvatarScrollX = 0;
 };
 

@@ -1,9 +1,11 @@
 // The pennywhim executable: options, the engine, the app shell, the first screen.
 //   pennywhim [--screen NAME] [--resources DIR] [--locale ll_RR] [--language N]
 //             [--headless] [--frames N] [--screenshot out.png] [--mute]
-//   pennywhim [--headless] --play SCRIPT [--play-out DIR]
+//   pennywhim [--headless [--real-time]] --play SCRIPT [--play-out DIR]
 //             plays a journey script (platform/harness/ScriptParser.h) and ends: 0 when every
-//             step held, 1 with "FILE:LINE: command: why" on stderr when one failed
+//             step held, 1 with "FILE:LINE: command: why" on stderr when one failed;
+//             --real-time holds the headless fixed steps to the wall clock, for journeys that
+//             record and hear through SDL's disk audio driver, which keeps real time
 //   pennywhim --engine-demo --resources tests/core/fixtures/resources --screen Demo
 //             the engine's own demo screens (Demo; WidgetDemo and TextSamples with the widget
 //             fixtures), without the app
@@ -39,6 +41,7 @@ struct Options {
   std::string screen = pennywhim::AppShell::kFirstScreen;
   std::filesystem::path resources;
   bool headless = false;
+  bool real_time = false;
   int frames = -1;
   std::filesystem::path screenshot;
   std::string locale;
@@ -102,6 +105,8 @@ bool Parse(int argc, char** argv, Options& o) {
       o.resources = v;
     } else if (arg == "--headless") {
       o.headless = true;
+    } else if (arg == "--real-time") {
+      o.real_time = true;
     } else if (arg == "--mute") {
       o.mute = true;
     } else if (arg == "--engine-demo") {
@@ -135,13 +140,18 @@ bool Parse(int argc, char** argv, Options& o) {
     } else {
       std::fprintf(stderr,
                    "usage: pennywhim [--screen NAME] [--resources DIR] [--locale ll_RR] "
-                   "[--language N] [--headless] [--frames N] [--screenshot out.png] [--mute] "
+                   "[--language N] [--headless [--real-time]] [--frames N] [--screenshot out.png] "
+                   "[--mute] "
                    "[--engine-demo] [--play SCRIPT [--play-out DIR]]\n");
       return false;
     }
   }
   if (!o.play.empty() && (o.frames >= 0 || !o.screenshot.empty())) {
     std::fprintf(stderr, "pennywhim: --play runs until the script ends; use its shot command\n");
+    return false;
+  }
+  if (o.real_time && !o.headless) {
+    std::fprintf(stderr, "pennywhim: --real-time paces a headless run; a window keeps real time\n");
     return false;
   }
   if (o.play.empty() && !o.play_out.empty()) {
@@ -303,6 +313,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (options.headless) config.fixed_step = 1.0 / 60;
+  config.paced_fixed_step = options.real_time;
   // A headless journey looks at the screen only through its shots and picture checks, which
   // draw the frame they read; drawing every other frame would only spend the software renderer.
   if (options.headless && script) config.draw_fixed_frames = false;

@@ -5,6 +5,7 @@
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/MicrophonePermission.h"
 #include "platform/audio/VoiceCapture.h"
 #include "platform/audio/VoiceRecorder.h"
 #include "platform/core/Node.h"

@@ -23,6 +23,7 @@
 namespace pw {
 class AudioSource;
 class Storage;
+class MicrophonePermission;
 class VoiceCapture;
 class VoiceRecorder;
 }  // namespace pw
@@ -65,10 +66,17 @@ class EditController : public WindowController {
   // Where recordings come from: the platform's microphone; tests put in their own.
   using CaptureFactory = std::function<std::unique_ptr<pw::VoiceCapture>()>;
   static void SetCaptureFactory(CaptureFactory factory);
+  // Who asks the platform for the microphone; tests put in their own.
+  using PermissionFactory = std::function<std::unique_ptr<pw::MicrophonePermission>()>;
+  static void SetPermissionFactory(PermissionFactory factory);
+  // Puts the platform's microphone question (the dialog calls it once the child has read why).
+  void AskMicrophone();
+  // The platform's question is open: holding the microphone does nothing meanwhile.
+  bool asking_microphone() const { return asking_microphone_; }
   // The frame being recorded (-1 when none) and the meter's level, 0..1.
   int recording_frame() const { return recording_frame_; }
   float voice_level() const;
-  // The microphone would not open (refused or absent): the buttons are greyed.
+  // The microphone was refused or would not open: the buttons are greyed.
   bool microphone_refused() const { return microphone_refused_; }
   int voice_plays() const { return voice_plays_; }
 
@@ -105,6 +113,8 @@ class EditController : public WindowController {
   void UpdateVoices();
   void StopVoices();
   void FinishRecording();
+  void UpdateMicrophoneQuestion();
+  void RefuseMicrophone();
   void ShowVoiceButtons(int n);
 
   pw::NodeRef IF_Title, scene_view_, frame_view_, GO_FrameScrollbar, dialog_node_, studio_node_;
@@ -119,6 +129,8 @@ class EditController : public WindowController {
   int iModifed_ = 0;
   bool open_ = false;  // shown and not yet handed back
   std::vector<int> missing_voices_;
+  std::unique_ptr<pw::MicrophonePermission> permission_;
+  bool asking_microphone_ = false;
   std::unique_ptr<pw::VoiceCapture> capture_;
   std::unique_ptr<pw::VoiceRecorder> recorder_;
   std::unique_ptr<pw::AudioSource> voice_source_;

@@ -2,15 +2,18 @@
 // meter, hearing it back and taking it away. A recording is kept in the editor's frames and saved
 // with the movie.
 #include <algorithm>
+#include <string>
 
 #include "app/Singleton.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/MicrophonePermission.h"
 #include "platform/audio/VoiceCapture.h"
 #include "platform/audio/VoiceRecorder.h"
 #include "platform/core/Image.h"
 #include "platform/core/Services.h"
+#include "platform/core/Text.h"
 #include "platform/resources/Resources.h"
 #include "studio/EditController.h"
 #include "studio/MInfoController.h"
@@ -23,8 +26,19 @@ EditController::CaptureFactory& Factory() {
   return factory;
 }
 
+EditController::PermissionFactory& Permissions() {
+  static EditController::PermissionFactory factory;
+  return factory;
+}
+
 // Children of a frame slot (Prefab/Scroll_Frame).
-constexpr int kMicChild = 7, kPlayChild = 8, kTrashChild = 9, kLevelChild = 10;
+constexpr int kMicChild = 7, kPlayChild = 8, kTrashChild = 9, kLevelChild = 10, kTimeChild = 11;
+
+// "0:07": how long a voice is, or has been heard so far while recording.
+std::string VoiceTime(int seconds) {
+  const int s = seconds % 60;
+  return std::to_string(seconds / 60) + (s < 10 ? ":0" : ":") + std::to_string(s);
+}
 
 pw::Node* SlotChild(SlotStrip* strip, int n, int child) {
   pw::Node* slot = strip ? strip->Button(n) : nullptr;
@@ -36,22 +50,72 @@ pw::Node* SlotChild(SlotStrip* strip, int n, int child) {
 
 void EditController::SetCaptureFactory(CaptureFactory factory) { Factory() = std::move(factory); }
 
+void EditController::SetPermissionFactory(PermissionFactory factory) {
+  Permissions() = std::move(factory);
+}
+
 float EditController::voice_level() const { return recorder_ ? recorder_->level() : 0.0f; }
 
 void EditController::OnHoldVoice(int n) {
-  if (recording_frame_ >= 0 || n < 0 || n >= frames_.Count() || microphone_refused_) return;
+  if (recording_frame_ >= 0 || n < 0 || n >= frames_.Count() || asking_microphone_) return;
+  Singleton* s = Singleton::Get();
+  if (microphone_refused_) {
+    // The grey button still says why when touched.
+    if (MInfoController* dialog = MIC()) dialog->MicrophoneRefused();
+    return;
+  }
+  if (s && !s->GetMicrophoneGranted()) {
+    // The first recording: why first, then the platform's question; the child holds again
+    // once it is answered.
+    if (MInfoController* dialog = MIC()) dialog->MicrophoneWhy();
+    return;
+  }
   if (voice_source_) voice_source_->Stop();
   if (!capture_) capture_ = Factory() ? Factory()() : pw::MakeSdlVoiceCapture();
   recorder_ = std::make_unique<pw::VoiceRecorder>(*capture_, kVoiceSampleRate, kMaxVoiceSeconds);
   if (!recorder_->Begin()) {
-    // No microphone to be had: the buttons grey and say so; nothing else changes.
-    microphone_refused_ = true;
+    // Allowed once, but no microphone now (taken back in the settings, unplugged).
     recorder_.reset();
-    voice_looks_.clear();
-    if (MInfoController* dialog = MIC()) dialog->MicrophoneRefused();
+    RefuseMicrophone();
     return;
   }
   recording_frame_ = n;
+}
+
+void EditController::AskMicrophone() {
+  if (asking_microphone_ || microphone_refused_) return;
+  permission_ = Permissions() ? Permissions()() : pw::MakePlatformMicrophonePermission();
+  permission_->Request();
+  asking_microphone_ = true;
+  UpdateMicrophoneQuestion();
+}
+
+void EditController::UpdateMicrophoneQuestion() {
+  if (!asking_microphone_ || !permission_) return;
+  switch (permission_->access()) {
+    case pw::MicrophoneAccess::kGranted:
+      asking_microphone_ = false;
+      permission_.reset();
+      if (Singleton* s = Singleton::Get()) s->SetMicrophoneGranted(true);
+      return;
+    case pw::MicrophoneAccess::kRefused:
+      asking_microphone_ = false;
+      permission_.reset();
+      RefuseMicrophone();
+      return;
+    case pw::MicrophoneAccess::kNotAsked:
+    case pw::MicrophoneAccess::kAsking:
+      return;
+  }
+}
+
+void EditController::RefuseMicrophone() {
+  // The buttons grey and say why; nothing else changes. The next start explains and asks again,
+  // as a grown-up may have allowed it in the settings meanwhile.
+  microphone_refused_ = true;
+  voice_looks_.clear();
+  if (Singleton* s = Singleton::Get()) s->SetMicrophoneGranted(false);
+  if (MInfoController* dialog = MIC()) dialog->MicrophoneRefused();
 }
 
 void EditController::OnReleaseVoice(int n) {
@@ -99,6 +163,7 @@ void EditController::OnClickVoiceDelete(int n) {
 }
 
 void EditController::UpdateVoices() {
+  UpdateMicrophoneQuestion();
   if (recorder_) {
     recorder_->Update();
     // The limit ends the recording by itself, the finger still down.
@@ -116,8 +181,17 @@ void EditController::ShowVoiceButtons(int n) {
   const bool missing =
       std::find(missing_voices_.begin(), missing_voices_.end(), n) != missing_voices_.end();
   const bool recording = recording_frame_ == n;
-  const int look =
-      (has ? 1 : 0) | (missing ? 2 : 0) | (microphone_refused_ ? 4 : 0) | (recording ? 8 : 0);
+  // Whole seconds heard so far while recording, so the count only moves on; else the voice's
+  // length to the nearest second, where the count stopped, a short word still "0:01".
+  int seconds = 0;
+  if (recording && recorder_) {
+    seconds = static_cast<int>(recorder_->sample_count() / kVoiceSampleRate);
+  } else if (has) {
+    const std::size_t samples = frames_.VoiceAt(n)->samples.size();
+    seconds = std::max(1, static_cast<int>((samples + kVoiceSampleRate / 2) / kVoiceSampleRate));
+  }
+  const int look = (has ? 1 : 0) | (missing ? 2 : 0) | (microphone_refused_ ? 4 : 0) |
+                   (recording ? 8 : 0) | (seconds << 4);
   int& shown = voice_looks_[static_cast<std::size_t>(n)];
   if (shown == look) return;
   if (!SlotChild(frame_list_.get(), n, kMicChild)) return;  // the slot is not built yet
@@ -135,6 +209,10 @@ void EditController::ShowVoiceButtons(int n) {
   set(kTrashChild, has || missing ? "Slot_Delete" : "Slot_Delete_Off");
   if (pw::Node* level = SlotChild(frame_list_.get(), n, kLevelChild)) {
     level->SetActive(recording);
+  }
+  if (pw::Node* time = SlotChild(frame_list_.get(), n, kTimeChild)) {
+    time->SetActive(recording || has);
+    if (auto* text = time->GetComponent<pw::Text>()) text->text = VoiceTime(seconds);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
 #include "app/TextRef.h"
+#include "platform/base/NoSpace.h"
 #include "platform/core/Node.h"
 #include "platform/screen/FieldReader.h"
 #include "studio/EditController.h"
@@ -102,7 +103,7 @@ void MInfoController::OnClickSaveMovie(int iFlag) {
     }
     if (pw::Status saved = editor->SaveData(); !saved) {
       ShowGroup(kDeleteMovie, false);
-      MovieSaveFailed();
+      MovieSaveFailed(pw::IsNoSpaceLeft(saved.error()));
       return;
     }
   }
@@ -144,6 +145,11 @@ void MInfoController::MovieFileError() {
   Show("studio_movie_error", {kOkay});
 }
 
+void MInfoController::MicrophoneWhy() {
+  bAskMicrophone = true;
+  Show("studio_mic_why", {kOkay});
+}
+
 void MInfoController::MicrophoneRefused() {
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayWarning();
   Show("studio_mic_refused", {kOkay});
@@ -173,9 +179,9 @@ void MInfoController::GoMain() {
 
 void MInfoController::GoScene() { Show("studio_go_scene", {kScene, kCancel}); }
 
-void MInfoController::MovieSaveFailed() {
+void MInfoController::MovieSaveFailed(bool disk_full) {
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayWarning();
-  Show("studio_save_failed", {kOkay});
+  Show(disk_full ? "studio_save_disk_full" : "studio_save_failed", {kOkay});
 }
 
 void MInfoController::MovieReadBackFailed() {
@@ -258,14 +264,16 @@ void MInfoController::OnHide() {
   if (GO_Panel()) GO_Panel()->SetActive(false);
   for (int g = 0; g < kGroupCount; ++g) ShowGroup(static_cast<Group>(g), false);
   const bool go_main = bGoMain, go_scene = bGoScene, go_studio = bGoStudio,
-             delete_frame = bDeleteFrame, delete_movie = bDeleteMovie, share_gif = bShareGif;
-  bGoMain = bGoScene = bGoStudio = bDeleteFrame = bDeleteMovie = bShareGif = false;
+             delete_frame = bDeleteFrame, delete_movie = bDeleteMovie, share_gif = bShareGif,
+             ask_microphone = bAskMicrophone;
+  bGoMain = bGoScene = bGoStudio = bDeleteFrame = bDeleteMovie = bShareGif = bAskMicrophone = false;
   StudioController* studio = SC_Controller();
   EditController* editor = E_Controller();
   if (go_main && studio) studio->Exit();
   if (go_scene && studio) studio->GoScene();
   if (go_studio && editor) editor->OnClickClose();
   if (delete_frame && editor) editor->FrameDelete(iClickedIndex_);
+  if (ask_microphone && editor) editor->AskMicrophone();
   if (delete_movie && studio) studio->MovieDelete(iClickedIndex_);
   if (share_gif && studio) {
     if (share_video_) {

@@ -33,15 +33,19 @@ class MInfoController : public WindowController {
   void FrameCopy(bool bSuccess);
   void DeleteFrame(int iIndex);
   void MovieFileError();
-  // The microphone would not open: why the voice buttons are grey.
+  // Before the platform's own question, the first recording says why the microphone is
+  // wanted; the question is put once this notice closes.
+  void MicrophoneWhy();
+  // The microphone was refused or would not open: why the voice buttons are grey.
   void MicrophoneRefused();
   void MovieAddFull();
   void MovieCopy(bool bSuccess);
   void MovieDelete(int iParam);
   void GoMain();
   void GoScene();
-  // The editor's save did not reach the disk: the editor stays open with its frames.
-  void MovieSaveFailed();
+  // The editor's save did not reach the disk (full, said as such): the editor stays open with
+  // its frames and voices.
+  void MovieSaveFailed(bool disk_full = false);
   // A movie saved a moment ago does not read back; its file is kept.
   void MovieReadBackFailed();
   // A movie's GIF: in the gallery (with the offer to share it), not made or not saved, not
@@ -100,7 +104,7 @@ class MInfoController : public WindowController {
   pw::NodeRef groups_[kGroupCount];
   std::string text_;
   bool bGoMain = false, bGoScene = false, bGoStudio = false, bDeleteFrame = false,
-       bDeleteMovie = false, bShareGif = false;
+       bDeleteMovie = false, bShareGif = false, bAskMicrophone = false;
   // The share button of the notice shares the video saved last rather than the GIF.
   bool share_video_ = false;
   int iClickedIndex_ = 0;

@@ -24,6 +24,7 @@ bool MoviePlayer::Play(int frame_count, PlaybackSettings settings) {
   current_ = 0;
   auto_left_ = 0;
   voice_left_ = 0;
+  late_voice_left_ = 0;
   phase_ = Phase::kFadeIn;
   curtain_ = 0;
   view_.SetCurtain(true, curtain_);
@@ -31,7 +32,7 @@ bool MoviePlayer::Play(int frame_count, PlaybackSettings settings) {
 }
 
 bool MoviePlayer::OnClickNextFrame() {
-  if (phase_ != Phase::kShowing || voice_left_ > 0) return false;
+  if (phase_ != Phase::kShowing || voice_playing()) return false;
   auto_left_ = 0;
   Step();
   return true;
@@ -59,13 +60,17 @@ void MoviePlayer::Update(double seconds) {
       // The wait runs from the moment the frame was built, under the curtain too.
       [[fallthrough]];
     case Phase::kShowing:
-      if (voice_left_ > 0) voice_left_ = std::max(0.0, voice_left_ - seconds);
+      if (voice_left_ > 0) {
+        voice_left_ = std::max(0.0, voice_left_ - seconds);
+        if (voice_left_ == 0 && view_.VoiceSounding()) late_voice_left_ = kLateVoiceSeconds;
+      } else if (late_voice_left_ > 0) {
+        late_voice_left_ = view_.VoiceSounding() ? std::max(0.0, late_voice_left_ - seconds) : 0;
+      }
       if (auto_left_ > 0) {
-        auto_left_ -= seconds;
-        if (auto_left_ <= 0) {
-          auto_left_ = 0;
-          if (phase_ == Phase::kShowing) Step();
-        }
+        auto_left_ = std::max(0.0, auto_left_ - seconds);
+        // The wait ends with the voice heard to its end.
+        if (auto_left_ == 0 && late_voice_left_ == 0 && phase_ == Phase::kShowing) Step();
+        if (auto_left_ == 0 && late_voice_left_ > 0) auto_left_ = 1e-9;
       }
       return;
   }
@@ -97,6 +102,7 @@ void MoviePlayer::CallbackFade() {
 void MoviePlayer::ShowNext() {
   view_.BuildFrame(current_);
   voice_left_ = std::max(0.0, view_.StartVoice(current_));
+  late_voice_left_ = 0;
   ++current_;
   Counter();
   if (current_ < count_) view_.PrepareFrame(current_);
@@ -106,6 +112,7 @@ void MoviePlayer::ShowNext() {
 void MoviePlayer::Finish() {
   auto_left_ = 0;
   voice_left_ = 0;
+  late_voice_left_ = 0;
   view_.StopVoice();
   view_.ShowStage(false);
   view_.SetCounter("");

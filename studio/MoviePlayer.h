@@ -33,6 +33,9 @@ class PlaybackView {
   }
   // Silences the voice that plays, if any.
   virtual void StopVoice() {}
+  // The started voice is still being sounded: a sound output that runs late (a busy phone)
+  // would otherwise lose the voice's end at the frame change.
+  virtual bool VoiceSounding() const { return false; }
 };
 
 struct PlaybackSettings {
@@ -67,7 +70,7 @@ class MoviePlayer {
   float curtain() const { return curtain_; }
   bool auto_waiting() const { return auto_left_ > 0; }
   // The frame's voice still plays: taps are dropped until it has been heard.
-  bool voice_playing() const { return voice_left_ > 0; }
+  bool voice_playing() const { return voice_left_ > 0 || late_voice_left_ > 0; }
   double auto_left() const { return auto_left_; }
   const PlaybackSettings& settings() const { return settings_; }
 
@@ -89,6 +92,9 @@ class MoviePlayer {
   float curtain_ = 0;
   double auto_left_ = 0;
   double voice_left_ = 0;
+  // Past its length, a voice the output still sounds holds the frame this much longer at most.
+  static constexpr double kLateVoiceSeconds = 1.0;
+  double late_voice_left_ = 0;
 };
 
 }  // namespace pennywhim

@@ -34,6 +34,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/PermissionCheck.h"
 #include "app/SideMenu.h"
@@ -55,6 +56,7 @@
 #include "studio/MovieVideoExport.h"
 
 namespace pw {
+class AudioClip;
 class AudioSource;
 class FieldReader;
 class Share;
@@ -133,10 +135,13 @@ class StudioController : public pw::Behaviour, public PlaybackView, public Store
   void SetCurtain(bool shown, float opacity) override;
   void SetCounter(const std::string& text) override;
   double StartVoice(int index) override;
+  bool VoiceSounding() const override;
   void StopVoice() override;
 
   MInfoController* dialog() const { return MIC(); }
   EditController* editor() const { return Editor(); }
+  // The store's files, which the editor writes too (tests fill the disk through it).
+  pw::Storage* storage() const { return storage_.get(); }
   const MoviePlayer& player() const { return player_; }
   const MovieData& MD_Data() const { return MD_Data_; }
   // The record index of the movie playing (-1 when none has played yet), and how many of its
@@ -218,6 +223,14 @@ class StudioController : public pw::Behaviour, public PlaybackView, public Store
   // The avatar pictures of the frame shown next, decoding while the current one shows.
   std::future<DecodedAvatars> next_pictures_;
   int next_index_ = -1;
+  // The voice of the frame shown next, decoded while the current one shows.
+  struct ReadyVoice {
+    int movie = -1, frame = -1;
+    std::shared_ptr<pw::AudioClip> clip;  // none for a silent frame
+    double seconds = 0;
+  };
+  static ReadyVoice DecodeVoice(int movie, int frame, pw::Result<std::vector<std::uint8_t>> bytes);
+  std::future<ReadyVoice> next_voice_;
 
   std::unique_ptr<MediaPackage> media_;
   PermissionCheck PC_Android_;

@@ -12,6 +12,7 @@
 #include "catalog/ArtPaths.h"
 #include "catalog/ItemCodes.h"
 #include "platform/audio/Audio.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Services.h"
 #include "platform/resources/Resources.h"
@@ -76,6 +77,16 @@ void StudioController::PrepareFrame(int index) {
   const SSaveData& frame = MD_Data_.L_FrameData[static_cast<std::size_t>(index)];
   // Its avatar pictures, the costly part of a rebuild, decode off the main thread from a copy of
   // the frame, so nothing it reads changes under it.
+  // Its voice too: checking and decoding 15 s of sound would hold up the frame that starts it.
+  // The file is read here, as the browser's file system answers only on the page's thread.
+  if (storage_ && playing_index_ >= 0 && !next_voice_.valid()) {
+    auto bytes =
+        storage_->ReadFile(MovieVoiceStore::PathOf(playing_index_, index), kMaxVoiceFileBytes);
+    next_voice_ = std::async(std::launch::async,
+                             [movie = playing_index_, index, bytes = std::move(bytes)]() mutable {
+                               return DecodeVoice(movie, index, std::move(bytes));
+                             });
+  }
   if (stage_ && !next_pictures_.valid()) {
     const StageOptions& o = stage_->options();
     next_index_ = index;
@@ -95,24 +106,45 @@ void StudioController::PrepareFrame(int index) {
   }
 }
 
+StudioController::ReadyVoice StudioController::DecodeVoice(
+    int movie, int frame, pw::Result<std::vector<std::uint8_t>> bytes) {
+  ReadyVoice ready;
+  ready.movie = movie;
+  ready.frame = frame;
+  // A voice file that is missing, damaged or not ours leaves the frame silent.
+  if (!bytes) return ready;
+  auto voice = DecodeVoiceFile(*bytes);
+  if (!voice) return ready;
+  ready.seconds = static_cast<double>(voice->DurationMs()) / 1000.0;
+  const std::string path = MovieVoiceStore::PathOf(movie, frame);
+  ready.clip = std::make_shared<pw::AudioClip>(path, path, std::move(*bytes));
+  ready.clip->DecodeForEffect();
+  return ready;
+}
+
 double StudioController::StartVoice(int index) {
   StopVoice();
   if (!storage_ || playing_index_ < 0) return 0;
-  // A voice file that is missing, damaged or not ours leaves the frame silent.
-  const std::string path = MovieVoiceStore::PathOf(playing_index_, index);
-  auto bytes = storage_->ReadFile(path, kMaxVoiceFileBytes);
-  if (!bytes) return 0;
-  auto voice = DecodeVoiceFile(*bytes);
-  if (!voice) return 0;
+  ReadyVoice voice;
+  if (next_voice_.valid()) voice = next_voice_.get();
+  // One made ready for another movie or frame (a movie left halfway) is read again.
+  if (voice.movie != playing_index_ || voice.frame != index) {
+    voice = DecodeVoice(
+        playing_index_, index,
+        storage_->ReadFile(MovieVoiceStore::PathOf(playing_index_, index), kMaxVoiceFileBytes));
+  }
+  if (!voice.clip) return 0;
   const Singleton* s = Singleton::Get();
   if (pw::Audio* audio = s ? s->services_of_app().audio : nullptr) {
     if (!voice_source_) voice_source_ = audio->CreateSource(pw::AudioSource::Kind::kEffect);
-    voice_source_->SetClip(std::make_shared<pw::AudioClip>(path, path, std::move(*bytes)));
+    voice_source_->SetClip(std::move(voice.clip));
     voice_source_->Play();
   }
   ++voices_started_;
-  return static_cast<double>(voice->DurationMs()) / 1000.0;
+  return voice.seconds;
 }
+
+bool StudioController::VoiceSounding() const { return voice_source_ && voice_source_->IsPlaying(); }
 
 void StudioController::StopVoice() {
   if (voice_source_) voice_source_->Stop();

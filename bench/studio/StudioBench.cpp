@@ -11,17 +11,24 @@
 //     a video on 4 and on 15 encoder threads: the file's size (target < 8 MB), the encoding time
 //     against the movie's running time (targets < 2x on 4 threads, < 1x on 15), and the PSNR of
 //     a held frame against the player's own picture of it on the screen (above its buttons).
+//  6. Frames on the player and the editor with and without a voice (target: none over 16 ms):
+//     the worst and the median frame while a 5 s voice plays and once it has ended, the frame
+//     that changes to a voiced and to a silent frame, and in the editor idle, while recording
+//     from SDL's capture device and the frames that press and release the microphone. Every
+//     frame is drawn, as on a phone.
 // Prints its figures; asserts nothing about them.
 //
-//   build/bin/bench_studio [movies | gif | gif-memory | video]
+//   build/bin/bench_studio [movies | gif | gif-memory | video | voice-frames]
 
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,8 +43,10 @@
 #include "platform/screen/ScreenManager.h"
 #include "platform/storage/Storage.h"
 #include "records/Base64.h"
+#include "records/MovieVoiceStore.h"
 #include "records/RecordStore.h"
 #include "records/SlotRecord.h"
+#include "studio/EditController.h"
 #include "studio/MInfoController.h"
 #include "studio/MovieGifExport.h"
 #include "studio/MovieHead.h"
@@ -427,9 +436,141 @@ void VideoExport() {
   }
 }
 
+// The wall time of each of `frames` drawn frames, after `before` (if any) in the first.
+struct FrameTimes {
+  std::vector<double> ms;
+  double worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+  double median() const {
+    if (ms.empty()) return 0;
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[sorted.size() / 2];
+  }
+};
+FrameTimes TimeFrames(pennywhim::testing::AppRun& run, int frames,
+                      const std::function<void()>& before = {}) {
+  FrameTimes t;
+  for (int i = 0; i < frames; ++i) {
+    run.h().engine().RequestRedraw();
+    const auto t0 = Clock::now();
+    if (i == 0 && before) before();
+    run.h().RunFrames(1);
+    t.ms.push_back(Seconds(t0, Clock::now()) * 1000);
+  }
+  return t;
+}
+void PrintFrames(const char* what, const FrameTimes& t) {
+  std::printf("    %-38s worst %6.2f ms  median %6.2f ms  (%zu frames)\n", what, t.worst(),
+              t.median(), t.ms.size());
+}
+
+void VoiceFrames() {
+  auto run = pennywhim::testing::StartApp("02.Main");
+  if (!run) std::abort();
+  run->state().SetMTutorial(false);
+  run->state().SetMovieFade(false);
+  run->state().SetMoviePage(true);
+  run->state().SetMovieAuto(0);
+  run->state().SetMicrophoneGranted(true);
+  pw::Storage storage(run->h().data_dir());
+  const auto [dolls, thumbs] = MakePictures(8, 540, 1080, 4);
+  MovieData movie;
+  movie.sMovieTitle = "Told";
+  for (int f = 0; f < 3; ++f) movie.L_FrameData.push_back(ComposedFrame(f, dolls, thumbs));
+  if (!MovieStore(storage).Write(0, movie)) std::abort();
+  for (int f : {0, 2}) {
+    const FrameSound v = Voice(f, 5);
+    VoiceSamples samples;
+    samples.sample_rate = v.sample_rate;
+    samples.samples = v.samples;
+    if (!MovieVoiceWriter(storage).Write(0, f, samples)) std::abort();
+  }
+  if (!run->h().engine().screens().LoadNow("06.Studio")) std::abort();
+  run->h().RunFrames(2);
+  auto* studio = run->h().engine().screens().current_root()->GetComponent<StudioController>();
+  if (!studio || !run->h().RunUntil([&] { return studio->strip()->Settled(); })) std::abort();
+  std::printf("frames with voices, screen %d x %d, every frame drawn (target: none over 16 ms)\n",
+              run->h().engine().output_width(), run->h().engine().output_height());
+
+  // The player: frame 1 speaks for 5 s, frame 2 is silent, frame 3 speaks; then the same movie
+  // with its voice files taken away, so each figure has a silent twin of the same frames.
+  struct Pass {
+    FrameTimes first, change_to_silent, change_to_third, third;
+  };
+  auto play = [&](bool voiced) {
+    Pass p;
+    studio->OnClickPlay(0);
+    if (!run->h().RunUntil(
+            [&] { return studio->player().iCurrentFrame() == 1 && !studio->player().busy(); }, 120))
+      std::abort();
+    (void)TimeFrames(*run, 10);
+    if (studio->player().voice_playing() != voiced) std::abort();
+    p.first = TimeFrames(*run, 180);
+    if (!run->h().RunUntil([&] { return !studio->player().voice_playing(); }, 600)) std::abort();
+    run->h().RunFrames(10);
+    p.change_to_silent = TimeFrames(*run, 1, [&] { studio->OnClickNextFrame(); });
+    (void)TimeFrames(*run, 30);
+    p.change_to_third = TimeFrames(*run, 1, [&] { studio->OnClickNextFrame(); });
+    if (studio->player().voice_playing() != voiced) std::abort();
+    (void)TimeFrames(*run, 10);
+    p.third = TimeFrames(*run, 120);
+    while (studio->player().playing()) {
+      if (!studio->player().voice_playing()) studio->OnClickNextFrame();
+      run->h().RunFrames(10);
+    }
+    run->h().RunFrames(30);
+    return p;
+  };
+  // A first run draws every frame's pictures once, as the later ones find them drawn.
+  (void)play(true);
+  const Pass voiced = play(true);
+  for (int f : {0, 2}) (void)MovieVoiceWriter(storage).Remove(0, f);
+  const Pass silent = play(false);
+  auto row = [](const char* what, const FrameTimes& with, const FrameTimes& without) {
+    std::printf("  %-40s worst %6.2f / %6.2f ms  median %6.2f / %6.2f ms\n", what, with.worst(),
+                without.worst(), with.median(), without.median());
+  };
+  std::printf("  player, with voices / without:\n");
+  row("frame 1 showing (its voice playing)", voiced.first, silent.first);
+  row("the change to frame 2 (silent)", voiced.change_to_silent, silent.change_to_silent);
+  row("the change to frame 3 (its voice starts)", voiced.change_to_third, silent.change_to_third);
+  row("frame 3 showing (its voice playing)", voiced.third, silent.third);
+
+  // The editor: idle, then recording from the capture device (SDL's, of this machine's driver).
+  studio->OnClickEdit(0);
+  EditController* editor = studio->editor();
+  if (!editor || !run->h().RunUntil([&] {
+        return editor->shown() && editor->frame_strip() && editor->frame_strip()->Settled();
+      }))
+    std::abort();
+  run->h().RunFrames(60);
+  std::printf("  editor:\n");
+  PrintFrames("idle", TimeFrames(*run, 180));
+  PrintFrames("the frame that presses the microphone",
+              TimeFrames(*run, 1, [&] { editor->OnHoldVoice(1); }));
+  if (editor->recording_frame() != 1) {
+    std::printf("  (no capture device: %s)\n", editor->microphone_refused() ? "refused" : "?");
+    return;
+  }
+  PrintFrames("recording", TimeFrames(*run, 180));
+  PrintFrames("the frame that releases it",
+              TimeFrames(*run, 1, [&] { editor->OnReleaseVoice(1); }));
+  PrintFrames("after the recording", TimeFrames(*run, 60));
+  std::printf("  recorded %.2f s in %d frames of app time\n",
+              editor->frames().VoiceAt(1)
+                  ? static_cast<double>(editor->frames().VoiceAt(1)->samples.size()) / 16000
+                  : 0.0,
+              181);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // "voice-frames": frame times with voices recording and playing.
+  if (argc > 1 && std::string(argv[1]) == "voice-frames") {
+    VoiceFrames();
+    return 0;
+  }
   // "video": the video figures alone.
   if (argc > 1 && std::string(argv[1]) == "video") {
     VideoExport();
@@ -451,5 +592,6 @@ int main(int argc, char** argv) {
   GifExport();
   GifMemory();
   VideoExport();
+  VoiceFrames();
   return 0;
 }

@@ -15,4 +15,6 @@ AudioClip::Decoded& AudioClip::decoded() {
   return *decoded_;
 }
 
+void AudioClip::DecodeForEffect() { (void)decoded().Chunk(bytes_); }
+
 }  // namespace pw

@@ -17,6 +17,10 @@ class AudioClip {
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
 
+  // Decodes the clip for playing as an effect now, on any thread, so that its first play does
+  // not decode on the main thread. Nothing may play the clip while this runs.
+  void DecodeForEffect();
+
   const std::string& resource_path() const { return resource_path_; }
   const std::filesystem::path& file() const { return file_; }
 

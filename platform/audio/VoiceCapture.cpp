@@ -4,18 +4,27 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 
 namespace pw {
 namespace {
 
 class SdlVoiceCapture : public VoiceCapture {
  public:
-  ~SdlVoiceCapture() override { Stop(); }
+  ~SdlVoiceCapture() override {
+    Stop();
+    WaitForClose();
+    if (audio_started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
 
   Status Start(int sample_rate) override {
     Stop();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      return MakeError(std::string("no sound system: ") + SDL_GetError());
+    WaitForClose();
+    if (!audio_started_) {
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return MakeError(std::string("no sound system: ") + SDL_GetError());
+      }
+      audio_started_ = true;
     }
     SDL_AudioSpec want{};
     want.freq = sample_rate;
@@ -26,11 +35,7 @@ class SdlVoiceCapture : public VoiceCapture {
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts whatever the device does into 16-bit mono at our rate.
     device_ = SDL_OpenAudioDevice(nullptr, /*iscapture=*/1, &want, &have, 0);
-    if (device_ == 0) {
-      std::string why = SDL_GetError();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      return MakeError("no microphone: " + why);
-    }
+    if (device_ == 0) return MakeError(std::string("no microphone: ") + SDL_GetError());
     SDL_PauseAudioDevice(device_, 0);
     return Status::Ok();
   }
@@ -48,15 +53,30 @@ class SdlVoiceCapture : public VoiceCapture {
 
   void Stop() override {
     if (device_ == 0) return;
-    SDL_CloseAudioDevice(device_);
+    const SDL_AudioDeviceID device = device_;
     device_ = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Pausing stops the hearing at once. Closing waits for the device's thread to finish the
+    // buffer it is filling (64 ms here), longer than a frame: the close runs on a thread of its
+    // own, waited for before the next open and at the end. A browser's SDL has no such thread
+    // and must be closed on the page's own.
+    SDL_PauseAudioDevice(device, 1);
+#if defined(__EMSCRIPTEN__)
+    SDL_CloseAudioDevice(device);
+#else
+    closing_ = std::thread([device] { SDL_CloseAudioDevice(device); });
+#endif
   }
 
   bool running() const override { return device_ != 0; }
 
  private:
+  void WaitForClose() {
+    if (closing_.joinable()) closing_.join();
+  }
+
   SDL_AudioDeviceID device_ = 0;
+  bool audio_started_ = false;
+  std::thread closing_;
 };
 
 }  // namespace

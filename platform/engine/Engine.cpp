@@ -39,7 +39,9 @@ void ReturnLargeBlocksWhenFreed() {
 
 }  // namespace
 
-Engine::Engine(const EngineConfig& config) : config_(config), clock_(config.fixed_step) {}
+Engine::Engine(const EngineConfig& config) : config_(config), clock_(config.fixed_step) {
+  clock_.set_paced(config.paced_fixed_step);
+}
 
 Result<std::unique_ptr<Engine>> Engine::Create(const EngineConfig& config) {
   ReturnLargeBlocksWhenFreed();

@@ -20,6 +20,8 @@ struct EngineConfig {
   int target_frame_rate = 60;  // 0: as fast as possible
   // > 0: every frame advances the clocks by exactly this many seconds (tests, headless runs).
   double fixed_step = 0;
+  // With a fixed step, true holds every step to its share of the wall clock (FrameClock paced).
+  bool paced_fixed_step = false;
   // With a fixed step, false draws a frame only when asked (RequestRedraw) or read
   // (RenderAndRead): headless tests that never look at most frames skip the software renderer.
   bool draw_fixed_frames = true;

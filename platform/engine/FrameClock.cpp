@@ -24,6 +24,20 @@ double FrameClock::Tick() {
 }
 
 void FrameClock::WaitForNextFrame(int frames_per_second) {
+  if (fixed_step_ > 0 && paced_) {
+    // Against the first step's start, not each frame's: rounding of one sleep is not carried
+    // into the next, and a slow frame is not made up by running ahead afterwards.
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    if (paced_origin_ == 0) paced_origin_ = frame_start_;
+    ++paced_steps_;
+    const double due = static_cast<double>(paced_steps_) * fixed_step_;
+    for (;;) {
+      const double now = static_cast<double>(SDL_GetPerformanceCounter() - paced_origin_) / freq;
+      if (now >= due) break;
+      SDL_Delay(static_cast<Uint32>(std::max(1.0, (due - now) * 1000)));
+    }
+    return;
+  }
   if (frames_per_second <= 0 || fixed_step_ > 0) return;
   const double frame = 1.0 / frames_per_second;
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());

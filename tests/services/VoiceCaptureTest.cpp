@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/audio/MicrophonePermission.h"
 #include "platform/audio/VoiceCapture.h"
 #include "platform/audio/VoiceRecorder.h"
 #include "platform/harness/TempDirectory.h"
@@ -85,6 +86,33 @@ TEST(SdlVoiceCapture, DiskDriverHearsTheToneFromItsFile) {
   EXPECT_FALSE(mic->running());
   ASSERT_GE(got.size(), tone.size());
   EXPECT_TRUE(std::equal(tone.begin(), tone.end(), got.begin()));
+}
+
+// The desktop's answer to the microphone question is whether a capture device opens: SDL's disk
+// driver has one, a driver that does not exist has none. Either way the answer stays put.
+TEST(MicrophonePermission, TheDesktopAsksByOpeningTheCaptureDevice) {
+  TempDirectory dir = TempDirectory::Create("pwpermission").value();
+  const auto in = dir.path() / "in.raw";
+  std::ofstream(in, std::ios::binary).put('\0');
+  setenv("SDL_DISKAUDIOFILEIN", in.c_str(), 1);
+  setenv("SDL_DISKAUDIOFILE", (dir.path() / "out.raw").c_str(), 1);
+  struct Case {
+    const char* driver;
+    MicrophoneAccess answer;
+  };
+  for (const Case& c : {Case{"disk", MicrophoneAccess::kGranted},
+                        Case{"no-such-driver", MicrophoneAccess::kRefused}}) {
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    std::unique_ptr<MicrophonePermission> question = MakePlatformMicrophonePermission();
+    EXPECT_EQ(question->access(), MicrophoneAccess::kNotAsked) << c.driver;
+    question->Request();
+    EXPECT_EQ(question->access(), c.answer) << c.driver;
+    question->Request();
+    EXPECT_EQ(question->access(), c.answer) << c.driver;
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u)
+        << c.driver << ": the question leaves no device open";
+  }
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 }  // namespace

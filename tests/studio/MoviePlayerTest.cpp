@@ -220,7 +220,10 @@ class VoicedView : public RecordingView {
     return s;
   }
   void StopVoice() override { voices.push_back("stop"); }
+  // The sound output's own word: still sounding this many more looks.
+  bool VoiceSounding() const override { return sounding_looks-- > 0; }
   std::vector<std::string> voices;
+  mutable int sounding_looks = 0;
 
  private:
   std::vector<double> seconds_;
@@ -281,6 +284,43 @@ TEST(MoviePlayer, TapsWaitForTheVoiceWhenAutoAdvanceIsOff) {
   // Each voice is stopped before the next frame starts, and at the end.
   EXPECT_EQ(v.voices,
             (std::vector<std::string>{"voice 0", "stop", "voice 1", "stop", "stop", "stop"}));
+}
+
+// A sound output that runs behind (a busy phone) still sounds the voice after its length: the
+// frame waits for it, tap or auto-advance, but never more than a second past the length.
+TEST(MoviePlayer, AVoiceTheOutputStillSoundsHoldsItsFrameAWhileLonger) {
+  struct Case {
+    int auto_step;
+    int sounding_frames;  // looks after the voice's length that still hear it
+    double expected;      // seconds from frame 0 built to frame 1 built
+  };
+  const Case cases[] = {
+      {1, 0, 1.5},                 // heard on time
+      {1, 18, 1.5 + 18 * kFrame},  // 0.3 s late
+      {1, 1000, 1.5 + 1.0},        // an output that never says it is done
+      {2, 18, 3.0},                // the wait outlasts the late end anyway
+  };
+  for (const Case& c : cases) {
+    VoicedView v({1.5, 0});
+    MoviePlayer p(v);
+    ASSERT_TRUE(p.Play(2, {.fade = false, .auto_step = c.auto_step}));
+    SecondsUntilBuilt(p, v, 1);
+    v.sounding_looks = c.sounding_frames;
+    EXPECT_NEAR(SecondsUntilBuilt(p, v, 2), c.expected, 3 * kFrame)
+        << c.auto_step << " " << c.sounding_frames;
+  }
+  // With auto-advance off the tap waits as long.
+  VoicedView v({1.0, 0});
+  MoviePlayer p(v);
+  ASSERT_TRUE(p.Play(2, {.fade = false}));
+  Settle(p);
+  v.sounding_looks = 30;
+  RunFor(p, 1.05);
+  EXPECT_TRUE(p.voice_playing());
+  EXPECT_FALSE(p.OnClickNextFrame());
+  RunFor(p, 0.5);
+  EXPECT_FALSE(p.voice_playing());
+  EXPECT_TRUE(p.OnClickNextFrame());
 }
 
 }  // namespace

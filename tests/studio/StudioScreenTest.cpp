@@ -16,6 +16,7 @@
 #include "app/StoresListener.h"
 #include "catalog/ArtPaths.h"
 #include "catalog/CatalogLoader.h"
+#include "platform/audio/MicrophonePermission.h"
 #include "platform/audio/VoiceCapture.h"
 #include "platform/base/FileBytes.h"
 #include "platform/core/Image.h"
@@ -910,19 +911,45 @@ TEST_F(StudioScreen, TheEditorKeepsEachVoiceWithItsFrameThroughASave) {
 }
 
 // Holding a frame's microphone records what it hears, the meter moves, the release keeps it;
-// it plays back, the trash takes it away, and a microphone that will not open greys the buttons
-// and says why.
+// it plays back, the trash takes it away. The first hold of all says why the microphone is
+// wanted, and only then is the platform asked.
 TEST_F(StudioScreen, HoldingTheMicrophoneRecordsAFramesVoiceAndARefusalGreysIt) {
   std::vector<std::int16_t> tone(kVoiceSampleRate, 0);
   for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = (i / 20) % 2 ? 9000 : -9000;
   bool opens = true;
-  EditController::SetCaptureFactory(
-      [&] { return std::make_unique<pw::ScriptedVoiceCapture>(tone, 800, opens); });
+  int captures = 0;
+  EditController::SetCaptureFactory([&] {
+    ++captures;
+    return std::make_unique<pw::ScriptedVoiceCapture>(tone, 800, opens);
+  });
+  pw::ScriptedMicrophonePermission* question = nullptr;
+  EditController::SetPermissionFactory([&] {
+    auto made = std::make_unique<pw::ScriptedMicrophonePermission>(/*grants=*/true, /*frames=*/20);
+    question = made.get();
+    return made;
+  });
   SeedMovie(0, 2, "Told");
   Enter();
   studio_->OnClickEdit(0);
   run_->h().RunFrames(30);
   ASSERT_TRUE(Editor()->shown());
+  Editor()->OnHoldVoice(1);
+  run_->h().RunFrames(30);
+  EXPECT_TRUE(DialogShows("studio_mic_why"));
+  EXPECT_EQ(question, nullptr) << "the platform is asked only once the child has read why";
+  EXPECT_EQ(Editor()->recording_frame(), -1);
+  Shot("voice_why");
+  Editor()->OnReleaseVoice(1);
+  ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonOkay/Button_Okay"), 5));
+  ASSERT_TRUE(run_->h().RunUntil([&] { return question != nullptr; }, 60));
+  EXPECT_TRUE(Editor()->asking_microphone());
+  Editor()->OnHoldVoice(1);  // the platform's question is still open
+  EXPECT_EQ(Editor()->recording_frame(), -1);
+  ASSERT_TRUE(run_->h().RunUntil([&] { return !Editor()->asking_microphone(); }, 60));
+  EXPECT_FALSE(Editor()->microphone_refused());
+  EXPECT_TRUE(run_->state().GetMicrophoneGranted());
+  EXPECT_EQ(captures, 0);
+
   pw::Node* level = SlotControl(Editor()->frame_strip(), 1, {10});
   ASSERT_TRUE(level);
   Editor()->OnHoldVoice(1);
@@ -952,21 +979,123 @@ TEST_F(StudioScreen, HoldingTheMicrophoneRecordsAFramesVoiceAndARefusalGreysIt) 
   ASSERT_TRUE(Editor()->SaveData());
   EXPECT_FALSE(MovieVoiceStore(*storage_).Has(0, 1));
 
-  // A fresh editor whose microphone is refused.
+  // Allowed once, the microphone is gone by the next visit: grey buttons and why, and the
+  // next start explains and asks again.
   Editor()->OnClickClose();
   run_->h().RunFrames(40);
-  EditController::SetCaptureFactory(
-      [&] { return std::make_unique<pw::ScriptedVoiceCapture>(tone, 800, /*opens=*/false); });
+  opens = false;
+  question = nullptr;
   studio_->OnClickEdit(0);
   run_->h().RunFrames(30);
   ASSERT_TRUE(Editor()->shown());
   Editor()->OnHoldVoice(0);
   run_->h().RunFrames(30);
+  EXPECT_EQ(question, nullptr) << "a microphone allowed before is not asked for again";
   EXPECT_EQ(Editor()->recording_frame(), -1);
   EXPECT_TRUE(Editor()->microphone_refused());
   EXPECT_TRUE(DialogShows("studio_mic_refused"));
+  EXPECT_FALSE(run_->state().GetMicrophoneGranted());
   Shot("voice_refused");
   EditController::SetCaptureFactory({});
+  EditController::SetPermissionFactory({});
+}
+
+// The disk fills while the editor saves a voice just recorded over a frame's old one: the notice
+// says the disk is full, the old voice stays whole with no leftover beside it, and the new one
+// stays in the editor, saved once there is room.
+TEST_F(StudioScreen, AFullDiskKeepsTheOldVoiceAndTheNewRecordingForLater) {
+  const std::vector<std::int16_t> heard(kVoiceSampleRate, 4321);
+  EditController::SetCaptureFactory(
+      [&] { return std::make_unique<pw::ScriptedVoiceCapture>(heard, 800); });
+  SeedMovie(0, 2, "Told");
+  VoiceSamples old;
+  old.samples.assign(3200, 77);
+  ASSERT_TRUE(MovieVoiceWriter(*storage_).Write(0, 0, old));
+  run_->state().SetMicrophoneGranted(true);
+  Enter();
+  studio_->OnClickEdit(0);
+  run_->h().RunFrames(30);
+  ASSERT_TRUE(Editor()->shown());
+  Editor()->OnHoldVoice(0);
+  run_->h().RunFrames(30);
+  Editor()->OnReleaseVoice(0);
+  ASSERT_TRUE(Editor()->frames().VoiceAt(0));
+  ASSERT_EQ(Editor()->frames().VoiceAt(0)->samples.front(), 4321);
+  // The record still fits; the voice files find the disk full.
+  studio_->storage()->SetWriteHookForTesting([](std::string_view path, std::size_t) {
+    return path.find(MovieVoiceStore::FolderOf(0)) == std::string_view::npos;
+  });
+  AnswerSave(true);
+  EXPECT_TRUE(DialogShows("studio_save_disk_full")) << Dialog()->info_text();
+  Shot("voice_disk_full");
+  EXPECT_EQ(MovieVoiceStore(*storage_).Read(0, 0).value().samples, old.samples);
+  EXPECT_EQ(storage_->ListFiles(MovieVoiceStore::FolderOf(0)).value(),
+            std::vector<std::string>{"0.wav"});
+  ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonOkay/Button_Okay"), 40));
+  ASSERT_TRUE(Editor()->shown());
+  ASSERT_TRUE(Editor()->frames().VoiceAt(0));
+  EXPECT_EQ(Editor()->frames().VoiceAt(0)->samples.front(), 4321);
+
+  studio_->storage()->SetWriteHookForTesting(nullptr);
+  AnswerSave(true);
+  EXPECT_TRUE(DialogShows("studio_saved")) << Dialog()->info_text();
+  const std::vector<std::int16_t> kept = MovieVoiceStore(*storage_).Read(0, 0).value().samples;
+  ASSERT_FALSE(kept.empty());
+  EXPECT_EQ(kept.front(), 4321);
+  EditController::SetCaptureFactory({});
+}
+
+// A family that says no to the platform's question: the microphone greys and says why, holding
+// it again only says why again, and nothing else of the movie changes.
+TEST_F(StudioScreen, ARefusedMicrophoneGreysTheButtonAndChangesNothingElse) {
+  int captures = 0;
+  EditController::SetCaptureFactory([&] {
+    ++captures;
+    return std::make_unique<pw::ScriptedVoiceCapture>(std::vector<std::int16_t>(1600, 500));
+  });
+  int questions = 0;
+  EditController::SetPermissionFactory([&] {
+    ++questions;
+    return std::make_unique<pw::ScriptedMicrophonePermission>(/*grants=*/false, /*frames=*/3);
+  });
+  SeedMovie(0, 2, "Told");
+  VoiceSamples kept;
+  kept.samples.assign(3200, 77);
+  ASSERT_TRUE(MovieVoiceWriter(*storage_).Write(0, 0, kept));
+  Enter();
+  studio_->OnClickEdit(0);
+  run_->h().RunFrames(30);
+  ASSERT_TRUE(Editor()->shown());
+  Editor()->OnHoldVoice(0);
+  run_->h().RunFrames(30);
+  ASSERT_TRUE(DialogShows("studio_mic_why"));
+  ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonOkay/Button_Okay"), 40));
+  ASSERT_TRUE(run_->h().RunUntil([&] { return Editor()->microphone_refused(); }, 60));
+  run_->h().RunFrames(30);
+  EXPECT_TRUE(DialogShows("studio_mic_refused"));
+  auto sprite = [&](int n, int child) {
+    auto* image = SlotControl(Editor()->frame_strip(), n, {child})->GetComponent<pw::Image>();
+    return image && image->sprite ? image->sprite->name : std::string();
+  };
+  EXPECT_TRUE(sprite(0, 7).ends_with("Slot_Mic_Off")) << sprite(0, 7);
+  EXPECT_TRUE(sprite(1, 7).ends_with("Slot_Mic_Off")) << sprite(1, 7);
+  // The kept voice still plays and can still go.
+  EXPECT_TRUE(sprite(0, 8).ends_with("Slot_Play")) << sprite(0, 8);
+  Editor()->OnClickVoicePlay(0);
+  EXPECT_EQ(Editor()->voice_plays(), 1);
+  Shot("voice_refused_by_family");
+  ASSERT_TRUE(TapAndSettle(run_->Node("Info/GO_Window/GO_ButtonOkay/Button_Okay"), 40));
+  Editor()->OnHoldVoice(1);
+  run_->h().RunFrames(30);
+  EXPECT_TRUE(DialogShows("studio_mic_refused"));
+  EXPECT_EQ(Editor()->recording_frame(), -1);
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(captures, 0) << "a refused microphone is never opened";
+  EXPECT_FALSE(run_->state().GetMicrophoneGranted());
+  EXPECT_EQ(Editor()->GetFrameCount(), 2);
+  EXPECT_EQ(Editor()->frames().VoiceAt(0)->samples, kept.samples);
+  EditController::SetCaptureFactory({});
+  EditController::SetPermissionFactory({});
 }
 
 }  // namespace
