@@ -1,12 +1,14 @@
 #include "avatar/AvatarCapture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/base/UsableCores.h"
 #include "platform/core/Camera.h"
 #include "platform/core/CameraView.h"
 #include "platform/core/DrawList.h"
@@ -17,7 +19,9 @@
 #include "platform/core/SpriteRenderer.h"
 #include "platform/image/PngCodec.h"
 #include "platform/render/DisplayRenderer.h"
+#include "platform/render/DrawRecording.h"
 #include "platform/render/Renderer.h"
+#include "platform/tasks/ParallelFor.h"
 
 namespace pennywhim {
 namespace {
@@ -58,6 +62,76 @@ bool SameLayout(const pw::Bitmap& a, const pw::Bitmap& b) {
 inline std::uint8_t Unpremultiply(unsigned channel, unsigned alpha) {
   const unsigned v = (channel * 510u + alpha) / (2u * alpha);
   return static_cast<std::uint8_t>(std::min(v, 255u));
+}
+
+// Both renders of the pixels in [begin, end), combined into `w`.
+void CombineSpan(const std::uint8_t* k, std::uint8_t* w, std::size_t begin, std::size_t end) {
+  k += begin * 4;
+  w += begin * 4;
+  for (std::size_t i = begin; i < end; ++i, k += 4, w += 4) {
+    // Below the colour tolerance only an all-zero 8-bit pixel counts as (0, 0, 0, 0).
+    if ((k[0] | k[1] | k[2] | k[3]) == 0) continue;
+    const int alpha = std::clamp(int{k[0]} + 255 - int{w[0]}, 0, 255);
+    if (alpha == 0) {
+      w[0] = w[1] = w[2] = w[3] = 0;
+      continue;
+    }
+    const unsigned a = static_cast<unsigned>(alpha);
+    w[0] = Unpremultiply(k[0], a);
+    w[1] = Unpremultiply(k[1], a);
+    w[2] = Unpremultiply(k[2], a);
+    w[3] = static_cast<std::uint8_t>(a);
+  }
+}
+
+void FillRows(pw::Bitmap& image, int row_begin, int row_end, std::uint32_t rgba) {
+  auto* px = reinterpret_cast<std::uint32_t*>(image.data().data());
+  std::fill(px + static_cast<std::size_t>(row_begin) * image.width(),
+            px + static_cast<std::size_t>(row_end) * image.width(), rgba);
+}
+
+// Rows a job of the replay takes: both backgrounds and their combination stay in the cache.
+constexpr int kBandRows = 32;
+
+// Both renders of `part` by replaying one recording of its draws over black and over white, band
+// by band on the usable cores, combined as they come: the software renderer's own blitters on
+// the same pixels, so the same bytes as two renders read back, without the targets, the clearing
+// or the read-back. Nothing when the draws cannot be replayed (a device other than the software
+// renderer, a scaled or flipped draw): the caller renders as usual.
+std::optional<pw::Bitmap> CombinedByReplay(pw::DisplayRenderer& display, const pw::World& world,
+                                           const pw::Camera& camera, const pw::PixelViewport& part,
+                                           int width, int height) {
+  pw::DrawRecording recording;
+  display.RecordCameraPart(world, &camera, part, width, height, recording);
+  if (!recording.replayable) return std::nullopt;
+  pw::Bitmap on_black(part.w, part.h, pw::PixelFormat::Rgba8, pw::RowOrder::TopFirst);
+  pw::Bitmap on_white(part.w, part.h, pw::PixelFormat::Rgba8, pw::RowOrder::TopFirst);
+  if (on_black.stride() != part.w * 4 || on_white.stride() != part.w * 4) return std::nullopt;
+  // Opaque black and opaque white as the clear leaves them, R G B A in memory.
+  std::uint32_t black = 0, white = 0;
+  const std::uint8_t black_bytes[4] = {0, 0, 0, 255}, white_bytes[4] = {255, 255, 255, 255};
+  std::memcpy(&black, black_bytes, 4);
+  std::memcpy(&white, white_bytes, 4);
+  const std::size_t bands = static_cast<std::size_t>((part.h + kBandRows - 1) / kBandRows);
+  const int helpers =
+      static_cast<int>(std::min<std::size_t>(bands, static_cast<std::size_t>(pw::UsableCores()))) -
+      1;
+  std::atomic<bool> failed{false};
+  pw::ParallelFor(bands, helpers, [&](std::size_t band, int) {
+    const int y0 = static_cast<int>(band) * kBandRows;
+    const int y1 = std::min(part.h, y0 + kBandRows);
+    FillRows(on_black, y0, y1, black);
+    FillRows(on_white, y0, y1, white);
+    if (!pw::ReplayRows(recording, on_black.data().data(), on_black.stride(), y0, y1) ||
+        !pw::ReplayRows(recording, on_white.data().data(), on_white.stride(), y0, y1)) {
+      failed = true;
+      return;
+    }
+    CombineSpan(on_black.data().data(), on_white.data().data(),
+                static_cast<std::size_t>(y0) * part.w, static_cast<std::size_t>(y1) * part.w);
+  });
+  if (failed) return std::nullopt;
+  return on_white;
 }
 
 }  // namespace
@@ -131,23 +205,8 @@ pw::Status CombineRenders(const pw::Bitmap& on_black, pw::Bitmap& on_white) {
   if (!SameLayout(on_black, on_white)) {
     return pw::MakeError("the two renders differ in size or layout");
   }
-  const std::uint8_t* k = on_black.data().data();
-  std::uint8_t* w = on_white.data().data();
   const std::size_t n = static_cast<std::size_t>(on_black.width()) * on_black.height();
-  for (std::size_t i = 0; i < n; ++i, k += 4, w += 4) {
-    // Below the colour tolerance only an all-zero 8-bit pixel counts as (0, 0, 0, 0).
-    if ((k[0] | k[1] | k[2] | k[3]) == 0) continue;
-    const int alpha = std::clamp(int{k[0]} + 255 - int{w[0]}, 0, 255);
-    if (alpha == 0) {
-      w[0] = w[1] = w[2] = w[3] = 0;
-      continue;
-    }
-    const unsigned a = static_cast<unsigned>(alpha);
-    w[0] = Unpremultiply(k[0], a);
-    w[1] = Unpremultiply(k[1], a);
-    w[2] = Unpremultiply(k[2], a);
-    w[3] = static_cast<std::uint8_t>(a);
-  }
+  CombineSpan(on_black.data().data(), on_white.data().data(), 0, n);
   return pw::Status::Ok();
 }
 
@@ -224,6 +283,18 @@ pw::Result<pw::Bitmap> Capture(pw::DisplayRenderer& display, const pw::World& wo
   // background on both renders, and so transparent.
   const pw::PixelViewport part = DrawnArea(world, camera, width, height);
   if (part.w <= 0 || part.h <= 0) return CropToVisible(pw::Bitmap(), placed);
+  auto shift_to_render = [&](pw::PixelViewport* at) {
+    if (!at) return;
+    // From the part to the whole render, rows counted from the bottom.
+    at->x += part.x;
+    at->y += height - (part.y + part.h);
+  };
+  if (std::optional<pw::Bitmap> combined =
+          CombinedByReplay(display, world, camera, part, width, height)) {
+    pw::Bitmap picture = CropToVisible(*combined, placed);
+    shift_to_render(placed);
+    return picture;
+  }
   auto target = std::make_shared<pw::RenderTexture>(part.w, part.h);
 
   // Both renders are read in the renderer's own row order (top first): combining works pixel by
@@ -244,11 +315,7 @@ pw::Result<pw::Bitmap> Capture(pw::DisplayRenderer& display, const pw::World& wo
 
   if (auto st = CombineRenders(*on_black, *on_white); !st) return st.error();
   pw::Bitmap picture = CropToVisible(*on_white, placed);
-  if (placed) {
-    // From the part to the whole render, rows counted from the bottom.
-    placed->x += part.x;
-    placed->y += height - (part.y + part.h);
-  }
+  shift_to_render(placed);
   return picture;
 }
 
