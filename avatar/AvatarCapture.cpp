@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/base/UsableCores.h"
 #include "platform/core/Camera.h"
@@ -84,12 +85,6 @@ void CombineSpan(const std::uint8_t* k, std::uint8_t* w, std::size_t begin, std:
   }
 }
 
-void FillRows(pw::Bitmap& image, int row_begin, int row_end, std::uint32_t rgba) {
-  auto* px = reinterpret_cast<std::uint32_t*>(image.data().data());
-  std::fill(px + static_cast<std::size_t>(row_begin) * image.width(),
-            px + static_cast<std::size_t>(row_end) * image.width(), rgba);
-}
-
 // Rows a job of the replay takes: both backgrounds and their combination stay in the cache.
 constexpr int kBandRows = 32;
 
@@ -104,9 +99,10 @@ std::optional<pw::Bitmap> CombinedByReplay(pw::DisplayRenderer& display, const p
   pw::DrawRecording recording;
   display.RecordCameraPart(world, &camera, part, width, height, recording);
   if (!recording.replayable) return std::nullopt;
-  pw::Bitmap on_black(part.w, part.h, pw::PixelFormat::Rgba8, pw::RowOrder::TopFirst);
+  // White is drawn where the picture will be; black only a band at a time, beside it.
   pw::Bitmap on_white(part.w, part.h, pw::PixelFormat::Rgba8, pw::RowOrder::TopFirst);
-  if (on_black.stride() != part.w * 4 || on_white.stride() != part.w * 4) return std::nullopt;
+  const int stride = part.w * 4;
+  if (on_white.stride() != stride) return std::nullopt;
   // Opaque black and opaque white as the clear leaves them, R G B A in memory.
   std::uint32_t black = 0, white = 0;
   const std::uint8_t black_bytes[4] = {0, 0, 0, 255}, white_bytes[4] = {255, 255, 255, 255};
@@ -116,19 +112,25 @@ std::optional<pw::Bitmap> CombinedByReplay(pw::DisplayRenderer& display, const p
   const int helpers =
       static_cast<int>(std::min<std::size_t>(bands, static_cast<std::size_t>(pw::UsableCores()))) -
       1;
+  std::vector<std::vector<std::uint32_t>> black_bands(static_cast<std::size_t>(helpers) + 1);
   std::atomic<bool> failed{false};
-  pw::ParallelFor(bands, helpers, [&](std::size_t band, int) {
+  pw::ParallelFor(bands, helpers, [&](std::size_t band, int worker) {
     const int y0 = static_cast<int>(band) * kBandRows;
     const int y1 = std::min(part.h, y0 + kBandRows);
-    FillRows(on_black, y0, y1, black);
-    FillRows(on_white, y0, y1, white);
-    if (!pw::ReplayRows(recording, on_black.data().data(), on_black.stride(), y0, y1) ||
-        !pw::ReplayRows(recording, on_white.data().data(), on_white.stride(), y0, y1)) {
+    const std::size_t pixels = static_cast<std::size_t>(y1 - y0) * part.w;
+    std::vector<std::uint32_t>& on_black = black_bands[static_cast<std::size_t>(worker)];
+    on_black.assign(pixels, black);
+    auto* rows = reinterpret_cast<std::uint32_t*>(on_white.data().data()) +
+                 static_cast<std::size_t>(y0) * part.w;
+    std::fill(rows, rows + pixels, white);
+    if (!pw::ReplayRows(recording, reinterpret_cast<std::uint8_t*>(on_black.data()), stride, y0,
+                        y1) ||
+        !pw::ReplayRows(recording, reinterpret_cast<std::uint8_t*>(rows), stride, y0, y1)) {
       failed = true;
       return;
     }
-    CombineSpan(on_black.data().data(), on_white.data().data(),
-                static_cast<std::size_t>(y0) * part.w, static_cast<std::size_t>(y1) * part.w);
+    CombineSpan(reinterpret_cast<const std::uint8_t*>(on_black.data()),
+                reinterpret_cast<std::uint8_t*>(rows), 0, pixels);
   });
   if (failed) return std::nullopt;
   return on_white;

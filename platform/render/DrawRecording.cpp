@@ -36,24 +36,107 @@ void FindBlitters() {
   });
 }
 
+// A tinted, opaque-modulated blend between two surfaces of one format has no blitter of its own in
+// SDL: its generic one does it, a pixel at a time through the formats' masks and shifts. This is
+// that arithmetic on RGBA bytes (tint, premultiply below full alpha, then over the target, every
+// division truncating), so it gives the same bytes many times faster.
+void BlendTinted(const std::uint8_t* s, std::uint8_t* d, int n, unsigned tr, unsigned tg,
+                 unsigned tb) {
+  for (int i = 0; i < n; ++i, s += 4, d += 4) {
+    const unsigned sa = s[3];
+    // With no alpha the target stays what it was.
+    if (sa == 0) continue;
+    unsigned r = s[0] * tr / 255, g = s[1] * tg / 255, b = s[2] * tb / 255;
+    if (sa < 255) {
+      r = r * sa / 255;
+      g = g * sa / 255;
+      b = b * sa / 255;
+    }
+    const unsigned k = 255 - sa;
+    d[0] = static_cast<std::uint8_t>(r + k * d[0] / 255);
+    d[1] = static_cast<std::uint8_t>(g + k * d[1] / 255);
+    d[2] = static_cast<std::uint8_t>(b + k * d[2] / 255);
+    d[3] = static_cast<std::uint8_t>(sa + k * d[3] / 255);
+  }
+}
+
+// Whether BlendTinted gives what this SDL gives, found once on samples of every source alpha over
+// dark, light and half-covered targets under a few tints; if not, SDL blends every tinted draw.
+bool TintedBlendMatchesSdl() {
+  static const bool matches = [] {
+    constexpr int kPixels = 256 * 4;
+    std::vector<std::uint8_t> source(kPixels * 4), target(kPixels * 4);
+    const std::uint8_t targets[4][4] = {
+        {0, 0, 0, 255}, {255, 255, 255, 255}, {37, 140, 201, 128}, {0, 0, 0, 0}};
+    for (int i = 0; i < kPixels; ++i) {
+      const int alpha = i % 256;
+      source[i * 4 + 0] = static_cast<std::uint8_t>(255 - alpha);
+      source[i * 4 + 1] = static_cast<std::uint8_t>((alpha * 7 + 13) % 256);
+      source[i * 4 + 2] = static_cast<std::uint8_t>((alpha * 29 + 101) % 256);
+      source[i * 4 + 3] = static_cast<std::uint8_t>(alpha);
+      for (int c = 0; c < 4; ++c) target[i * 4 + c] = targets[i / 256][c];
+    }
+    const std::uint8_t tints[][3] = {{138, 90, 58}, {252, 228, 214}, {1, 254, 127}, {0, 0, 0}};
+    for (const auto& tint : tints) {
+      std::vector<std::uint8_t> by_sdl = target, ours = target;
+      SurfacePtr from = Wrap(source.data(), kPixels, 1, kPixels * 4);
+      SurfacePtr to = Wrap(by_sdl.data(), kPixels, 1, kPixels * 4);
+      if (!from || !to) return false;
+      SDL_SetSurfaceColorMod(from.get(), tint[0], tint[1], tint[2]);
+      SDL_SetSurfaceAlphaMod(from.get(), 255);
+      SDL_SetSurfaceBlendMode(from.get(), SDL_BLENDMODE_BLEND);
+      if (SDL_BlitSurface(from.get(), nullptr, to.get(), nullptr) != 0) return false;
+      BlendTinted(source.data(), ours.data(), kPixels, tint[0], tint[1], tint[2]);
+      if (ours != by_sdl) return false;
+    }
+    return true;
+  }();
+  return matches;
+}
+
+// `blit` limited to the band's rows, its clip and the band: false when nothing is left.
+bool Clipped(const RecordedBlit& blit, int width, int row_begin, int row_end, SDL_Rect& src,
+             SDL_Rect& dst) {
+  const int x0 = std::max({blit.dst_x, blit.clip_x, 0});
+  const int x1 = std::min({blit.dst_x + blit.w, blit.clip_x + blit.clip_w, width});
+  const int y0 = std::max({blit.dst_y, blit.clip_y, row_begin});
+  const int y1 = std::min({blit.dst_y + blit.h, blit.clip_y + blit.clip_h, row_end});
+  if (x1 <= x0 || y1 <= y0) return false;
+  src = {blit.src_x + (x0 - blit.dst_x), blit.src_y + (y0 - blit.dst_y), x1 - x0, y1 - y0};
+  dst = {x0, y0 - row_begin, x1 - x0, y1 - y0};
+  return true;
+}
+
 }  // namespace
 
-Status ReplayRows(const DrawRecording& recording, std::uint8_t* rgba, int stride, int row_begin,
+bool ReplayBlendsTintsItself() { return TintedBlendMatchesSdl(); }
+
+Status ReplayRows(const DrawRecording& recording, std::uint8_t* rows, int stride, int row_begin,
                   int row_end) {
   row_begin = std::max(0, row_begin);
   row_end = std::min(recording.height, row_end);
   if (!recording.replayable) return MakeError("the recording cannot be replayed");
   if (row_end <= row_begin || recording.width <= 0) return Status::Ok();
   FindBlitters();
-  SurfacePtr band = Wrap(rgba + static_cast<std::size_t>(row_begin) * stride, recording.width,
-                         row_end - row_begin, stride);
+  SurfacePtr band = Wrap(rows, recording.width, row_end - row_begin, stride);
   if (!band) return MakeError(std::string("cannot wrap the target: ") + SDL_GetError());
+  const bool own_tinted_blend = TintedBlendMatchesSdl();
   // Each thread blits from surfaces of its own: SDL keeps a blit's mapping in its source.
   std::unordered_map<const std::uint8_t*, SurfacePtr> sources;
   for (const RecordedBlit& blit : recording.blits) {
+    SDL_Rect from{}, to{};
+    if (!Clipped(blit, recording.width, row_begin, row_end, from, to)) continue;
+    const bool tinted = (blit.r & blit.g & blit.b) != 255;
+    if (own_tinted_blend && tinted && blit.a == 255) {
+      for (int j = 0; j < from.h; ++j) {
+        BlendTinted(blit.pixels + static_cast<std::size_t>(from.y + j) * blit.pitch + from.x * 4,
+                    rows + static_cast<std::size_t>(to.y + j) * stride + to.x * 4, from.w, blit.r,
+                    blit.g, blit.b);
+      }
+      continue;
+    }
     const int top = std::max(blit.clip_y, row_begin);
     const int bottom = std::min(blit.clip_y + blit.clip_h, row_end);
-    if (bottom <= top || blit.dst_y >= bottom || blit.dst_y + blit.h <= top) continue;
     SurfacePtr& source = sources[blit.pixels];
     if (!source) {
       source = Wrap(blit.pixels, blit.texture_width, blit.texture_height, blit.pitch);

@@ -32,9 +32,14 @@ struct DrawRecording {
   bool replayable = true;
 };
 
-// Rows [row_begin, row_end) of the recording drawn over `rgba` (width x height of the recording,
-// top row first, `stride` bytes a row), which holds the background already.
-Status ReplayRows(const DrawRecording& recording, std::uint8_t* rgba, int stride, int row_begin,
+// Whether a replay blends tinted draws itself: only when that gives this SDL's bytes, found once on
+// samples; otherwise SDL blends them (the same bytes, slower).
+bool ReplayBlendsTintsItself();
+
+// Rows [row_begin, row_end) of the recording drawn over `rows` (RGBA, the recording's width, top
+// row first, `stride` bytes a row, its first row being row_begin), which hold the background
+// already.
+Status ReplayRows(const DrawRecording& recording, std::uint8_t* rows, int stride, int row_begin,
                   int row_end);
 
 }  // namespace pw

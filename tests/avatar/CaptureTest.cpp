@@ -381,6 +381,8 @@ TEST_F(FullSizeCaptureTest, SavedPictureIsTheBytesOfTwoRendersCombinedAndCropped
         {"GO_Hat", "R002U", false}},
        true},
   };
+  // The replay's own blend of tinted draws is the one it uses here (else SDL's, many times slower).
+  EXPECT_TRUE(pw::ReplayBlendsTintsItself());
   RegisterAvatarLayer();
   pw::DisplayRenderer& display = h_->engine().display();
   for (const RigCase& c : cases) {
