@@ -1,6 +1,7 @@
 #include "platform/render/DrawRecording.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,10 +17,11 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-SurfacePtr Wrap(const std::uint8_t* pixels, int width, int height, int pitch) {
+SurfacePtr Wrap(const std::uint8_t* pixels, int width, int height, int pitch, bool bgra = false) {
   // SDL only reads a blit's source.
-  return SurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels), width,
-                                                       height, 32, pitch, SDL_PIXELFORMAT_RGBA32));
+  return SurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(pixels), width, height, 32, pitch,
+      bgra ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32));
 }
 
 // SDL picks its blitters by the processor's features, found once into a static: found here on
@@ -109,6 +111,52 @@ bool Clipped(const RecordedBlit& blit, int width, int row_begin, int row_end, SD
 
 }  // namespace
 
+bool MakeMirroredCopies(DrawRecording& recording) {
+  for (RecordedBlit& blit : recording.blits) {
+    if (!blit.flip_x && !blit.flip_y) continue;
+    const int w = blit.w, h = blit.h;
+    const bool whole =
+        blit.src_x == 0 && blit.src_y == 0 && w == blit.texture_width && h == blit.texture_height;
+    // The part first, in the texture's order when it is the whole texture, else converted by a
+    // plain copy (as the software renderer cuts a part out before turning it).
+    std::vector<std::uint8_t> part(static_cast<std::size_t>(w) * h * 4);
+    if (whole) {
+      for (int j = 0; j < h; ++j) {
+        std::memcpy(part.data() + static_cast<std::size_t>(j) * w * 4,
+                    blit.pixels + static_cast<std::size_t>(j) * blit.pitch,
+                    static_cast<std::size_t>(w) * 4);
+      }
+    } else {
+      SurfacePtr from = Wrap(blit.pixels, blit.texture_width, blit.texture_height, blit.pitch);
+      SurfacePtr to = Wrap(part.data(), w, h, w * 4, true);
+      if (!from || !to) return false;
+      SDL_SetSurfaceBlendMode(from.get(), SDL_BLENDMODE_NONE);
+      SDL_Rect src{blit.src_x, blit.src_y, w, h}, dst{0, 0, w, h};
+      if (SDL_BlitSurface(from.get(), &src, to.get(), &dst) != 0) return false;
+    }
+    std::vector<std::uint8_t> turned(part.size());
+    const auto* from = reinterpret_cast<const std::uint32_t*>(part.data());
+    auto* to = reinterpret_cast<std::uint32_t*>(turned.data());
+    for (int j = 0; j < h; ++j) {
+      const int sj = blit.flip_y ? h - 1 - j : j;
+      for (int i = 0; i < w; ++i) {
+        const int si = blit.flip_x ? w - 1 - i : i;
+        std::memcpy(to + static_cast<std::size_t>(j) * w + i,
+                    from + static_cast<std::size_t>(sj) * w + si, 4);
+      }
+    }
+    recording.mirrored.push_back(std::move(turned));
+    blit.pixels = recording.mirrored.back().data();
+    blit.pitch = w * 4;
+    blit.texture_width = w;
+    blit.texture_height = h;
+    blit.src_x = blit.src_y = 0;
+    blit.bgra = !whole;
+    blit.flip_x = blit.flip_y = false;
+  }
+  return true;
+}
+
 bool ReplayBlendsTintsItself() { return TintedBlendMatchesSdl(); }
 
 Status ReplayRows(const DrawRecording& recording, std::uint8_t* rows, int stride, int row_begin,
@@ -116,6 +164,9 @@ Status ReplayRows(const DrawRecording& recording, std::uint8_t* rows, int stride
   row_begin = std::max(0, row_begin);
   row_end = std::min(recording.height, row_end);
   if (!recording.replayable) return MakeError("the recording cannot be replayed");
+  for (const RecordedBlit& blit : recording.blits) {
+    if (blit.flip_x || blit.flip_y) return MakeError("mirrored draws not made into copies");
+  }
   if (row_end <= row_begin || recording.width <= 0) return Status::Ok();
   FindBlitters();
   SurfacePtr band = Wrap(rows, recording.width, row_end - row_begin, stride);
@@ -127,7 +178,7 @@ Status ReplayRows(const DrawRecording& recording, std::uint8_t* rows, int stride
     SDL_Rect from{}, to{};
     if (!Clipped(blit, recording.width, row_begin, row_end, from, to)) continue;
     const bool tinted = (blit.r & blit.g & blit.b) != 255;
-    if (own_tinted_blend && tinted && blit.a == 255) {
+    if (own_tinted_blend && tinted && blit.a == 255 && !blit.bgra) {
       for (int j = 0; j < from.h; ++j) {
         BlendTinted(blit.pixels + static_cast<std::size_t>(from.y + j) * blit.pitch + from.x * 4,
                     rows + static_cast<std::size_t>(to.y + j) * stride + to.x * 4, from.w, blit.r,
@@ -139,7 +190,7 @@ Status ReplayRows(const DrawRecording& recording, std::uint8_t* rows, int stride
     const int bottom = std::min(blit.clip_y + blit.clip_h, row_end);
     SurfacePtr& source = sources[blit.pixels];
     if (!source) {
-      source = Wrap(blit.pixels, blit.texture_width, blit.texture_height, blit.pitch);
+      source = Wrap(blit.pixels, blit.texture_width, blit.texture_height, blit.pitch, blit.bgra);
       if (!source) return MakeError(std::string("cannot wrap a texture: ") + SDL_GetError());
     }
     // As the software renderer prepares a texture for a copy.

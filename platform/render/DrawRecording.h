@@ -22,11 +22,17 @@ struct RecordedBlit {
   int dst_x = 0, dst_y = 0;
   int clip_x = 0, clip_y = 0, clip_w = 0, clip_h = 0;
   std::uint8_t r = 255, g = 255, b = 255, a = 255;
+  // Mirrored draws, as recorded: the recording's end turns them into copies of their own.
+  bool flip_x = false, flip_y = false;
+  // The pixels are B G R A, as the software renderer turns a part of a texture it mirrors.
+  bool bgra = false;
 };
 
 struct DrawRecording {
   int width = 0, height = 0;
   std::vector<RecordedBlit> blits;
+  // The mirrored copies the blits of mirrored draws read from.
+  std::vector<std::vector<std::uint8_t>> mirrored;
   // False when something was asked that a replay could not repeat exactly (a scaled or flipped
   // draw, a fill, a device that keeps its textures out of reach): draw the usual way instead.
   bool replayable = true;
@@ -35,6 +41,11 @@ struct DrawRecording {
 // Whether a replay blends tinted draws itself: only when that gives this SDL's bytes, found once on
 // samples; otherwise SDL blends them (the same bytes, slower).
 bool ReplayBlendsTintsItself();
+
+// Turns the recording's mirrored blits (pixels in place) into blits of mirrored copies, made as the
+// software renderer makes them: the part of the texture (converted to B G R A when it is not the
+// whole texture), turned over. False when SDL could not make one.
+bool MakeMirroredCopies(DrawRecording& recording);
 
 // Rows [row_begin, row_end) of the recording drawn over `rows` (RGBA, the recording's width, top
 // row first, `stride` bytes a row, its first row being row_begin), which hold the background

@@ -185,6 +185,9 @@ void Renderer::EndRecording() {
       blit.texture_height = h;
     }
   }
+  if (recording_ && recording_->replayable && !MakeMirroredCopies(*recording_)) {
+    recording_->replayable = false;
+  }
   if (recording_ && !recording_->replayable) recording_->blits.clear();
   recording_ = nullptr;
 }
@@ -321,8 +324,11 @@ void Renderer::Draw(const std::shared_ptr<Texture>& texture, const PixelRect& sr
       return;
     }
   }
-  if (flip == 0 && static_cast<float>(src.w) == d.w && static_cast<float>(src.h) == d.h) {
+  const bool unscaled = static_cast<float>(src.w) == d.w && static_cast<float>(src.h) == d.h;
+  if (flip == 0 && unscaled) {
     Copy(device, s, d);
+  } else if (recording_ && unscaled) {
+    Copy(device, s, d, flip);
   } else if (recording_) {
     recording_->replayable = false;
   } else if (flip == 0) {
@@ -332,7 +338,7 @@ void Renderer::Draw(const std::shared_ptr<Texture>& texture, const PixelRect& sr
   }
 }
 
-void Renderer::Copy(SDL_Texture* device, const SDL_Rect& src, const SDL_FRect& dst) {
+void Renderer::Copy(SDL_Texture* device, const SDL_Rect& src, const SDL_FRect& dst, int flip) {
   if (!recording_) {
     SDL_RenderCopyF(renderer_, device, &src, &dst);
     return;
@@ -365,6 +371,8 @@ void Renderer::Copy(SDL_Texture* device, const SDL_Rect& src, const SDL_FRect& d
   blit.g = g;
   blit.b = b;
   blit.a = a;
+  blit.flip_x = (flip & SDL_FLIP_HORIZONTAL) != 0;
+  blit.flip_y = (flip & SDL_FLIP_VERTICAL) != 0;
   recording_->blits.push_back(blit);
 }
 

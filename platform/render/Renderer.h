@@ -112,7 +112,7 @@ class Renderer {
   };
   void DrawVisibleParts(const TextureEntry& e, const PixelRect& src, float left, float top);
   // One unscaled, upright copy, drawn or recorded.
-  void Copy(SDL_Texture* device, const SDL_Rect& src, const SDL_FRect& dst);
+  void Copy(SDL_Texture* device, const SDL_Rect& src, const SDL_FRect& dst, int flip = 0);
   struct TargetEntry {
     std::weak_ptr<RenderTexture> owner;
     SDL_Texture* device = nullptr;

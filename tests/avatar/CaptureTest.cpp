@@ -371,7 +371,7 @@ TEST_F(FullSizeCaptureTest, SavedPictureIsTheBytesOfTwoRendersCombinedAndCropped
        true},
       {"mirrored shirt and hat",
        {{"GO_ShirtB", "K001D", true}, {"GO_Pants", "M002", false}, {"GO_Hat", "R002U", true}},
-       false},
+       true},
       {"accessories reaching out",
        {{"GO_Wing", "T001", false},
         {"GO_Tail", "U001", false},
