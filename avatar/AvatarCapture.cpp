@@ -123,9 +123,9 @@ std::optional<pw::Bitmap> CombinedByReplay(pw::DisplayRenderer& display, const p
     auto* rows = reinterpret_cast<std::uint32_t*>(on_white.data().data()) +
                  static_cast<std::size_t>(y0) * part.w;
     std::fill(rows, rows + pixels, white);
-    if (!pw::ReplayRows(recording, reinterpret_cast<std::uint8_t*>(on_black.data()), stride, y0,
-                        y1) ||
-        !pw::ReplayRows(recording, reinterpret_cast<std::uint8_t*>(rows), stride, y0, y1)) {
+    std::uint8_t* const both[2] = {reinterpret_cast<std::uint8_t*>(on_black.data()),
+                                   reinterpret_cast<std::uint8_t*>(rows)};
+    if (!pw::ReplayRows(recording, both, stride, y0, y1)) {
       failed = true;
       return;
     }

@@ -6,6 +6,7 @@
 // of the target can be replayed on different threads.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/base/Result.h"
@@ -47,10 +48,10 @@ bool ReplayBlendsTintsItself();
 // whole texture), turned over. False when SDL could not make one.
 bool MakeMirroredCopies(DrawRecording& recording);
 
-// Rows [row_begin, row_end) of the recording drawn over `rows` (RGBA, the recording's width, top
-// row first, `stride` bytes a row, its first row being row_begin), which hold the background
-// already.
-Status ReplayRows(const DrawRecording& recording, std::uint8_t* rows, int stride, int row_begin,
-                  int row_end);
+// Rows [row_begin, row_end) of the recording drawn over each of one or two `targets` (RGBA, the
+// recording's width, top row first, `stride` bytes a row, the first row being row_begin), which
+// hold their backgrounds already. Over two, a tinted source's share is worked out once for both.
+Status ReplayRows(const DrawRecording& recording, std::span<std::uint8_t* const> targets,
+                  int stride, int row_begin, int row_end);
 
 }  // namespace pw
