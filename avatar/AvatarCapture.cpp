@@ -65,8 +65,21 @@ inline std::uint8_t Unpremultiply(unsigned channel, unsigned alpha) {
   return static_cast<std::uint8_t>(std::min(v, 255u));
 }
 
+// Unpremultiply(channel, alpha) for every byte pair, alpha first: a look-up in place of three
+// divisions a pixel.
+const std::uint8_t* UnpremultiplyTable() {
+  static const std::vector<std::uint8_t> table = [] {
+    std::vector<std::uint8_t> t(256 * 256, 0);
+    for (unsigned a = 1; a < 256; ++a)
+      for (unsigned c = 0; c < 256; ++c) t[a * 256 + c] = Unpremultiply(c, a);
+    return t;
+  }();
+  return table.data();
+}
+
 // Both renders of the pixels in [begin, end), combined into `w`.
 void CombineSpan(const std::uint8_t* k, std::uint8_t* w, std::size_t begin, std::size_t end) {
+  const std::uint8_t* unpremultiplied = UnpremultiplyTable();
   k += begin * 4;
   w += begin * 4;
   for (std::size_t i = begin; i < end; ++i, k += 4, w += 4) {
@@ -77,11 +90,11 @@ void CombineSpan(const std::uint8_t* k, std::uint8_t* w, std::size_t begin, std:
       w[0] = w[1] = w[2] = w[3] = 0;
       continue;
     }
-    const unsigned a = static_cast<unsigned>(alpha);
-    w[0] = Unpremultiply(k[0], a);
-    w[1] = Unpremultiply(k[1], a);
-    w[2] = Unpremultiply(k[2], a);
-    w[3] = static_cast<std::uint8_t>(a);
+    const std::uint8_t* row = unpremultiplied + static_cast<std::size_t>(alpha) * 256;
+    w[0] = row[k[0]];
+    w[1] = row[k[1]];
+    w[2] = row[k[2]];
+    w[3] = static_cast<std::uint8_t>(alpha);
   }
 }
 
