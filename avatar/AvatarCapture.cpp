@@ -98,6 +98,69 @@ void CombineSpan(const std::uint8_t* k, std::uint8_t* w, std::size_t begin, std:
   }
 }
 
+// The visible pixels' bounds, rows counted from the bottom; empty while left < 0.
+struct VisibleBox {
+  int left = -1, right = -1, bottom = -1, top = -1;
+
+  // Row `j` (from the bottom) of `width` RGBA pixels.
+  void AddRow(const std::uint8_t* row, int width, int j) {
+    int first = -1, last = -1;
+    for (int i = 0; i < width; ++i) {
+      if (row[i * 4 + 3] != 0) {
+        first = i;
+        break;
+      }
+    }
+    if (first < 0) return;
+    for (int i = width - 1; i >= first; --i) {
+      if (row[i * 4 + 3] != 0) {
+        last = i;
+        break;
+      }
+    }
+    Add({first, last, j, j});
+  }
+  void Add(const VisibleBox& other) {
+    if (other.left < 0) return;
+    left = left < 0 ? other.left : std::min(left, other.left);
+    right = std::max(right, other.right);
+    bottom = bottom < 0 ? other.bottom : std::min(bottom, other.bottom);
+    top = std::max(top, other.top);
+  }
+};
+
+// `picture` cut to `box` with CropToVisible's margins.
+pw::Bitmap CropToBox(const pw::Bitmap& picture, const VisibleBox& box, pw::PixelViewport* placed) {
+  if (box.left < 0) {
+    if (placed) *placed = {-3, -3, 4, 4};
+    pw::Bitmap empty(4, 4, pw::PixelFormat::Rgba8, pw::RowOrder::BottomFirst);
+    empty.Fill({0, 0, 0, 0});
+    return empty;
+  }
+  const int width = picture.width(), height = picture.height();
+  // Row j counted from the bottom, whichever order the source keeps (a render read back comes
+  // top row first; turning it over whole would copy far more than the crop keeps).
+  const bool top_first = picture.rows() == pw::RowOrder::TopFirst;
+  auto row_from_bottom = [&](int j) {
+    const int stored = top_first ? height - 1 - j : j;
+    return picture.data().data() + static_cast<std::size_t>(stored) * width * 4;
+  };
+  const int out_w = box.right - box.left + 4, out_h = box.top - box.bottom + 4;
+  pw::Bitmap out(out_w, out_h, pw::PixelFormat::Rgba8, pw::RowOrder::BottomFirst);
+  if (placed) *placed = {box.left - 2, box.bottom - 2, out_w, out_h};
+  // Zero-filled: what lies outside the source stays transparent.
+  const int x0 = box.left - 2, y0 = box.bottom - 2;
+  const int copy_from = std::max(0, x0), copy_to = std::min(width, x0 + out_w);
+  for (int j = 0; j < out_h; ++j) {
+    const int y = y0 + j;
+    if (y < 0 || y >= height || copy_to <= copy_from) continue;
+    std::memcpy(out.data().data() + (static_cast<std::size_t>(j) * out_w + (copy_from - x0)) * 4,
+                row_from_bottom(y) + static_cast<std::size_t>(copy_from) * 4,
+                static_cast<std::size_t>(copy_to - copy_from) * 4);
+  }
+  return out;
+}
+
 // Rows a job of the replay takes: both backgrounds and their combination stay in the cache.
 constexpr int kBandRows = 32;
 
@@ -106,9 +169,14 @@ constexpr int kBandRows = 32;
 // the same pixels, so the same bytes as two renders read back, without the targets, the clearing
 // or the read-back. Nothing when the draws cannot be replayed (a device other than the software
 // renderer, a scaled or flipped draw): the caller renders as usual.
-std::optional<pw::Bitmap> CombinedByReplay(pw::DisplayRenderer& display, const pw::World& world,
-                                           const pw::Camera& camera, const pw::PixelViewport& part,
-                                           int width, int height) {
+struct Combined {
+  pw::Bitmap picture;  // top row first
+  VisibleBox visible;
+};
+
+std::optional<Combined> CombinedByReplay(pw::DisplayRenderer& display, const pw::World& world,
+                                         const pw::Camera& camera, const pw::PixelViewport& part,
+                                         int width, int height) {
   pw::DrawRecording recording;
   display.RecordCameraPart(world, &camera, part, width, height, recording);
   if (!recording.replayable) return std::nullopt;
@@ -126,6 +194,7 @@ std::optional<pw::Bitmap> CombinedByReplay(pw::DisplayRenderer& display, const p
       static_cast<int>(std::min<std::size_t>(bands, static_cast<std::size_t>(pw::UsableCores()))) -
       1;
   std::vector<std::vector<std::uint32_t>> black_bands(static_cast<std::size_t>(helpers) + 1);
+  std::vector<VisibleBox> visible(bands);
   std::atomic<bool> failed{false};
   pw::ParallelFor(bands, helpers, [&](std::size_t band, int worker) {
     const int y0 = static_cast<int>(band) * kBandRows;
@@ -144,9 +213,17 @@ std::optional<pw::Bitmap> CombinedByReplay(pw::DisplayRenderer& display, const p
     }
     CombineSpan(reinterpret_cast<const std::uint8_t*>(on_black.data()),
                 reinterpret_cast<std::uint8_t*>(rows), 0, pixels);
+    // The crop's bounds, found while the band is at hand.
+    for (int y = y0; y < y1; ++y) {
+      visible[band].AddRow(
+          reinterpret_cast<const std::uint8_t*>(rows + static_cast<std::size_t>(y - y0) * part.w),
+          part.w, part.h - 1 - y);
+    }
   });
   if (failed) return std::nullopt;
-  return on_white;
+  Combined out{std::move(on_white), {}};
+  for (const VisibleBox& box : visible) out.visible.Add(box);
+  return out;
 }
 
 }  // namespace
@@ -226,60 +303,15 @@ pw::Status CombineRenders(const pw::Bitmap& on_black, pw::Bitmap& on_white) {
 }
 
 pw::Bitmap CropToVisible(const pw::Bitmap& picture, pw::PixelViewport* placed) {
-  const int width = picture.width(), height = picture.height();
-  int left = -1, right = -1, bottom = -1, top = -1;
+  VisibleBox box;
   if (picture.format() == pw::PixelFormat::Rgba8 && !picture.empty()) {
-    // Row j counted from the bottom, whichever order the source keeps (a render read back comes
-    // top row first; turning it over whole would copy far more than the crop keeps).
     const bool top_first = picture.rows() == pw::RowOrder::TopFirst;
-    const std::uint8_t* pixels = picture.data().data();
-    auto row_from_bottom = [&](int j) {
-      const int stored = top_first ? height - 1 - j : j;
-      return pixels + static_cast<std::size_t>(stored) * width * 4;
-    };
-    for (int j = 0; j < height; ++j) {
-      const std::uint8_t* row = row_from_bottom(j);
-      int first = -1, last = -1;
-      for (int i = 0; i < width; ++i) {
-        if (row[i * 4 + 3] != 0) {
-          first = i;
-          break;
-        }
-      }
-      if (first < 0) continue;
-      for (int i = width - 1; i >= first; --i) {
-        if (row[i * 4 + 3] != 0) {
-          last = i;
-          break;
-        }
-      }
-      if (bottom < 0) bottom = j;
-      top = j;
-      left = left < 0 ? first : std::min(left, first);
-      right = std::max(right, last);
-    }
-    if (left >= 0) {
-      const int out_w = right - left + 4, out_h = top - bottom + 4;
-      pw::Bitmap out(out_w, out_h, pw::PixelFormat::Rgba8, pw::RowOrder::BottomFirst);
-      if (placed) *placed = {left - 2, bottom - 2, out_w, out_h};
-      // Zero-filled: what lies outside the source stays transparent.
-      const int x0 = left - 2, y0 = bottom - 2;
-      const int copy_from = std::max(0, x0), copy_to = std::min(width, x0 + out_w);
-      for (int j = 0; j < out_h; ++j) {
-        const int y = y0 + j;
-        if (y < 0 || y >= height || copy_to <= copy_from) continue;
-        std::memcpy(
-            out.data().data() + (static_cast<std::size_t>(j) * out_w + (copy_from - x0)) * 4,
-            row_from_bottom(y) + static_cast<std::size_t>(copy_from) * 4,
-            static_cast<std::size_t>(copy_to - copy_from) * 4);
-      }
-      return out;
+    for (int stored = 0; stored < picture.height(); ++stored) {
+      box.AddRow(picture.data().data() + static_cast<std::size_t>(stored) * picture.width() * 4,
+                 picture.width(), top_first ? picture.height() - 1 - stored : stored);
     }
   }
-  if (placed) *placed = {-3, -3, 4, 4};
-  pw::Bitmap empty(4, 4, pw::PixelFormat::Rgba8, pw::RowOrder::BottomFirst);
-  empty.Fill({0, 0, 0, 0});
-  return empty;
+  return CropToBox(picture, box, placed);
 }
 
 pw::Result<pw::Bitmap> Capture(pw::DisplayRenderer& display, const pw::World& world,
@@ -304,9 +336,9 @@ pw::Result<pw::Bitmap> Capture(pw::DisplayRenderer& display, const pw::World& wo
     at->x += part.x;
     at->y += height - (part.y + part.h);
   };
-  if (std::optional<pw::Bitmap> combined =
+  if (std::optional<Combined> combined =
           CombinedByReplay(display, world, camera, part, width, height)) {
-    pw::Bitmap picture = CropToVisible(*combined, placed);
+    pw::Bitmap picture = CropToBox(combined->picture, combined->visible, placed);
     shift_to_render(placed);
     return picture;
   }
