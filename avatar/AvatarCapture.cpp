@@ -129,35 +129,37 @@ struct VisibleBox {
   }
 };
 
-// `picture` cut to `box` with CropToVisible's margins.
-pw::Bitmap CropToBox(const pw::Bitmap& picture, const VisibleBox& box, pw::PixelViewport* placed) {
+// A picture of width x height pixels cut to `box` with CropToVisible's margins; row_from_bottom(j)
+// gives the source's row j counted from the bottom. The rows are copied on `helpers` more threads.
+template <class RowFromBottom>
+pw::Bitmap CropToBox(int width, int height, const VisibleBox& box, RowFromBottom row_from_bottom,
+                     pw::PixelViewport* placed, int helpers = 0) {
   if (box.left < 0) {
     if (placed) *placed = {-3, -3, 4, 4};
     pw::Bitmap empty(4, 4, pw::PixelFormat::Rgba8, pw::RowOrder::BottomFirst);
     empty.Fill({0, 0, 0, 0});
     return empty;
   }
-  const int width = picture.width(), height = picture.height();
-  // Row j counted from the bottom, whichever order the source keeps (a render read back comes
-  // top row first; turning it over whole would copy far more than the crop keeps).
-  const bool top_first = picture.rows() == pw::RowOrder::TopFirst;
-  auto row_from_bottom = [&](int j) {
-    const int stored = top_first ? height - 1 - j : j;
-    return picture.data().data() + static_cast<std::size_t>(stored) * width * 4;
-  };
   const int out_w = box.right - box.left + 4, out_h = box.top - box.bottom + 4;
   pw::Bitmap out(out_w, out_h, pw::PixelFormat::Rgba8, pw::RowOrder::BottomFirst);
   if (placed) *placed = {box.left - 2, box.bottom - 2, out_w, out_h};
   // Zero-filled: what lies outside the source stays transparent.
   const int x0 = box.left - 2, y0 = box.bottom - 2;
   const int copy_from = std::max(0, x0), copy_to = std::min(width, x0 + out_w);
-  for (int j = 0; j < out_h; ++j) {
-    const int y = y0 + j;
-    if (y < 0 || y >= height || copy_to <= copy_from) continue;
-    std::memcpy(out.data().data() + (static_cast<std::size_t>(j) * out_w + (copy_from - x0)) * 4,
-                row_from_bottom(y) + static_cast<std::size_t>(copy_from) * 4,
-                static_cast<std::size_t>(copy_to - copy_from) * 4);
-  }
+  constexpr int kRowsAJob = 64;
+  const std::size_t jobs = static_cast<std::size_t>((out_h + kRowsAJob - 1) / kRowsAJob);
+  pw::ParallelFor(jobs, static_cast<int>(std::min<std::size_t>(jobs, helpers + 1u)) - 1,
+                  [&](std::size_t job, int) {
+                    const int first = static_cast<int>(job) * kRowsAJob;
+                    for (int j = first; j < std::min(out_h, first + kRowsAJob); ++j) {
+                      const int y = y0 + j;
+                      if (y < 0 || y >= height || copy_to <= copy_from) continue;
+                      std::memcpy(out.data().data() +
+                                      (static_cast<std::size_t>(j) * out_w + (copy_from - x0)) * 4,
+                                  row_from_bottom(y) + static_cast<std::size_t>(copy_from) * 4,
+                                  static_cast<std::size_t>(copy_to - copy_from) * 4);
+                    }
+                  });
   return out;
 }
 
@@ -169,9 +171,19 @@ constexpr int kBandRows = 32;
 // the same pixels, so the same bytes as two renders read back, without the targets, the clearing
 // or the read-back. Nothing when the draws cannot be replayed (a device other than the software
 // renderer, a scaled or flipped draw): the caller renders as usual.
+// The combined picture as its bands (kBandRows rows each, the top band first, rows top first).
 struct Combined {
-  pw::Bitmap picture;  // top row first
+  int width = 0, height = 0;
+  std::vector<std::vector<std::uint32_t>> bands;
   VisibleBox visible;
+  int helpers = 0;
+
+  const std::uint8_t* RowFromBottom(int j) const {
+    const int row = height - 1 - j;
+    return reinterpret_cast<const std::uint8_t*>(
+        bands[static_cast<std::size_t>(row / kBandRows)].data() +
+        static_cast<std::size_t>(row % kBandRows) * width);
+  }
 };
 
 std::optional<Combined> CombinedByReplay(pw::DisplayRenderer& display, const pw::World& world,
@@ -180,10 +192,7 @@ std::optional<Combined> CombinedByReplay(pw::DisplayRenderer& display, const pw:
   pw::DrawRecording recording;
   display.RecordCameraPart(world, &camera, part, width, height, recording);
   if (!recording.replayable) return std::nullopt;
-  // White is drawn where the picture will be; black only a band at a time, beside it.
-  pw::Bitmap on_white(part.w, part.h, pw::PixelFormat::Rgba8, pw::RowOrder::TopFirst);
   const int stride = part.w * 4;
-  if (on_white.stride() != stride) return std::nullopt;
   // Opaque black and opaque white as the clear leaves them, R G B A in memory.
   std::uint32_t black = 0, white = 0;
   const std::uint8_t black_bytes[4] = {0, 0, 0, 255}, white_bytes[4] = {255, 255, 255, 255};
@@ -193,6 +202,13 @@ std::optional<Combined> CombinedByReplay(pw::DisplayRenderer& display, const pw:
   const int helpers =
       static_cast<int>(std::min<std::size_t>(bands, static_cast<std::size_t>(pw::UsableCores()))) -
       1;
+  // White is drawn where the picture will be, a band at a time on the worker that takes it (so
+  // its pages are filled there too); black beside it, a band a worker.
+  Combined out;
+  out.width = part.w;
+  out.height = part.h;
+  out.helpers = helpers;
+  out.bands.resize(bands);
   std::vector<std::vector<std::uint32_t>> black_bands(static_cast<std::size_t>(helpers) + 1);
   std::vector<VisibleBox> visible(bands);
   std::atomic<bool> failed{false};
@@ -202,9 +218,9 @@ std::optional<Combined> CombinedByReplay(pw::DisplayRenderer& display, const pw:
     const std::size_t pixels = static_cast<std::size_t>(y1 - y0) * part.w;
     std::vector<std::uint32_t>& on_black = black_bands[static_cast<std::size_t>(worker)];
     on_black.assign(pixels, black);
-    auto* rows = reinterpret_cast<std::uint32_t*>(on_white.data().data()) +
-                 static_cast<std::size_t>(y0) * part.w;
-    std::fill(rows, rows + pixels, white);
+    std::vector<std::uint32_t>& on_white = out.bands[band];
+    on_white.assign(pixels, white);
+    std::uint32_t* rows = on_white.data();
     std::uint8_t* const both[2] = {reinterpret_cast<std::uint8_t*>(on_black.data()),
                                    reinterpret_cast<std::uint8_t*>(rows)};
     if (!pw::ReplayRows(recording, both, stride, y0, y1)) {
@@ -221,7 +237,6 @@ std::optional<Combined> CombinedByReplay(pw::DisplayRenderer& display, const pw:
     }
   });
   if (failed) return std::nullopt;
-  Combined out{std::move(on_white), {}};
   for (const VisibleBox& box : visible) out.visible.Add(box);
   return out;
 }
@@ -311,7 +326,16 @@ pw::Bitmap CropToVisible(const pw::Bitmap& picture, pw::PixelViewport* placed) {
                  picture.width(), top_first ? picture.height() - 1 - stored : stored);
     }
   }
-  return CropToBox(picture, box, placed);
+  // Row j counted from the bottom, whichever order the source keeps (a render read back comes
+  // top row first; turning it over whole would copy far more than the crop keeps).
+  const bool top_first = picture.rows() == pw::RowOrder::TopFirst;
+  return CropToBox(
+      picture.width(), picture.height(), box,
+      [&](int j) {
+        const int stored = top_first ? picture.height() - 1 - j : j;
+        return picture.data().data() + static_cast<std::size_t>(stored) * picture.width() * 4;
+      },
+      placed);
 }
 
 pw::Result<pw::Bitmap> Capture(pw::DisplayRenderer& display, const pw::World& world,
@@ -338,7 +362,9 @@ pw::Result<pw::Bitmap> Capture(pw::DisplayRenderer& display, const pw::World& wo
   };
   if (std::optional<Combined> combined =
           CombinedByReplay(display, world, camera, part, width, height)) {
-    pw::Bitmap picture = CropToBox(combined->picture, combined->visible, placed);
+    pw::Bitmap picture = CropToBox(
+        combined->width, combined->height, combined->visible,
+        [&](int j) { return combined->RowFromBottom(j); }, placed, combined->helpers);
     shift_to_render(placed);
     return picture;
   }
