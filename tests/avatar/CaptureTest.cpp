@@ -360,26 +360,22 @@ TEST_F(FullSizeCaptureTest, SavedPictureIsTheBytesOfTwoRendersCombinedAndCropped
   struct RigCase {
     const char* what;
     std::vector<Worn> worn;
-    bool replayed;  // drawn by replay, not by two renders
   };
   const RigCase cases[] = {
       {"dressed",
        {{"GO_ShirtB", "K001D", false},
         {"GO_Pants", "M002", false},
         {"GO_Shoes", "O001", false},
-        {"GO_Hat", "R002U", false}},
-       true},
+        {"GO_Hat", "R002U", false}}},
       {"mirrored shirt and hat",
-       {{"GO_ShirtB", "K001D", true}, {"GO_Pants", "M002", false}, {"GO_Hat", "R002U", true}},
-       true},
+       {{"GO_ShirtB", "K001D", true}, {"GO_Pants", "M002", false}, {"GO_Hat", "R002U", true}}},
       {"accessories reaching out",
        {{"GO_Wing", "T001", false},
         {"GO_Tail", "U001", false},
         {"GO_Earring", "Q001", false},
         {"GO_Necklace", "P001", false},
         {"GO_Glass", "S001", false},
-        {"GO_Hat", "R002U", false}},
-       true},
+        {"GO_Hat", "R002U", false}}},
   };
   // The replay's own blend of tinted draws is the one it uses here (else SDL's, many times slower).
   EXPECT_TRUE(pw::ReplayBlendsTintsItself());
@@ -412,7 +408,7 @@ TEST_F(FullSizeCaptureTest, SavedPictureIsTheBytesOfTwoRendersCombinedAndCropped
     pw::DrawRecording recording;
     display.RecordCameraPart(h_->world(), &camera, DrawnArea(h_->world(), camera, kWidth, kHeight),
                              kWidth, kHeight, recording);
-    EXPECT_EQ(recording.replayable, c.replayed);
+    EXPECT_TRUE(recording.replayable) << "drawn by replay, not by two renders";
 
     pw::PixelViewport placed{};
     auto picture = Capture(display, h_->world(), camera, kWidth, kHeight, &placed);
@@ -430,6 +426,7 @@ TEST_F(FullSizeCaptureTest, SavedPictureIsTheBytesOfTwoRendersCombinedAndCropped
     pw::PixelViewport want_placed{};
     const pw::Bitmap want = CropToVisible(renders[1], &want_placed);
     EXPECT_GT(want.width(), 200);
+    // For looking at.
     (void)pw::PngCodec::EncodeFile(*picture, std::string(PW_TEST_OUTPUT_DIR "/full_size_") +
                                                  std::to_string(&c - cases) + ".png");
     ASSERT_EQ(picture->width(), want.width());
