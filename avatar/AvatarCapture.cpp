@@ -1,12 +1,15 @@
 #include "avatar/AvatarCapture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/base/UsableCores.h"
 #include "platform/core/Camera.h"
 #include "platform/core/CameraView.h"
 #include "platform/core/DrawList.h"
@@ -17,7 +20,9 @@
 #include "platform/core/SpriteRenderer.h"
 #include "platform/image/PngCodec.h"
 #include "platform/render/DisplayRenderer.h"
+#include "platform/render/DrawRecording.h"
 #include "platform/render/Renderer.h"
+#include "platform/tasks/ParallelFor.h"
 
 namespace pennywhim {
 namespace {
@@ -58,6 +63,182 @@ bool SameLayout(const pw::Bitmap& a, const pw::Bitmap& b) {
 inline std::uint8_t Unpremultiply(unsigned channel, unsigned alpha) {
   const unsigned v = (channel * 510u + alpha) / (2u * alpha);
   return static_cast<std::uint8_t>(std::min(v, 255u));
+}
+
+// Unpremultiply(channel, alpha) for every byte pair, alpha first: a look-up in place of three
+// divisions a pixel.
+const std::uint8_t* UnpremultiplyTable() {
+  static const std::vector<std::uint8_t> table = [] {
+    std::vector<std::uint8_t> t(256 * 256, 0);
+    for (unsigned a = 1; a < 256; ++a)
+      for (unsigned c = 0; c < 256; ++c) t[a * 256 + c] = Unpremultiply(c, a);
+    return t;
+  }();
+  return table.data();
+}
+
+// Both renders of the pixels in [begin, end), combined into `w`.
+void CombineSpan(const std::uint8_t* k, std::uint8_t* w, std::size_t begin, std::size_t end) {
+  const std::uint8_t* unpremultiplied = UnpremultiplyTable();
+  k += begin * 4;
+  w += begin * 4;
+  for (std::size_t i = begin; i < end; ++i, k += 4, w += 4) {
+    // Below the colour tolerance only an all-zero 8-bit pixel counts as (0, 0, 0, 0).
+    if ((k[0] | k[1] | k[2] | k[3]) == 0) continue;
+    const int alpha = std::clamp(int{k[0]} + 255 - int{w[0]}, 0, 255);
+    if (alpha == 0) {
+      w[0] = w[1] = w[2] = w[3] = 0;
+      continue;
+    }
+    const std::uint8_t* row = unpremultiplied + static_cast<std::size_t>(alpha) * 256;
+    w[0] = row[k[0]];
+    w[1] = row[k[1]];
+    w[2] = row[k[2]];
+    w[3] = static_cast<std::uint8_t>(alpha);
+  }
+}
+
+// The visible pixels' bounds, rows counted from the bottom; empty while left < 0.
+struct VisibleBox {
+  int left = -1, right = -1, bottom = -1, top = -1;
+
+  // Row `j` (from the bottom) of `width` RGBA pixels.
+  void AddRow(const std::uint8_t* row, int width, int j) {
+    int first = -1, last = -1;
+    for (int i = 0; i < width; ++i) {
+      if (row[i * 4 + 3] != 0) {
+        first = i;
+        break;
+      }
+    }
+    if (first < 0) return;
+    for (int i = width - 1; i >= first; --i) {
+      if (row[i * 4 + 3] != 0) {
+        last = i;
+        break;
+      }
+    }
+    Add({first, last, j, j});
+  }
+  void Add(const VisibleBox& other) {
+    if (other.left < 0) return;
+    left = left < 0 ? other.left : std::min(left, other.left);
+    right = std::max(right, other.right);
+    bottom = bottom < 0 ? other.bottom : std::min(bottom, other.bottom);
+    top = std::max(top, other.top);
+  }
+};
+
+// A picture of width x height pixels cut to `box` with CropToVisible's margins; row_from_bottom(j)
+// gives the source's row j counted from the bottom. The rows are copied on `helpers` more threads.
+template <class RowFromBottom>
+pw::Bitmap CropToBox(int width, int height, const VisibleBox& box, RowFromBottom row_from_bottom,
+                     pw::PixelViewport* placed, int helpers = 0) {
+  if (box.left < 0) {
+    if (placed) *placed = {-3, -3, 4, 4};
+    pw::Bitmap empty(4, 4, pw::PixelFormat::Rgba8, pw::RowOrder::BottomFirst);
+    empty.Fill({0, 0, 0, 0});
+    return empty;
+  }
+  const int out_w = box.right - box.left + 4, out_h = box.top - box.bottom + 4;
+  pw::Bitmap out(out_w, out_h, pw::PixelFormat::Rgba8, pw::RowOrder::BottomFirst);
+  if (placed) *placed = {box.left - 2, box.bottom - 2, out_w, out_h};
+  // Zero-filled: what lies outside the source stays transparent.
+  const int x0 = box.left - 2, y0 = box.bottom - 2;
+  const int copy_from = std::max(0, x0), copy_to = std::min(width, x0 + out_w);
+  constexpr int kRowsAJob = 64;
+  const std::size_t jobs = static_cast<std::size_t>((out_h + kRowsAJob - 1) / kRowsAJob);
+  pw::ParallelFor(jobs, static_cast<int>(std::min<std::size_t>(jobs, helpers + 1u)) - 1,
+                  [&](std::size_t job, int) {
+                    const int first = static_cast<int>(job) * kRowsAJob;
+                    for (int j = first; j < std::min(out_h, first + kRowsAJob); ++j) {
+                      const int y = y0 + j;
+                      if (y < 0 || y >= height || copy_to <= copy_from) continue;
+                      std::memcpy(out.data().data() +
+                                      (static_cast<std::size_t>(j) * out_w + (copy_from - x0)) * 4,
+                                  row_from_bottom(y) + static_cast<std::size_t>(copy_from) * 4,
+                                  static_cast<std::size_t>(copy_to - copy_from) * 4);
+                    }
+                  });
+  return out;
+}
+
+// Rows a job of the replay takes: both backgrounds and their combination stay in the cache.
+constexpr int kBandRows = 32;
+
+// Both renders of `part` by replaying one recording of its draws over black and over white, band
+// by band on the usable cores, combined as they come: the software renderer's own blitters on
+// the same pixels, so the same bytes as two renders read back, without the targets, the clearing
+// or the read-back. Nothing when the draws cannot be replayed (a device other than the software
+// renderer, a scaled or flipped draw): the caller renders as usual.
+// The combined picture as its bands (kBandRows rows each, the top band first, rows top first).
+struct Combined {
+  int width = 0, height = 0;
+  std::vector<std::vector<std::uint32_t>> bands;
+  VisibleBox visible;
+  int helpers = 0;
+
+  const std::uint8_t* RowFromBottom(int j) const {
+    const int row = height - 1 - j;
+    return reinterpret_cast<const std::uint8_t*>(
+        bands[static_cast<std::size_t>(row / kBandRows)].data() +
+        static_cast<std::size_t>(row % kBandRows) * width);
+  }
+};
+
+std::optional<Combined> CombinedByReplay(pw::DisplayRenderer& display, const pw::World& world,
+                                         const pw::Camera& camera, const pw::PixelViewport& part,
+                                         int width, int height) {
+  pw::DrawRecording recording;
+  display.RecordCameraPart(world, &camera, part, width, height, recording);
+  if (!recording.replayable) return std::nullopt;
+  const int stride = part.w * 4;
+  // Opaque black and opaque white as the clear leaves them, R G B A in memory.
+  std::uint32_t black = 0, white = 0;
+  const std::uint8_t black_bytes[4] = {0, 0, 0, 255}, white_bytes[4] = {255, 255, 255, 255};
+  std::memcpy(&black, black_bytes, 4);
+  std::memcpy(&white, white_bytes, 4);
+  const std::size_t bands = static_cast<std::size_t>((part.h + kBandRows - 1) / kBandRows);
+  const int helpers =
+      static_cast<int>(std::min<std::size_t>(bands, static_cast<std::size_t>(pw::UsableCores()))) -
+      1;
+  // White is drawn where the picture will be, a band at a time on the worker that takes it (so
+  // its pages are filled there too); black beside it, a band a worker.
+  Combined out;
+  out.width = part.w;
+  out.height = part.h;
+  out.helpers = helpers;
+  out.bands.resize(bands);
+  std::vector<std::vector<std::uint32_t>> black_bands(static_cast<std::size_t>(helpers) + 1);
+  std::vector<VisibleBox> visible(bands);
+  std::atomic<bool> failed{false};
+  pw::ParallelFor(bands, helpers, [&](std::size_t band, int worker) {
+    const int y0 = static_cast<int>(band) * kBandRows;
+    const int y1 = std::min(part.h, y0 + kBandRows);
+    const std::size_t pixels = static_cast<std::size_t>(y1 - y0) * part.w;
+    std::vector<std::uint32_t>& on_black = black_bands[static_cast<std::size_t>(worker)];
+    on_black.assign(pixels, black);
+    std::vector<std::uint32_t>& on_white = out.bands[band];
+    on_white.assign(pixels, white);
+    std::uint32_t* rows = on_white.data();
+    std::uint8_t* const both[2] = {reinterpret_cast<std::uint8_t*>(on_black.data()),
+                                   reinterpret_cast<std::uint8_t*>(rows)};
+    if (!pw::ReplayRows(recording, both, stride, y0, y1)) {
+      failed = true;
+      return;
+    }
+    CombineSpan(reinterpret_cast<const std::uint8_t*>(on_black.data()),
+                reinterpret_cast<std::uint8_t*>(rows), 0, pixels);
+    // The crop's bounds, found while the band is at hand.
+    for (int y = y0; y < y1; ++y) {
+      visible[band].AddRow(
+          reinterpret_cast<const std::uint8_t*>(rows + static_cast<std::size_t>(y - y0) * part.w),
+          part.w, part.h - 1 - y);
+    }
+  });
+  if (failed) return std::nullopt;
+  for (const VisibleBox& box : visible) out.visible.Add(box);
+  return out;
 }
 
 }  // namespace
@@ -131,81 +312,30 @@ pw::Status CombineRenders(const pw::Bitmap& on_black, pw::Bitmap& on_white) {
   if (!SameLayout(on_black, on_white)) {
     return pw::MakeError("the two renders differ in size or layout");
   }
-  const std::uint8_t* k = on_black.data().data();
-  std::uint8_t* w = on_white.data().data();
   const std::size_t n = static_cast<std::size_t>(on_black.width()) * on_black.height();
-  for (std::size_t i = 0; i < n; ++i, k += 4, w += 4) {
-    // Below the colour tolerance only an all-zero 8-bit pixel counts as (0, 0, 0, 0).
-    if ((k[0] | k[1] | k[2] | k[3]) == 0) continue;
-    const int alpha = std::clamp(int{k[0]} + 255 - int{w[0]}, 0, 255);
-    if (alpha == 0) {
-      w[0] = w[1] = w[2] = w[3] = 0;
-      continue;
-    }
-    const unsigned a = static_cast<unsigned>(alpha);
-    w[0] = Unpremultiply(k[0], a);
-    w[1] = Unpremultiply(k[1], a);
-    w[2] = Unpremultiply(k[2], a);
-    w[3] = static_cast<std::uint8_t>(a);
-  }
+  CombineSpan(on_black.data().data(), on_white.data().data(), 0, n);
   return pw::Status::Ok();
 }
 
 pw::Bitmap CropToVisible(const pw::Bitmap& picture, pw::PixelViewport* placed) {
-  const int width = picture.width(), height = picture.height();
-  int left = -1, right = -1, bottom = -1, top = -1;
+  VisibleBox box;
   if (picture.format() == pw::PixelFormat::Rgba8 && !picture.empty()) {
-    // Row j counted from the bottom, whichever order the source keeps (a render read back comes
-    // top row first; turning it over whole would copy far more than the crop keeps).
     const bool top_first = picture.rows() == pw::RowOrder::TopFirst;
-    const std::uint8_t* pixels = picture.data().data();
-    auto row_from_bottom = [&](int j) {
-      const int stored = top_first ? height - 1 - j : j;
-      return pixels + static_cast<std::size_t>(stored) * width * 4;
-    };
-    for (int j = 0; j < height; ++j) {
-      const std::uint8_t* row = row_from_bottom(j);
-      int first = -1, last = -1;
-      for (int i = 0; i < width; ++i) {
-        if (row[i * 4 + 3] != 0) {
-          first = i;
-          break;
-        }
-      }
-      if (first < 0) continue;
-      for (int i = width - 1; i >= first; --i) {
-        if (row[i * 4 + 3] != 0) {
-          last = i;
-          break;
-        }
-      }
-      if (bottom < 0) bottom = j;
-      top = j;
-      left = left < 0 ? first : std::min(left, first);
-      right = std::max(right, last);
-    }
-    if (left >= 0) {
-      const int out_w = right - left + 4, out_h = top - bottom + 4;
-      pw::Bitmap out(out_w, out_h, pw::PixelFormat::Rgba8, pw::RowOrder::BottomFirst);
-      if (placed) *placed = {left - 2, bottom - 2, out_w, out_h};
-      // Zero-filled: what lies outside the source stays transparent.
-      const int x0 = left - 2, y0 = bottom - 2;
-      const int copy_from = std::max(0, x0), copy_to = std::min(width, x0 + out_w);
-      for (int j = 0; j < out_h; ++j) {
-        const int y = y0 + j;
-        if (y < 0 || y >= height || copy_to <= copy_from) continue;
-        std::memcpy(
-            out.data().data() + (static_cast<std::size_t>(j) * out_w + (copy_from - x0)) * 4,
-            row_from_bottom(y) + static_cast<std::size_t>(copy_from) * 4,
-            static_cast<std::size_t>(copy_to - copy_from) * 4);
-      }
-      return out;
+    for (int stored = 0; stored < picture.height(); ++stored) {
+      box.AddRow(picture.data().data() + static_cast<std::size_t>(stored) * picture.width() * 4,
+                 picture.width(), top_first ? picture.height() - 1 - stored : stored);
     }
   }
-  if (placed) *placed = {-3, -3, 4, 4};
-  pw::Bitmap empty(4, 4, pw::PixelFormat::Rgba8, pw::RowOrder::BottomFirst);
-  empty.Fill({0, 0, 0, 0});
-  return empty;
+  // Row j counted from the bottom, whichever order the source keeps (a render read back comes
+  // top row first; turning it over whole would copy far more than the crop keeps).
+  const bool top_first = picture.rows() == pw::RowOrder::TopFirst;
+  return CropToBox(
+      picture.width(), picture.height(), box,
+      [&](int j) {
+        const int stored = top_first ? picture.height() - 1 - j : j;
+        return picture.data().data() + static_cast<std::size_t>(stored) * picture.width() * 4;
+      },
+      placed);
 }
 
 pw::Result<pw::Bitmap> Capture(pw::DisplayRenderer& display, const pw::World& world,
@@ -224,6 +354,20 @@ pw::Result<pw::Bitmap> Capture(pw::DisplayRenderer& display, const pw::World& wo
   // background on both renders, and so transparent.
   const pw::PixelViewport part = DrawnArea(world, camera, width, height);
   if (part.w <= 0 || part.h <= 0) return CropToVisible(pw::Bitmap(), placed);
+  auto shift_to_render = [&](pw::PixelViewport* at) {
+    if (!at) return;
+    // From the part to the whole render, rows counted from the bottom.
+    at->x += part.x;
+    at->y += height - (part.y + part.h);
+  };
+  if (std::optional<Combined> combined =
+          CombinedByReplay(display, world, camera, part, width, height)) {
+    pw::Bitmap picture = CropToBox(
+        combined->width, combined->height, combined->visible,
+        [&](int j) { return combined->RowFromBottom(j); }, placed, combined->helpers);
+    shift_to_render(placed);
+    return picture;
+  }
   auto target = std::make_shared<pw::RenderTexture>(part.w, part.h);
 
   // Both renders are read in the renderer's own row order (top first): combining works pixel by
@@ -244,11 +388,7 @@ pw::Result<pw::Bitmap> Capture(pw::DisplayRenderer& display, const pw::World& wo
 
   if (auto st = CombineRenders(*on_black, *on_white); !st) return st.error();
   pw::Bitmap picture = CropToVisible(*on_white, placed);
-  if (placed) {
-    // From the part to the whole render, rows counted from the bottom.
-    placed->x += part.x;
-    placed->y += height - (part.y + part.h);
-  }
+  shift_to_render(placed);
   return picture;
 }
 

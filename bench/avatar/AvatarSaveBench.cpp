@@ -1,9 +1,12 @@
-// The whole save of a full-size avatar on the 1080 x 1920 canvas (two renders of the rig camera,
-// read-back, combine, crop, PNG, Base64, record encode, atomic write), next to its floor: one PNG
-// encode of the same cropped picture. Then the PNG settings side by side: encode time, size and
+// The whole save of a full-size avatar on the 1080 x 1920 canvas as the avatar screen makes it
+// (the rig camera's draws replayed over black and white and combined, the crop, PNG, Base64,
+// record encode, atomic write with fsync), next to its floor: one PNG encode of the picture the
+// save writes, with the save's settings. Then the PNG settings side by side: encode time, size and
 // the decode time the scene screen pays for each picture it shows.
 //
-//   build/bin/bench_avatar_save [rounds] [--capture-only | --write PICTURE.png]
+//   build/bin/bench_avatar_save [rounds] [--capture-only | --two-renders | --write PICTURE.png]
+//
+// --two-renders captures as before the replay: two renders of the camera, read back.
 
 #include <algorithm>
 #include <chrono>
@@ -62,6 +65,7 @@ void ShowAll(pw::Node& node) {
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   const bool capture_only = argc > 2 && std::string(argv[2]) == "--capture-only";
+  const bool two_renders = argc > 2 && std::string(argv[2]) == "--two-renders";
   // The captured picture as a file, to compare captures before and after a change pixel by pixel.
   const char* write_to = argc > 3 && std::string(argv[2]) == "--write" ? argv[3] : nullptr;
   constexpr int kWidth = 1080, kHeight = 1920;
@@ -89,6 +93,7 @@ int main(int argc, char** argv) {
   auto record = pennywhim::RecordFromRig(*rig, {});
   if (!record) Fail(record.error().message);
   pw::DisplayRenderer& display = h.engine().display();
+  display.renderer().SetReplayAllowed(!two_renders);
 
   pw::PixelViewport placed{};
   auto picture = pennywhim::Capture(display, h.world(), camera, kWidth, kHeight, &placed);
@@ -126,8 +131,8 @@ int main(int argc, char** argv) {
   std::printf("full-size avatar, canvas %d x %d, picture %d x %d, %d rounds (median)\n", kWidth,
               kHeight, picture->width(), picture->height(), rounds);
   std::printf("  whole save            %7.2f ms\n", whole);
-  std::printf("    capture             %7.2f ms (two renders, read-back, combine, crop)\n",
-              capture);
+  std::printf("    capture             %7.2f ms (%s, combine, crop)\n", capture,
+              two_renders ? "two renders, read-back" : "draws replayed on two backgrounds");
   std::printf("    store               %7.2f ms (PNG, Base64, record, atomic write with fsync)\n",
               storing);
   std::printf("  floor: one PNG encode %7.2f ms\n", floor);

@@ -113,6 +113,32 @@ Status DisplayRenderer::DrawCamera(const World& world, const Camera* camera,
   return Status::Ok();
 }
 
+namespace {
+
+// The view of a part of a full render. Whole-pixel shifts keep every snapped edge where the full
+// render puts it.
+CameraView PartView(const Camera* camera, const PixelViewport& part, int full_width,
+                    int full_height) {
+  CameraView view = CameraView::For(camera, full_width, full_height, false);
+  view.world_to_pixels.offset.x -= static_cast<float>(part.x);
+  view.world_to_pixels.offset.y -= static_cast<float>(part.y);
+  view.viewport = {0, 0, part.w, part.h};
+  return view;
+}
+
+}  // namespace
+
+void DisplayRenderer::RecordCameraPart(const World& world, const Camera* camera,
+                                       const PixelViewport& part, int full_width, int full_height,
+                                       DrawRecording& recording) {
+  const CameraView view = PartView(camera, part, full_width, full_height);
+  renderer_.BeginRecording(recording, part.w, part.h);
+  renderer_.SetClip(&view.viewport);
+  list_.Build(world, camera ? camera->layer_mask : 0xffffffffu);
+  DrawItems(list_.items(), view);
+  renderer_.EndRecording();
+}
+
 Status DisplayRenderer::RenderCameraPart(const World& world, const Camera* camera,
                                          const std::shared_ptr<RenderTexture>& target,
                                          const PixelViewport& part, int full_width,
@@ -121,11 +147,7 @@ Status DisplayRenderer::RenderCameraPart(const World& world, const Camera* camer
     return MakeError("the target must have the part's size");
   }
   if (auto st = renderer_.SetTarget(target); !st) return st;
-  CameraView view = CameraView::For(camera, full_width, full_height, false);
-  // Whole-pixel shifts keep every snapped edge where the full render puts it.
-  view.world_to_pixels.offset.x -= static_cast<float>(part.x);
-  view.world_to_pixels.offset.y -= static_cast<float>(part.y);
-  view.viewport = {0, 0, part.w, part.h};
+  const CameraView view = PartView(camera, part, full_width, full_height);
   renderer_.SetClip(&view.viewport);
   std::optional<Color> clear = camera ? camera->clear_color : std::optional<Color>(Color::Black());
   if (clear) renderer_.Clear(*clear);

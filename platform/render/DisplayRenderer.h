@@ -41,6 +41,10 @@ class DisplayRenderer {
   Status RenderCameraPart(const World& world, const Camera* camera,
                           const std::shared_ptr<RenderTexture>& target, const PixelViewport& part,
                           int full_width, int full_height);
+  // The same part as draws kept in `recording` (Renderer::BeginRecording), without a target or a
+  // clear: to be replayed over backgrounds of the caller's.
+  void RecordCameraPart(const World& world, const Camera* camera, const PixelViewport& part,
+                        int full_width, int full_height, DrawRecording& recording);
   // Renders `camera` into a fresh target of the given size and reads its pixels back.
   Result<Bitmap> Capture(const World& world, const Camera* camera, int width, int height,
                          PixelFormat format, RowOrder rows);

@@ -150,7 +150,58 @@ Status Renderer::SetTarget(const std::shared_ptr<RenderTexture>& target) {
   return Status::Ok();
 }
 
+void Renderer::BeginRecording(DrawRecording& recording, int width, int height) {
+  recording = DrawRecording{};
+  recording.width = width;
+  recording.height = height;
+  recording.replayable = software_ && replay_allowed_ && width > 0 && height > 0;
+  recording_ = &recording;
+  recording_clip_ = {0, 0, width, height};
+}
+
+void Renderer::EndRecording() {
+  if (recording_ && recording_->replayable) {
+    // The texture surfaces stay where they are while their textures live; locking a software
+    // texture only hands out where its pixels lie.
+    SDL_Texture* locked = nullptr;
+    const std::uint8_t* pixels = nullptr;
+    int pitch = 0, w = 0, h = 0;
+    for (RecordedBlit& blit : recording_->blits) {
+      auto* device = reinterpret_cast<SDL_Texture*>(const_cast<std::uint8_t*>(blit.pixels));
+      if (device != locked) {
+        void* at = nullptr;
+        if (SDL_LockTexture(device, nullptr, &at, &pitch) != 0 ||
+            SDL_QueryTexture(device, nullptr, nullptr, &w, &h) != 0) {
+          recording_->replayable = false;
+          break;
+        }
+        SDL_UnlockTexture(device);
+        locked = device;
+        pixels = static_cast<const std::uint8_t*>(at);
+      }
+      blit.pixels = pixels;
+      blit.pitch = pitch;
+      blit.texture_width = w;
+      blit.texture_height = h;
+    }
+  }
+  if (recording_ && recording_->replayable && !MakeMirroredCopies(*recording_)) {
+    recording_->replayable = false;
+  }
+  if (recording_ && !recording_->replayable) recording_->blits.clear();
+  recording_ = nullptr;
+}
+
 void Renderer::SetClip(const PixelViewport* viewport) {
+  if (recording_) {
+    // As the software renderer clips a target: to the viewport, which is the whole target.
+    const PixelViewport all{0, 0, recording_->width, recording_->height};
+    const PixelViewport c = viewport ? *viewport : all;
+    const int x0 = std::max(0, c.x), y0 = std::max(0, c.y);
+    const int x1 = std::min(all.w, c.x + c.w), y1 = std::min(all.h, c.y + c.h);
+    recording_clip_ = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    return;
+  }
   if (!viewport) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     return;
@@ -160,6 +211,10 @@ void Renderer::SetClip(const PixelViewport* viewport) {
 }
 
 void Renderer::Clear(Color c) {
+  if (recording_) {
+    recording_->replayable = false;
+    return;
+  }
   SDL_SetRenderDrawColor(renderer_, Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b),
                          Color::ToByte(c.a));
   SDL_Rect clip;
@@ -178,6 +233,10 @@ void Renderer::Clear(Color c) {
 
 void Renderer::Fill(const PixelViewport& area, Color c) {
   if (area.w <= 0 || area.h <= 0) return;
+  if (recording_) {
+    recording_->replayable = false;
+    return;
+  }
   SDL_SetRenderDrawColor(renderer_, Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b),
                          Color::ToByte(c.a));
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -211,7 +270,10 @@ SDL_Texture* Renderer::DeviceTexture(const std::shared_ptr<Texture>& texture) {
     }
   }
   if (!e.device) {
-    e.device = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+    // A software texture is streaming only so that a recording can find its pixels (the
+    // software renderer draws both kinds alike).
+    e.device = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                 software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
                                  upload.width(), upload.height());
     if (!e.device) return nullptr;
     SDL_SetTextureBlendMode(e.device, SDL_BLENDMODE_BLEND);
@@ -262,11 +324,56 @@ void Renderer::Draw(const std::shared_ptr<Texture>& texture, const PixelRect& sr
       return;
     }
   }
-  if (flip == 0) {
+  const bool unscaled = static_cast<float>(src.w) == d.w && static_cast<float>(src.h) == d.h;
+  if (flip == 0 && unscaled) {
+    Copy(device, s, d);
+  } else if (recording_ && unscaled) {
+    Copy(device, s, d, flip);
+  } else if (recording_) {
+    recording_->replayable = false;
+  } else if (flip == 0) {
     SDL_RenderCopyF(renderer_, device, &s, &d);
   } else {
     SDL_RenderCopyExF(renderer_, device, &s, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
   }
+}
+
+void Renderer::Copy(SDL_Texture* device, const SDL_Rect& src, const SDL_FRect& dst, int flip) {
+  if (!recording_) {
+    SDL_RenderCopyF(renderer_, device, &src, &dst);
+    return;
+  }
+  if (!recording_->replayable) return;
+  int tw = 0, th = 0;
+  Uint8 r = 255, g = 255, b = 255, a = 255;
+  SDL_QueryTexture(device, nullptr, nullptr, &tw, &th);
+  SDL_GetTextureColorMod(device, &r, &g, &b);
+  SDL_GetTextureAlphaMod(device, &a);
+  // SDL trims the source to the texture and would then scale the rest over the destination.
+  if (src.x < 0 || src.y < 0 || src.x + src.w > tw || src.y + src.h > th) {
+    recording_->replayable = false;
+    return;
+  }
+  RecordedBlit blit;
+  // The device texture until EndRecording finds where its pixels lie.
+  blit.pixels = reinterpret_cast<const std::uint8_t*>(device);
+  blit.src_x = src.x;
+  blit.src_y = src.y;
+  blit.w = src.w;
+  blit.h = src.h;
+  blit.dst_x = static_cast<int>(dst.x);
+  blit.dst_y = static_cast<int>(dst.y);
+  blit.clip_x = recording_clip_.x;
+  blit.clip_y = recording_clip_.y;
+  blit.clip_w = recording_clip_.w;
+  blit.clip_h = recording_clip_.h;
+  blit.r = r;
+  blit.g = g;
+  blit.b = b;
+  blit.a = a;
+  blit.flip_x = (flip & SDL_FLIP_HORIZONTAL) != 0;
+  blit.flip_y = (flip & SDL_FLIP_VERTICAL) != 0;
+  recording_->blits.push_back(blit);
 }
 
 void Renderer::DrawVisibleParts(const TextureEntry& e, const PixelRect& src, float left,
@@ -287,7 +394,7 @@ void Renderer::DrawVisibleParts(const TextureEntry& e, const PixelRect& src, flo
       const SDL_Rect s{x0, y0, x1 - x0, y1 - y0};
       const SDL_FRect d{left + static_cast<float>(x0 - src.x), top + static_cast<float>(y0 - src.y),
                         static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
-      SDL_RenderCopyF(renderer_, e.device, &s, &d);
+      Copy(e.device, s, d);
       tx = run_end;
     }
   }

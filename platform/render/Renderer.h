@@ -17,11 +17,14 @@
 #include "platform/core/Sprite.h"
 #include "platform/core/Texture.h"
 #include "platform/image/Bitmap.h"
+#include "platform/render/DrawRecording.h"
 
 struct SDL_Renderer;
 struct SDL_Window;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Rect;
+struct SDL_FRect;
 
 namespace pw {
 
@@ -80,6 +83,16 @@ class Renderer {
   // off draws every pixel, to compare the two).
   void SetSkipTransparent(bool skip) { skip_transparent_ = skip; }
 
+  // Software only: until EndRecording, draws into a target of width x height go to `recording`
+  // as blits instead of being drawn (DrawRecording.h); the clip is recorded, not set. A draw the
+  // replay could not repeat marks the recording unreplayable. Off-screen target and clip are
+  // left as they were.
+  void BeginRecording(DrawRecording& recording, int width, int height);
+  void EndRecording();
+  // Whether recordings may be replayed (on by default; off leaves every capture to render twice,
+  // to compare the two ways).
+  void SetReplayAllowed(bool allowed) { replay_allowed_ = allowed; }
+
  private:
   Renderer() = default;
   SDL_Texture* DeviceTarget(const std::shared_ptr<RenderTexture>& target);
@@ -98,6 +111,8 @@ class Renderer {
     int columns = 0;
   };
   void DrawVisibleParts(const TextureEntry& e, const PixelRect& src, float left, float top);
+  // One unscaled, upright copy, drawn or recorded.
+  void Copy(SDL_Texture* device, const SDL_Rect& src, const SDL_FRect& dst, int flip = 0);
   struct TargetEntry {
     std::weak_ptr<RenderTexture> owner;
     SDL_Texture* device = nullptr;
@@ -108,7 +123,10 @@ class Renderer {
   SDL_Surface* surface_ = nullptr;  // headless output
   bool software_ = false;
   bool skip_transparent_ = true;
+  bool replay_allowed_ = true;
   std::shared_ptr<RenderTexture> target_;
+  DrawRecording* recording_ = nullptr;
+  PixelViewport recording_clip_{};
   std::unordered_map<std::uint64_t, TextureEntry> textures_;
   std::unordered_map<std::uint64_t, TargetEntry> targets_;
   // CPU copies let go since the allocator last gave free memory back.

@@ -12,8 +12,10 @@
 #include "platform/harness/Harness.h"
 #include "platform/image/PngCodec.h"
 #include "platform/render/DisplayRenderer.h"
+#include "platform/render/DrawRecording.h"
 #include "platform/resources/Resources.h"
 #include "platform/screen/TemplateInstantiator.h"
+#include "tests/avatar/RigFixture.h"
 
 namespace pennywhim {
 namespace {
@@ -338,6 +340,102 @@ TEST_F(RigCaptureTest, HiddenRigGivesAFourByFourTransparentPictureAndTheCameraIs
   for (auto [w, h] : {std::pair{0, 10}, std::pair{10, -1}, std::pair{20000, 4}}) {
     EXPECT_FALSE(Capture(h_->engine().display(), h_->world(), *camera_, w, h).ok()) << w;
     EXPECT_EQ(camera_->clear_color, (pw::Color{0.2f, 0.3f, 0.4f, 1}));
+  }
+}
+
+// Rigs at the avatar screen's scale of one image pixel per canvas unit on the full canvas, where
+// the capture replays its draws instead of rendering twice: the saved picture must be the bytes
+// that two renders read back, combined and cropped, give.
+class FullSizeCaptureTest : public testing::RigFixture {
+ protected:
+  static constexpr int kWidth = 1080, kHeight = 1920;
+};
+
+TEST_F(FullSizeCaptureTest, SavedPictureIsTheBytesOfTwoRendersCombinedAndCropped) {
+  struct Worn {
+    const char* node;
+    const char* code;
+    bool mirrored;
+  };
+  struct RigCase {
+    const char* what;
+    std::vector<Worn> worn;
+  };
+  const RigCase cases[] = {
+      {"dressed",
+       {{"GO_ShirtB", "K001D", false},
+        {"GO_Pants", "M002", false},
+        {"GO_Shoes", "O001", false},
+        {"GO_Hat", "R002U", false}}},
+      {"mirrored shirt and hat",
+       {{"GO_ShirtB", "K001D", true}, {"GO_Pants", "M002", false}, {"GO_Hat", "R002U", true}}},
+      {"accessories reaching out",
+       {{"GO_Wing", "T001", false},
+        {"GO_Tail", "U001", false},
+        {"GO_Earring", "Q001", false},
+        {"GO_Necklace", "P001", false},
+        {"GO_Glass", "S001", false},
+        {"GO_Hat", "R002U", false}}},
+  };
+  // The replay's own blend of tinted draws is the one it uses here (else SDL's, many times slower).
+  EXPECT_TRUE(pw::ReplayBlendsTintsItself());
+  RegisterAvatarLayer();
+  pw::DisplayRenderer& display = h_->engine().display();
+  for (const RigCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    pw::Node* rig = BuildRig();
+    ASSERT_NE(rig, nullptr);
+    PutOnAvatarLayer(*rig);
+    for (const char* name : {"SR_SkinFace", "SR_SkinBody"}) {
+      rig->FindInSubtree(name)->GetComponent<pw::SpriteRenderer>()->color = {0.96f, 0.8f, 0.68f, 1};
+    }
+    for (const Worn& w : c.worn) {
+      pw::Node* n = rig->FindInSubtree(w.node);
+      ASSERT_NE(n, nullptr) << w.node;
+      const std::string code = w.code;
+      auto sprite =
+          h_->engine().resources().LoadSprite("Images/Avatar/" + code.substr(0, 1) + "/" + code);
+      ASSERT_TRUE(sprite.ok()) << code;
+      n->GetComponent<pw::SpriteRenderer>()->sprite = *sprite;
+      n->SetActive(true);
+      if (w.mirrored) n->set_scale({-n->scale().x, n->scale().y, n->scale().z});
+    }
+    pw::Camera& camera = root_->CreateChild("C_Avatar")->AddComponent<pw::Camera>();
+    camera.layer_mask = 1u << kAvatarLayer;
+    camera.enabled = false;
+    camera.clear_color.reset();
+
+    pw::DrawRecording recording;
+    display.RecordCameraPart(h_->world(), &camera, DrawnArea(h_->world(), camera, kWidth, kHeight),
+                             kWidth, kHeight, recording);
+    EXPECT_TRUE(recording.replayable) << "drawn by replay, not by two renders";
+
+    pw::PixelViewport placed{};
+    auto picture = Capture(display, h_->world(), camera, kWidth, kHeight, &placed);
+    ASSERT_TRUE(picture.ok()) << picture.error().message;
+    pw::Bitmap renders[2];
+    int i = 0;
+    for (pw::Color background : {pw::Color::Black(), pw::Color::White()}) {
+      camera.clear_color = background;
+      auto full = display.Capture(h_->world(), &camera, kWidth, kHeight, pw::PixelFormat::Rgba8,
+                                  pw::RowOrder::BottomFirst);
+      ASSERT_TRUE(full.ok());
+      renders[i++] = std::move(full).value();
+    }
+    ASSERT_TRUE(CombineRenders(renders[0], renders[1]).ok());
+    pw::PixelViewport want_placed{};
+    const pw::Bitmap want = CropToVisible(renders[1], &want_placed);
+    EXPECT_GT(want.width(), 200);
+    // For looking at.
+    (void)pw::PngCodec::EncodeFile(*picture, std::string(PW_TEST_OUTPUT_DIR "/full_size_") +
+                                                 std::to_string(&c - cases) + ".png");
+    ASSERT_EQ(picture->width(), want.width());
+    ASSERT_EQ(picture->height(), want.height());
+    EXPECT_TRUE(picture->data() == want.data());
+    EXPECT_EQ(placed.x, want_placed.x);
+    EXPECT_EQ(placed.y, want_placed.y);
+    rig->SetActive(false);
+    camera.node()->SetActive(false);
   }
 }
 
