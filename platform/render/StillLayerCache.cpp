@@ -153,7 +153,7 @@ bool StillLayerCache::Draw(Renderer& renderer, std::span<const DrawItem> items,
                            const DrawItems& draw) {
   last_rectangles_ = 0;
   // Without a clear the window keeps what was under the camera, which no target holds.
-  if (items.size() < kMinItems || held.empty() || !clear) return false;
+  if (items.size() < kMinItems || held.empty() || !clear || given_up_) return false;
   ++frame_;
   const std::size_t cut = Classify(items, held);
   holding_ = true;
@@ -263,6 +263,15 @@ bool StillLayerCache::Draw(Renderer& renderer, std::span<const DrawItem> items,
     it = last_live_.erase(it);
   }
 
+  long damage_area = 0;
+  for (const PixelViewport& r : damage) damage_area += Area(r);
+  busy_frames_ = !whole && damage_area * 2 > Area(view.viewport) ? busy_frames_ + 1 : 0;
+  if (busy_frames_ >= kBusyFrames) {
+    given_up_ = true;
+    Release();
+    return false;
+  }
+
   if (!renderer.SetTarget(frame_target_)) return give_up();
   if (whole) {
     renderer.SetClip(&view.viewport);
@@ -289,6 +298,8 @@ bool StillLayerCache::Draw(Renderer& renderer, std::span<const DrawItem> items,
 
 void StillLayerCache::EndHold() {
   holding_ = false;
+  given_up_ = false;
+  busy_frames_ = 0;
   Release();
   last_rectangles_ = 0;
 }

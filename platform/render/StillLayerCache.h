@@ -45,8 +45,11 @@ class StillLayerCache {
   // Held frames a changed graphic stays live: longer than an animation's longest frame, so that
   // an animated picture does not fall into a target between two of its frames.
   static constexpr std::uint64_t kSettleFrames = 60;
-  // Live rectangles covering more of the view than this leave too little to gain.
-  static constexpr float kMaxLiveShare = 0.5f;
+  // Live rectangles covering more of the view than this leave too little to gain; and so do
+  // frames that draw again more than half of it, kBusyFrames in a row (a list scrolling under the
+  // finger, say): the rest of that hold is drawn whole.
+  static constexpr float kMaxLiveShare = 0.9f;
+  static constexpr int kBusyFrames = 3;
 
   // Draws `items` (within `clip`, nullptr: all of the view) as the caller draws them.
   using DrawItems = std::function<void(std::span<const DrawItem> items, const PixelViewport* clip)>;
@@ -98,6 +101,8 @@ class StillLayerCache {
   std::vector<char> live_;
   std::uint64_t frame_ = 0;
   bool holding_ = false;
+  bool given_up_ = false;  // for the rest of this hold
+  int busy_frames_ = 0;
   std::shared_ptr<RenderTexture> under_, all_, frame_target_;
   // What `under_` and `all_` hold, and the `all_` that the kept frame was drawn over.
   std::optional<std::uint64_t> under_key_, all_key_, frame_key_;

@@ -155,6 +155,20 @@ TEST_F(StillLayerWindowTest, HeldFramesMatchTheWholeDrawingAndRedrawTargetsOnlyO
   EXPECT_GE(frames_without_target_draws, 40);
 }
 
+TEST_F(StillLayerWindowTest, AHoldUnderWhichEverythingMovesIsDrawnWhole) {
+  // A list scrolling under the finger: the targets would serve no frame.
+  ASSERT_NO_FATAL_FAILURE(Press());
+  const StillLayerCache& cache = engine_->display().still_cache();
+  for (int frame = 0; frame < 8; ++frame) {
+    for (int i = 1; i <= 50; ++i) {
+      Node* n = root_->children()[i].get();
+      n->set_position(n->position() + Vec3{0, 11.5f, 0});
+    }
+    EXPECT_EQ(Differences(), 0) << "frame " << frame;
+  }
+  EXPECT_FALSE(cache.frame_target()) << "targets kept for a hold they cannot serve";
+}
+
 TEST_F(StillLayerWindowTest, TargetsLostToTheDeviceAreDrawnAnew) {
   for (Uint32 event : {SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET}) {
     SCOPED_TRACE(event == SDL_RENDER_TARGETS_RESET ? "targets reset" : "device reset");
