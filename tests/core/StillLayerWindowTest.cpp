@@ -155,7 +155,7 @@ TEST_F(StillLayerWindowTest, HeldFramesMatchTheWholeDrawingAndRedrawTargetsOnlyO
   EXPECT_GE(frames_without_target_draws, 40);
 }
 
-TEST_F(StillLayerWindowTest, AHoldUnderWhichEverythingMovesIsDrawnWhole) {
+TEST_F(StillLayerWindowTest, AHoldUnderWhichMostOfTheViewMovesIsDrawnWhole) {
   // A list scrolling under the finger: the targets would serve no frame.
   ASSERT_NO_FATAL_FAILURE(Press());
   const StillLayerCache& cache = engine_->display().still_cache();
