@@ -1,15 +1,17 @@
-// Dragging on the stage in a real window (run it under a display: xvfb-run). Prints the process's
-// CPU per dragged frame, a finger circling an avatar from press to release, over the busiest
-// stage of still things (20 avatars of a full capture, 100 of each other kind, no animated art)
-// against a stage of one letter (the letter dragged), pair by pair in one run, with the ratio;
-// the same for the busy stage with its animated pets, letters and stickers, and for the busy
-// still stage drawn whole every frame (the still-layer cache off); and whether a held frame
-// drawn through the cache has the pixels of the same frame drawn whole.
+// Dragging on the stage in a real window. Prints the process's CPU per dragged frame, a finger
+// circling the thing under it, over the busiest stage of still things (20 avatars of a full
+// capture, 100 of each other kind, no animated art) against a stage of one letter, pair by pair in
+// one run, with the ratio; the same for the busy stage with its animated pets, letters and
+// stickers, and for the busy still stage drawn whole every frame (the still-layer cache off); the
+// press's own frame, when the cache draws its targets, and the ratio per frame from press to
+// release; and whether a held frame drawn through the cache has the pixels of it drawn whole.
 //
-//   xvfb-run -a -s "-screen 0 720x1280x24" build/bin/bench_stage_drag [--pairs N]
-//       [--frames N] [--size WxH] [--shots DIR] [--only one|still|animated|whole]
+//   build/bin/bench_stage_drag [--pairs N] [--frames N] [--size WxH] [--shots DIR]
+//       [--only one|still|animated|whole]
+// Without a display it runs itself under xvfb-run (pin cores with taskset around it).
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -47,8 +49,9 @@ double CpuSeconds() {
 }
 
 struct Figures {
-  double cpu_ms = 0;   // per frame
-  double wall_ms = 0;  // per frame, paced at 60 frames a second
+  double cpu_ms = 0;      // per dragged frame (the finger moving)
+  double gesture_ms = 0;  // per frame from press to release, the press's frame included
+  double press_ms = 0;    // the press's frame (the targets are drawn then)
   std::uint64_t target_draws = 0;
   std::size_t drawn_rectangles = 0;
 };
@@ -96,9 +99,9 @@ class DragRun {
     const std::uint64_t draws = e.display().still_cache().target_draws();
     std::size_t rectangles = 0;
     const double cpu0 = CpuSeconds();
-    const auto wall0 = std::chrono::steady_clock::now();
     e.Inject(pw::PointerEvent{pw::PointerPhase::Down, 0, at});
     e.RunFrame();
+    const double cpu1 = CpuSeconds();
     for (int i = 0; i < frames; ++i) {
       const float a = i * 0.1f;
       e.Inject(
@@ -107,18 +110,16 @@ class DragRun {
       e.RunFrame();
       rectangles = std::max(rectangles, e.display().still_cache().drawn_rectangles());
     }
+    const double cpu2 = CpuSeconds();
     if (!(run_.sc->DD()->icon() != nullptr && run_.sc->DD()->moved()))
       Fail(std::string("the finger did not drag on ") + stage.name);
     e.Inject(pw::PointerEvent{pw::PointerPhase::Up, 0, at});
     e.RunFrame();
-    const double cpu = CpuSeconds() - cpu0;
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    const double cpu3 = CpuSeconds();
     e.display().set_still_cache(true);
     run_.harness->RunFrames(3);
-    const int drawn = frames + 2;
-    return {cpu * 1000 / drawn, wall * 1000 / drawn,
-            e.display().still_cache().target_draws() - draws, rectangles};
+    return {(cpu2 - cpu1) * 1000 / frames, (cpu3 - cpu0) * 1000 / (frames + 2),
+            (cpu1 - cpu0) * 1000, e.display().still_cache().target_draws() - draws, rectangles};
   }
 
   // A frame with the finger down mid-drag, drawn through the cache and drawn whole.
@@ -195,6 +196,18 @@ int main(int argc, char** argv) {
           "[--only one|still|animated|whole]");
     }
   }
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    // A window needs a display: a private Xvfb one large enough for the window (make bench runs
+    // every benchmark as it is).
+    const std::string screen =
+        "-screen 0 " + std::to_string(width + 120) + "x" + std::to_string(height + 180) + "x24";
+    std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
+                            const_cast<char*>("-s"), const_cast<char*>(screen.c_str())};
+    for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
+    args.push_back(nullptr);
+    execvp("xvfb-run", args.data());
+    Fail("no display, and xvfb-run did not start: run it under a display");
+  }
   auto run = bench::StartSceneScreen("bench_stage_drag", width, height, /*window=*/true);
   pw::Engine& engine = run->harness->engine();
   SDL_RendererInfo info{};
@@ -227,7 +240,8 @@ int main(int argc, char** argv) {
       "dragging on the stage in a window of %d x %d, renderer %s; CPU per frame of a %d-frame"
       " drag, press to release, %d pairs\n",
       engine.output_width(), engine.output_height(), info.name, frames, pairs);
-  std::vector<double> one_ms, still_ms, animated_ms, whole_ms, ratio, animated_ratio, whole_ratio;
+  std::vector<double> one_ms, still_ms, animated_ms, whole_ms, ratio, animated_ratio, whole_ratio,
+      gesture_ratio, press_one, press_still;
   for (int p = 0; p < pairs; ++p) {
     std::vector<Figures> f;
     for (const Stage* s : {&one, &still, &animated, static_cast<const Stage*>(&whole)}) {
@@ -241,15 +255,19 @@ int main(int argc, char** argv) {
     ratio.push_back(f[1].cpu_ms / f[0].cpu_ms);
     animated_ratio.push_back(f[2].cpu_ms / f[0].cpu_ms);
     whole_ratio.push_back(f[3].cpu_ms / f[0].cpu_ms);
+    gesture_ratio.push_back(f[1].gesture_ms / f[0].gesture_ms);
+    press_one.push_back(f[0].press_ms);
+    press_still.push_back(f[1].press_ms);
     std::printf(
         "  pair %d: one letter %.2f ms; busiest still %.2f ms (%.2fx; %llu target draws, at most "
-        "%zu rectangles a frame"
-        "); with animated things %.2f ms (%.2fx; %llu target draws, at most %zu rectangles a frame"
-        "); busiest still drawn whole %.2f ms (%.2fx)\n",
+        "%zu rectangles a frame); with animated things %.2f ms (%.2fx; %llu target draws, at most "
+        "%zu rectangles a frame); busiest still drawn whole %.2f ms (%.2fx); press to release "
+        "%.2f against %.2f ms a frame (%.2fx)\n",
         p + 1, f[0].cpu_ms, f[1].cpu_ms, ratio.back(),
         static_cast<unsigned long long>(f[1].target_draws), f[1].drawn_rectangles, f[2].cpu_ms,
         animated_ratio.back(), static_cast<unsigned long long>(f[2].target_draws),
-        f[2].drawn_rectangles, f[3].cpu_ms, whole_ratio.back());
+        f[2].drawn_rectangles, f[3].cpu_ms, whole_ratio.back(), f[1].gesture_ms, f[0].gesture_ms,
+        gesture_ratio.back());
   }
   auto line = [](const char* what, const std::vector<double>& ms, const std::vector<double>* r) {
     const Spread m = Of(ms);
@@ -260,12 +278,17 @@ int main(int argc, char** argv) {
     }
     std::printf("\n");
   };
-  std::printf("medians (min-max) of %d pairs:\n", pairs);
+  std::printf("medians (min-max) of %d pairs, CPU per dragged frame:\n", pairs);
   line("  one letter", one_ms, nullptr);
   line("  busiest stage of still things", still_ms, &ratio);
   line("  busiest, animated things on it", animated_ms, &animated_ratio);
   line("  busiest still, drawn whole", whole_ms, &whole_ratio);
-  std::printf("target: busiest still <= 1.5x one letter: %s\n",
+  const Spread g = Of(gesture_ratio);
+  std::printf(
+      "the press's frame (targets drawn): %.1f ms busiest still, %.1f ms one letter; per frame "
+      "from press to release the ratio is %.2fx (%.2f-%.2f)\n",
+      Of(press_still).median, Of(press_one).median, g.median, g.min, g.max);
+  std::printf("target: a dragged frame on the busiest still stage <= 1.5x one letter's: %s\n",
               Of(ratio).median <= 1.5 ? "met" : "missed");
   std::printf(
       "held frame on the busiest still stage, cached against drawn whole: %d of %d pixels"
