@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "catalog/ItemCodes.h"
 #include "platform/image/Bitmap.h"
 #include "platform/image/PngCodec.h"
 #include "records/Base64.h"
@@ -38,7 +39,7 @@ std::string AvatarPicture(int seed) {
   return pennywhim::Base64Encode(*png);
 }
 
-SSaveData FullRecord(const SceneStage& stage) {
+SSaveData FullRecord(const SceneStage& stage, Motion motion) {
   using namespace pennywhim;
   SSaveData r;
   r.Init(20, 100);
@@ -71,7 +72,13 @@ SSaveData FullRecord(const SceneStage& stage) {
     const Arrays& a = arrays[kind - 1];
     *a.count = 100;
     for (int i = 0; i < 100; ++i) {
-      const int button = i * (buttons - 1) / 99;  // spread over the whole catalogue
+      int button = i * (buttons - 1) / 99;  // spread over the whole catalogue
+      if (motion == Motion::StillOnly) {
+        for (int tries = 0; tries < buttons && SceneCodeIsAnimated(rows[button * step].sCode);
+             ++tries) {
+          button = (button + 1) % buttons;
+        }
+      }
       (*a.codes)[i] = rows[button * step].sCode;
       (*a.x)[i] = -480 + (i * 97 + kind * 31) % 960;
       (*a.y)[i] = -700 + (i * 53 + kind * 71) % 1500;
@@ -79,6 +86,20 @@ SSaveData FullRecord(const SceneStage& stage) {
       if (kind == kKindSpeechBubble) r.sSpeechBubbleText[i] = "Hi!";
     }
   }
+  return r;
+}
+
+SSaveData OneLetterRecord(const SceneStage& stage) {
+  SSaveData r;
+  r.Init(20, 100);
+  const auto& rows = stage.Table(kKindFont).Llist;
+  std::size_t row = 0;
+  while (row + 1 < rows.size() && SceneCodeIsAnimated(rows[row].sCode)) ++row;
+  r.iCountFont = 1;
+  r.sFont[0] = rows[row].sCode;
+  r.iFontX[0] = 0;
+  r.iFontY[0] = 0;
+  r.bMFont[0] = false;
   return r;
 }
 

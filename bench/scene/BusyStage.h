@@ -11,7 +11,12 @@ namespace pennywhim::bench {
 
 // A drawing-like avatar picture as Base64 PNG text.
 std::string AvatarPicture(int seed);
-// The full record, with codes taken from the stage's catalogues.
-SSaveData FullRecord(const SceneStage& stage);
+enum class Motion { WithAnimated, StillOnly };
+
+// The full record, with codes taken from the stage's catalogues; StillOnly takes, for each
+// animated code, the next one of its kind that is a still picture.
+SSaveData FullRecord(const SceneStage& stage, Motion motion = Motion::WithAnimated);
+// A stage of one still decorative letter in the middle.
+SSaveData OneLetterRecord(const SceneStage& stage);
 
 }  // namespace pennywhim::bench

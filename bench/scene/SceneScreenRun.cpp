@@ -10,7 +10,8 @@
 
 namespace pennywhim::bench {
 
-std::unique_ptr<SceneScreenRun> StartSceneScreen(const char* program, int width, int height) {
+std::unique_ptr<SceneScreenRun> StartSceneScreen(const char* program, int width, int height,
+                                                 bool window) {
   auto fail = [program](const std::string& why) {
     std::fprintf(stderr, "%s: %s\n", program, why.c_str());
     std::exit(1);
@@ -21,6 +22,8 @@ std::unique_ptr<SceneScreenRun> StartSceneScreen(const char* program, int width,
   options.width = width;
   options.height = height;
   options.draw_frames = true;  // what is measured includes drawing every frame
+  options.window = window;
+  if (window) options.step = 0;
   options.setup = [&run, &fail](pw::Engine& engine) {
     AppShellOptions o;
     o.open_audio_device = false;

@@ -18,6 +18,9 @@ struct SceneScreenRun {
 };
 
 // Ends the process with a message naming `program` when the screen or its stage does not start.
-std::unique_ptr<SceneScreenRun> StartSceneScreen(const char* program, int width, int height);
+// `window`: in a real window (needs a display) in real time, as the app runs; otherwise headless
+// on a fixed step.
+std::unique_ptr<SceneScreenRun> StartSceneScreen(const char* program, int width, int height,
+                                                 bool window = false);
 
 }  // namespace pennywhim::bench

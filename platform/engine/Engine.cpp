@@ -182,6 +182,12 @@ void Engine::PollInput() {
         e.type == SDL_RENDER_DEVICE_RESET) {
       redraw_ = true;
     }
+    // Cached frames live in targets whose pixels such a reset takes away; a device reset takes
+    // every texture with it.
+    if (e.type == SDL_RENDER_DEVICE_RESET) renderer_->ForgetDeviceTextures();
+    if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+      display_->TargetsLost();
+    }
     if (auto translated = SdlEventAdapter::Translate(e, sx, sy, output_width(), output_height())) {
       events.push_back(std::move(*translated));
     }
@@ -217,6 +223,7 @@ void Engine::RunFrame() {
   // A wanted read-back needs a drawn frame, even one that looks like the last.
   const bool grab = frame_grab_ != nullptr && frame_grab_->Armed();
   const bool draw = FrameChanged() || grab;
+  display_->SetHeld(pointers_.PressedNodes());
   if (draw) {
     display_->RenderFrame(*world_, frame_grab_);
     renderer_->Present();
@@ -282,6 +289,7 @@ int Engine::Run() {
 }
 
 Result<Bitmap> Engine::RenderAndRead(PixelFormat format, RowOrder rows) {
+  display_->SetHeld(pointers_.PressedNodes());
   display_->RenderFrame(*world_);
   return renderer_->ReadPixels(format, rows);
 }

@@ -28,12 +28,14 @@ Result<std::unique_ptr<Harness>> Harness::Start(const HarnessOptions& options) {
   setenv("XDG_DATA_HOME", (root / "xdg-data").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (root / "xdg-config").c_str(), 1);
   setenv("XDG_CACHE_HOME", (root / "xdg-cache").c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
+  if (!options.window) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+  }
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 
   EngineConfig config;
-  config.headless = true;
+  config.headless = !options.window;
   config.width = options.width;
   config.height = options.height;
   config.resource_root = options.resource_root;

@@ -26,7 +26,11 @@ struct HarnessOptions {
   std::filesystem::path resource_root;
   int width = 540;
   int height = 960;
+  // 0: real time, as the app runs (frames that look like the last one are skipped).
   double step = 1.0 / 60;
+  // A real window with the platform's renderer (GPU when there is one) instead of the software
+  // renderer in memory; needs a display (xvfb-run, say).
+  bool window = false;
   // Frames are drawn only when pixels are read (ReadPixels, SaveScreenshot) or a redraw is
   // asked; true draws every frame as the app does.
   bool draw_frames = false;

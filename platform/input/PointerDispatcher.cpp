@@ -100,6 +100,14 @@ Node* PointerDispatcher::Pressed(int pointer_id) const {
   return it->second.component->node();
 }
 
+std::vector<const Node*> PointerDispatcher::PressedNodes() const {
+  std::vector<const Node*> nodes;
+  for (const auto& [id, press] : presses_) {
+    if (press.component) nodes.push_back(press.component->node());
+  }
+  return nodes;
+}
+
 bool PointerDispatcher::IsHovering(const Node& node) const {
   for (const auto& [id, path] : hovered_) {
     for (const NodeRef& n : path)

@@ -43,6 +43,8 @@ class PointerDispatcher {
 
   // The node whose target holds pointer `id` pressed now (null when none).
   Node* Pressed(int pointer_id) const;
+  // Those nodes for every pointer down now.
+  std::vector<const Node*> PressedNodes() const;
   // The control pressed last, kept after release until another press lands (empty when that
   // press met no control).
   Node* selected() const { return selected_.get(); }

@@ -36,10 +36,16 @@ CameraView DisplayRenderer::WindowView(const Camera* camera) const {
   return CameraView::For(camera, renderer_.output_width(), renderer_.output_height(), true);
 }
 
+void DisplayRenderer::SetHeld(std::vector<const Node*> held) {
+  held_nodes_ = std::move(held);
+  if (held_nodes_.empty()) still_.EndHold();
+}
+
 void DisplayRenderer::RenderFrame(const World& world, FrameGrab* grab) {
   std::vector<Camera*> cameras = DrawList::Cameras(world);
-  bool window_camera =
-      std::any_of(cameras.begin(), cameras.end(), [](const Camera* c) { return !c->target; });
+  const auto window_cameras =
+      std::count_if(cameras.begin(), cameras.end(), [](const Camera* c) { return !c->target; });
+  const bool window_camera = window_cameras > 0;
   (void)renderer_.SetTarget(nullptr);
   renderer_.SetClip(nullptr);
   // The bars beside the letterboxed canvas (the sides are filled from the frame at the end); the
@@ -58,6 +64,9 @@ void DisplayRenderer::RenderFrame(const World& world, FrameGrab* grab) {
   }
   held_.clear();
   const std::vector<Node*>* held = grabbing ? &hold_back : nullptr;
+  // One cache serves one window camera; a grab reads the frame part-drawn, as the cache does not.
+  cache_this_frame_ = still_cache_on_ && !held_nodes_.empty() && !renderer_.software() &&
+                      !grabbing && window_cameras <= 1;
   if (!window_camera) (void)DrawCamera(world, nullptr, nullptr, held);
   for (Camera* camera : cameras) {
     (void)DrawCamera(world, camera, camera->target, camera->target ? nullptr : held);
@@ -74,6 +83,7 @@ void DisplayRenderer::RenderFrame(const World& world, FrameGrab* grab) {
     held_.clear();
   }
   // Last, from the frame as the user sees it (a recorder's grab keeps its plain bars).
+  cache_this_frame_ = false;
   letterbox_.Draw(renderer_, v);
 }
 
@@ -91,8 +101,19 @@ Status DisplayRenderer::DrawCamera(const World& world, const Camera* camera,
       CameraView::For(camera, renderer_.target_width(), renderer_.target_height(), is_window);
   renderer_.SetClip(&view.viewport);
   std::optional<Color> clear = camera ? camera->clear_color : std::optional<Color>(Color::Black());
-  if (clear) renderer_.Clear(*clear);
   list_.Build(world, camera ? camera->layer_mask : 0xffffffffu);
+  if (is_window && cache_this_frame_ && (hold_back == nullptr || hold_back->empty())) {
+    auto draw = [this, &view](std::span<const DrawItem> items, const PixelViewport* within) {
+      DrawItems(items, view, within);
+    };
+    if (still_.Draw(renderer_, list_.items(), view, clear,
+                    static_cast<std::uint64_t>(text_language_), held_nodes_, draw)) {
+      renderer_.SetClip(nullptr);
+      return Status::Ok();
+    }
+    renderer_.SetClip(&view.viewport);
+  }
+  if (clear) renderer_.Clear(*clear);
   if (hold_back == nullptr || hold_back->empty()) {
     DrawItems(list_.items(), view);
   } else {
@@ -167,7 +188,16 @@ Result<Bitmap> DisplayRenderer::Capture(const World& world, const Camera* camera
   return pixels;
 }
 
-void DisplayRenderer::DrawItems(const std::vector<DrawItem>& items, const CameraView& view) {
+void DisplayRenderer::DrawItems(std::span<const DrawItem> items, const CameraView& view,
+                                const PixelViewport* within) {
+  PixelViewport base = view.viewport;
+  if (within) {
+    const int x0 = std::max(base.x, within->x), y0 = std::max(base.y, within->y);
+    const int x1 = std::min(base.x + base.w, within->x + within->w);
+    const int y1 = std::min(base.y + base.h, within->y + within->h);
+    base = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    renderer_.SetClip(&base);
+  }
   bool clipping = false;
   RectF current;
   for (const DrawItem& item : items) {
@@ -176,7 +206,7 @@ void DisplayRenderer::DrawItems(const std::vector<DrawItem>& items, const Camera
       current = item.clip;
       if (clipping) {
         RectF px = view.world_to_pixels.ApplyRect(item.clip);
-        const PixelViewport& v = view.viewport;
+        const PixelViewport& v = base;
         const int x0 = std::max(v.x, static_cast<int>(std::lround(px.x)));
         const int y0 = std::max(v.y, static_cast<int>(std::lround(px.y)));
         const int x1 = std::min(v.x + v.w, static_cast<int>(std::lround(px.right())));
@@ -185,7 +215,7 @@ void DisplayRenderer::DrawItems(const std::vector<DrawItem>& items, const Camera
         if (c.w == 0 || c.h == 0) c = {v.x, v.y, 0, 0};
         renderer_.SetClip(&c);
       } else {
-        renderer_.SetClip(&view.viewport);
+        renderer_.SetClip(&base);
       }
     }
     if (clipping && (item.clip.w <= 0 || item.clip.h <= 0)) continue;
@@ -202,7 +232,7 @@ void DisplayRenderer::DrawItems(const std::vector<DrawItem>& items, const Camera
         break;
     }
   }
-  if (clipping) renderer_.SetClip(&view.viewport);
+  if (clipping) renderer_.SetClip(&base);
 }
 
 // Draws the part [u0,u1] x [v0,v1] of the sprite (fractions of the untrimmed sprite, v from the

@@ -5,6 +5,7 @@
 // draws; texts are rasterised when their request changes.
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/base/Result.h"
@@ -14,6 +15,7 @@
 #include "platform/image/Bitmap.h"
 #include "platform/render/LetterboxFill.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/StillLayerCache.h"
 
 namespace pw {
 
@@ -57,6 +59,15 @@ class DisplayRenderer {
   // The view the default camera uses in the window (the hit test's mapping too).
   CameraView WindowView(const Camera* camera) const;
 
+  // The nodes a finger holds now (none: no finger down). While there are some, the window's
+  // still graphics are drawn from cached targets (StillLayerCache.h).
+  void SetHeld(std::vector<const Node*> held);
+  // Off draws every graphic every frame, to compare the two.
+  void set_still_cache(bool on) { still_cache_on_ = on; }
+  const StillLayerCache& still_cache() const { return still_; }
+  // The device lost the targets' pixels (or every texture): the cache draws them anew.
+  void TargetsLost() { still_.TargetsLost(); }
+
  private:
   // Held back from a window camera's draw until after a frame grab.
   struct HeldBack {
@@ -66,7 +77,9 @@ class DisplayRenderer {
   Status DrawCamera(const World& world, const Camera* camera,
                     const std::shared_ptr<RenderTexture>& target,
                     const std::vector<Node*>* hold_back);
-  void DrawItems(const std::vector<DrawItem>& items, const CameraView& view);
+  // `within` (window pixels) narrows every clip: only that part of the target changes.
+  void DrawItems(std::span<const DrawItem> items, const CameraView& view,
+                 const PixelViewport* within = nullptr);
   void DrawImage(const DrawItem& item, const Image& image, const Affine2& to_px);
   void DrawSprite(const DrawItem& item, const SpriteRenderer& sprite, const Affine2& to_px);
   void DrawText(const DrawItem& item, const Text& text, const Affine2& to_px);
@@ -80,6 +93,10 @@ class DisplayRenderer {
   DrawList list_;
   std::vector<HeldBack> held_;
   LetterboxFill letterbox_;
+  StillLayerCache still_;
+  std::vector<const Node*> held_nodes_;
+  bool still_cache_on_ = true;
+  bool cache_this_frame_ = false;
   Sprite plain_;  // one white pixel: an Image without a sprite is a plain rectangle of its colour
 };
 

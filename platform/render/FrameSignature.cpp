@@ -55,52 +55,60 @@ class Hasher {
   std::uint64_t h_ = 0xcbf29ce484222325ull;
 };
 
-void AddItems(Hasher& h, const DrawList& list) {
-  for (const DrawItem& item : list.items()) {
-    const Graphic* g = item.graphic;
-    h.Add(g);
-    h.Add(item.world.scale.x);
-    h.Add(item.world.scale.y);
-    h.Add(item.world.offset.x);
-    h.Add(item.world.offset.y);
-    h.Add(item.local_rect);
-    h.Add(item.opacity);
-    h.Add(static_cast<std::uint64_t>(item.order));
-    h.Add(static_cast<std::uint64_t>(item.clipped));
-    if (item.clipped) h.Add(item.clip);
-    h.Add(g->color);
-    switch (g->kind()) {
-      case GraphicKind::Image: {
-        const auto* image = static_cast<const Image*>(g);
-        h.AddSprite(image->sprite.get());
-        h.Add(static_cast<std::uint64_t>(image->mode));
-        h.Add(static_cast<std::uint64_t>(image->fill_method));
-        h.Add(static_cast<std::uint64_t>(image->fill_origin));
-        h.Add(image->fill_amount);
-        break;
-      }
-      case GraphicKind::Sprite: {
-        const auto* sprite = static_cast<const SpriteRenderer*>(g);
-        h.AddSprite(sprite->sprite.get());
-        h.Add(static_cast<std::uint64_t>(sprite->flip_x) | (sprite->flip_y ? 2u : 0u));
-        break;
-      }
-      case GraphicKind::Text: {
-        const auto* text = static_cast<const Text*>(g);
-        h.Add(std::string_view(text->text));
-        h.Add(text->font_size);
-        h.Add(text->FloorSize());
-        h.Add(static_cast<std::uint64_t>(text->h_align) << 8 |
-              static_cast<std::uint64_t>(text->v_align) << 4 | (text->wrap ? 1u : 0u) |
-              (text->best_fit ? 2u : 0u));
-        h.Add(static_cast<std::uint64_t>(static_cast<std::int64_t>(text->language)));
-        break;
-      }
+void AddItem(Hasher& h, const DrawItem& item) {
+  const Graphic* g = item.graphic;
+  h.Add(g);
+  h.Add(item.world.scale.x);
+  h.Add(item.world.scale.y);
+  h.Add(item.world.offset.x);
+  h.Add(item.world.offset.y);
+  h.Add(item.local_rect);
+  h.Add(item.opacity);
+  h.Add(static_cast<std::uint64_t>(item.order));
+  h.Add(static_cast<std::uint64_t>(item.clipped));
+  if (item.clipped) h.Add(item.clip);
+  h.Add(g->color);
+  switch (g->kind()) {
+    case GraphicKind::Image: {
+      const auto* image = static_cast<const Image*>(g);
+      h.AddSprite(image->sprite.get());
+      h.Add(static_cast<std::uint64_t>(image->mode));
+      h.Add(static_cast<std::uint64_t>(image->fill_method));
+      h.Add(static_cast<std::uint64_t>(image->fill_origin));
+      h.Add(image->fill_amount);
+      break;
+    }
+    case GraphicKind::Sprite: {
+      const auto* sprite = static_cast<const SpriteRenderer*>(g);
+      h.AddSprite(sprite->sprite.get());
+      h.Add(static_cast<std::uint64_t>(sprite->flip_x) | (sprite->flip_y ? 2u : 0u));
+      break;
+    }
+    case GraphicKind::Text: {
+      const auto* text = static_cast<const Text*>(g);
+      h.Add(std::string_view(text->text));
+      h.Add(text->font_size);
+      h.Add(text->FloorSize());
+      h.Add(static_cast<std::uint64_t>(text->h_align) << 8 |
+            static_cast<std::uint64_t>(text->v_align) << 4 | (text->wrap ? 1u : 0u) |
+            (text->best_fit ? 2u : 0u));
+      h.Add(static_cast<std::uint64_t>(static_cast<std::int64_t>(text->language)));
+      break;
     }
   }
 }
 
+void AddItems(Hasher& h, const DrawList& list) {
+  for (const DrawItem& item : list.items()) AddItem(h, item);
+}
+
 }  // namespace
+
+std::uint64_t FrameSignature::OfItem(const DrawItem& item) {
+  Hasher h;
+  AddItem(h, item);
+  return h.value();
+}
 
 std::uint64_t FrameSignature::Of(const World& world, int output_width, int output_height) {
   Hasher h;

@@ -9,10 +9,13 @@
 namespace pw {
 
 class World;
+struct DrawItem;
 
 class FrameSignature {
  public:
   static std::uint64_t Of(const World& world, int output_width, int output_height);
+  // The same for one graphic as a draw list places it: equal values draw equal pixels.
+  static std::uint64_t OfItem(const DrawItem& item);
 };
 
 }  // namespace pw

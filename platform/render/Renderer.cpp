@@ -133,7 +133,11 @@ SDL_Texture* Renderer::DeviceTarget(const std::shared_ptr<RenderTexture>& target
     e.owner = target;
     e.device = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
                                  target->width(), target->height());
-    if (e.device) SDL_SetTextureBlendMode(e.device, SDL_BLENDMODE_BLEND);
+    if (e.device) {
+      SDL_SetTextureBlendMode(e.device, SDL_BLENDMODE_BLEND);
+      // Targets are copied pixel for pixel; a filter could only blur a copy that is not.
+      SDL_SetTextureScaleMode(e.device, SDL_ScaleModeNearest);
+    }
   }
   return e.device;
 }
@@ -243,6 +247,21 @@ void Renderer::Fill(const PixelViewport& area, Color c) {
   SDL_Rect r{area.x, area.y, area.w, area.h};
   SDL_RenderFillRect(renderer_, &r);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+Status Renderer::CopyFrom(const std::shared_ptr<RenderTexture>& from, const PixelViewport& area) {
+  if (!from || from == target_) return MakeError("no target to copy from");
+  if (area.w <= 0 || area.h <= 0) return Status::Ok();
+  SDL_Texture* device = DeviceTarget(from);
+  if (!device) return SdlError("cannot create render target");
+  SDL_SetTextureBlendMode(device, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(device, 255, 255, 255);
+  SDL_SetTextureAlphaMod(device, 255);
+  const SDL_Rect r{area.x, area.y, area.w, area.h};
+  const int failed = SDL_RenderCopy(renderer_, device, &r, &r);
+  SDL_SetTextureBlendMode(device, SDL_BLENDMODE_BLEND);
+  if (failed != 0) return SdlError("cannot copy from a render target");
+  return Status::Ok();
 }
 
 SDL_Texture* Renderer::DeviceTexture(const std::shared_ptr<Texture>& texture) {
@@ -440,6 +459,15 @@ Status Renderer::ReadPixelsInto(std::uint8_t* rgba, int stride) {
 
 void Renderer::Present() {
   if (!surface_) SDL_RenderPresent(renderer_);
+}
+
+void Renderer::ForgetDeviceTextures() {
+  (void)SDL_SetRenderTarget(renderer_, nullptr);
+  for (auto& [id, e] : textures_) SDL_DestroyTexture(e.device);
+  for (auto& [id, e] : targets_) SDL_DestroyTexture(e.device);
+  textures_.clear();
+  targets_.clear();
+  target_.reset();
 }
 
 void Renderer::Collect() {

@@ -58,6 +58,9 @@ class Renderer {
   void Clear(Color colour);
   // Fills a rectangle of the current target, replacing what is there (alpha included).
   void Fill(const PixelViewport& area, Color colour);
+  // Puts `area` of `from` (an off-screen target of the current target's size) at the same place
+  // of the current target, replacing what is there: pixel for pixel, unblended, unfiltered.
+  Status CopyFrom(const std::shared_ptr<RenderTexture>& from, const PixelViewport& area);
 
   // Draws `src` (texture pixels, top-left origin) of `texture` over `dst`, tinted by `tint`.
   void Draw(const std::shared_ptr<Texture>& texture, const PixelRect& src, const PixelRectF& dst,
@@ -71,6 +74,9 @@ class Renderer {
   // least target_width() * 4): a recorder reuses its buffers instead of a new bitmap a frame.
   Status ReadPixelsInto(std::uint8_t* rgba, int stride);
   void Present();
+  // The device lost every texture (SDL_RENDER_DEVICE_RESET): they are made and uploaded anew
+  // when next drawn.
+  void ForgetDeviceTextures();
   // Frees device textures whose owners are gone (once a frame).
   void Collect();
   // Frees the device copy of a texture that can make its pixels again (it is uploaded anew when
