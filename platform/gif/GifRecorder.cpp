@@ -4,7 +4,10 @@
 #include "platform/base/UsableCores.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -57,6 +60,11 @@ std::filesystem::path FreePath(const std::filesystem::path& folder, const std::s
 
 int EncoderThreads(int wanted) {
   if (wanted > 0) return wanted;
+  // The figures that set the browser's save beside the desktop's run both on one count.
+  if (const char* forced = std::getenv("PENNYWHIM_GIF_THREADS"); forced != nullptr) {
+    const int count = std::atoi(forced);
+    if (count >= 1 && count <= 64) return count;
+  }
   return std::clamp(UsableCores(), 1, 4);
 }
 
@@ -238,6 +246,7 @@ void GifRecorder::RunJob(std::shared_ptr<Job> job) {
   };
   const int id = job->id;
   const SaveCallbacks& callbacks = job->callbacks;
+  const auto started = std::chrono::steady_clock::now();
 
   job->store = job->feeder->Finish();
   job->feeder.reset();
@@ -269,6 +278,14 @@ void GifRecorder::RunJob(std::shared_ptr<Job> job) {
     status = GifEncoder::Write(*job->store, palette, options, writer, &job->cancelled, progress);
   if (status) status = writer.Commit();
   if (status) job->committed = true;
+  // What the save cost, for the figures that compare builds (PENNYWHIM_GIF_FIGURES): printed
+  // by the main thread, whose output every build shows.
+  char figures[160];
+  std::snprintf(figures, sizeof figures,
+                "pennywhim: GIF saved in %.3f s on %d threads: %zu frames of %d x %d",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+                options.threads, job->store->frames().size(), job->store->width(),
+                job->store->height());
   job->store.reset();
   if (job->cancelled) return;
   if (!status) {
@@ -285,7 +302,8 @@ void GifRecorder::RunJob(std::shared_ptr<Job> job) {
   }
   auto callback = callbacks.on_file_saved;
   const std::string path = job->path.string();
-  deliver_last([callback, id, path] {
+  deliver_last([callback, id, path, said = std::string(figures)] {
+    if (std::getenv("PENNYWHIM_GIF_FIGURES") != nullptr) std::fprintf(stderr, "%s\n", said.c_str());
     if (callback) callback(id, path);
   });
 }
