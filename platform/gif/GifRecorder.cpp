@@ -250,11 +250,13 @@ void GifRecorder::RunJob(std::shared_ptr<Job> job) {
 
   job->store = job->feeder->Finish();
   job->feeder.reset();
+  const auto compared = std::chrono::steady_clock::now();
   job->store->Finish();
   if (job->cancelled) return;
   const GifPalette palette = GifEncoder::BuildPalette(*job->store, job->settings.quality);
   if (job->cancelled) return;
   if (callbacks.on_pre_processing_done) deliver(callbacks.on_pre_processing_done);
+  const auto prepared = std::chrono::steady_clock::now();
 
   GifEncodeOptions options;
   options.frames_per_second = job->settings.frames_per_second;
@@ -280,12 +282,17 @@ void GifRecorder::RunJob(std::shared_ptr<Job> job) {
   if (status) job->committed = true;
   // What the save cost, for the figures that compare builds (PENNYWHIM_GIF_FIGURES): printed
   // by the main thread, whose output every build shows.
-  char figures[160];
+  const auto seconds = [](auto from, auto to) {
+    return std::chrono::duration<double>(to - from).count();
+  };
+  const auto written = std::chrono::steady_clock::now();
+  char figures[256];
   std::snprintf(figures, sizeof figures,
-                "pennywhim: GIF saved in %.3f s on %d threads: %zu frames of %d x %d",
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
-                options.threads, job->store->frames().size(), job->store->width(),
-                job->store->height());
+                "pennywhim: GIF saved in %.3f s on %d threads: %zu frames of %d x %d (the last "
+                "frames compared %.3f s, the palette %.3f s, mapping and writing %.3f s)",
+                seconds(started, written), options.threads, job->store->frames().size(),
+                job->store->width(), job->store->height(), seconds(started, compared),
+                seconds(compared, prepared), seconds(prepared, written));
   job->store.reset();
   if (job->cancelled) return;
   if (!status) {

@@ -23,11 +23,12 @@ const pairs = Number(option('--pairs', '3'));
 const journey = 'gif_save_figures.pwscript';
 const target = 2.5;
 
-// "pennywhim: GIF saved in S s on N threads: F frames of W x H", as the app prints it.
+// "pennywhim: GIF saved in S s on N threads: F frames of W x H (...)", as the app prints it.
 function saved(text, where) {
-  const m = /GIF saved in ([\d.]+) s on (\d+) threads: (\d+) frames of (\d+) x (\d+)/.exec(text);
+  const m = /GIF saved in ([\d.]+) s on (\d+) threads: (\d+) frames of (\d+) x (\d+) \((.*)\)/.exec(text);
   if (!m) throw new Error(`${where}: the save printed no figures:\n${text.split('\n').slice(-8).join('\n')}`);
-  return { seconds: Number(m[1]), threads: Number(m[2]), frames: Number(m[3]), size: `${m[4]} x ${m[5]}` };
+  return { seconds: Number(m[1]), threads: Number(m[2]), frames: Number(m[3]), size: `${m[4]} x ${m[5]}`,
+           phases: m[6] };
 }
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'pw-gif-figures-'));
@@ -66,6 +67,7 @@ try {
     console.log(`pair ${run + 1}: desktop ${d.seconds.toFixed(3)} s, browser ${w.seconds.toFixed(3)} s, ` +
                 `ratio ${(w.seconds / d.seconds).toFixed(2)} (${d.frames} and ${w.frames} frames of ` +
                 `${d.size} and ${w.size})`);
+    console.log(`  desktop: ${d.phases}\n  browser: ${w.phases}`);
   }
   const desk = rows.map((r) => r.d.seconds);
   const web = rows.map((r) => r.w.seconds);
