@@ -16,9 +16,6 @@ target_link_options(pennywhim PRIVATE
   # The frame loop and the journeys' waits hand the browser its turn through Asyncify
   # (platform/engine/HostTurn.h); its unwinding needs room for the deepest frame loop.
   -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=131072
-  # The GIF encoder never hands the browser its turn (it runs on workers and waits on nothing but
-  # its own threads): kept out of Asyncify's rewriting, which would slow its inner loops.
-  -sASYNCIFY_REMOVE=@${web_dir}/asyncify-remove.json
   # Workers are started before main: a thread asked for while the main thread waits on it
   # could not start otherwise. Enough for the decoders, the GIF encoder and the savers at once.
   -sPTHREAD_POOL_SIZE=20
@@ -34,8 +31,7 @@ target_link_options(pennywhim PRIVATE
   # Thai's word dictionary, as Debian builds it for the desktop (libthai-data): the same words on
   # both, and no dictionary build (which needs libdatrie's native trietool) for the web.
   "SHELL:--preload-file ${PW_THAI_DICTIONARY}@/resources/libthai/thbrk.tri")
-set_property(TARGET pennywhim APPEND PROPERTY LINK_DEPENDS ${web_dir}/pre.js ${PW_THAI_DICTIONARY}
-                                                       ${web_dir}/asyncify-remove.json)
+set_property(TARGET pennywhim APPEND PROPERTY LINK_DEPENDS ${web_dir}/pre.js ${PW_THAI_DICTIONARY})
 if(PW_COOK_ASSETS)
   add_dependencies(pennywhim cook_assets)
 endif()
