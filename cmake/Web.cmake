@@ -11,6 +11,10 @@ list(APPEND CMAKE_PREFIX_PATH ${PW_WEB_DEPS})
 # Every object shares the one memory of a threaded program; C++ exceptions are emscripten's
 # JavaScript-based ones (the prebuilt libc++ of Debian's emscripten has no Wasm-exception build).
 add_compile_options(-pthread -fexceptions $<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
+# WebAssembly's 128-bit vectors (every browser since 2021, and Node 16): the GIF encoder's
+# nearest-colour lanes and whatever the compiler vectorises run four or more at once, as on the
+# desktop, instead of one lane at a time.
+add_compile_options(-msimd128)
 add_link_options(-pthread -fexceptions)
 
 function(pw_web_library target)  # TARGET INCLUDE dirs... LIBS files... DEFINES ... DEPENDS targets...

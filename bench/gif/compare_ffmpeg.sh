@@ -10,6 +10,10 @@
 # calm: a stage where a few things move; busy: every one of 120 stickers moves over the gradient,
 # so most of the screen changes every frame.
 #
+# The one-thread ratio that counts on phones and in the browser (the goal: 0.2 of ffmpeg's wall
+# time) is also timed pair by pair, ours then ffmpeg's, GIF_BENCH_PAIRS times (5 unless set), and
+# printed as the median and range of the pairs' ratios.
+#
 # Installs Debian's ffmpeg when it is missing (benchmark only; the app does not need it).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -51,6 +55,11 @@ ffmpeg_gif() {  # label, paletteuse options, output
 }
 ffmpeg_gif ff "" "$out/ffmpeg.gif"
 ffmpeg_gif ff_fs "=dither=floyd_steinberg" "$out/ffmpeg-fs.gif"
+pairs=${GIF_BENCH_PAIRS:-5}
+for ((pair = 1; pair <= pairs; ++pair)); do
+  measure "pair_ours_$pair" "$bin/pennywhim-gifenc" --threads 1 -o "$work/pair.gif" "${frames[@]}"
+  ffmpeg_gif "pair_ff_$pair" "" "$work/pair.gif"
+done
 
 # Every file is measured on its own: size, mean PSNR and the decoder's summary line.
 : >"$work/files"
@@ -72,7 +81,7 @@ if [ -n "${GIF_BENCH_KEEP:-}" ]; then
 fi
 
 # Prints the table and the targets; exits 1 when a target is missed.
-awk -v scene="$scene" -v c1="$(cat "$work/check-ours1")" -v c2="$(cat "$work/check-ff")" '
+awk -v scene="$scene" -v pairs="$pairs" -v c1="$(cat "$work/check-ours1")" -v c2="$(cat "$work/check-ff")" '
   FILENAME ~ /times$/ { wall[$1] = $3; cpu[$1] = $5; peak[$1] = $7; next }
   { size[$1] = $2; psnr[$1] = $3 }
   function row(name, k) {
@@ -98,6 +107,14 @@ awk -v scene="$scene" -v c1="$(cat "$work/check-ours1")" -v c2="$(cat "$work/che
     target("wall, 4 threads", wall["ours4"] / wall["ff"], 0.12, 1, "")
     target("size", size["ours1"] / size["ff"], 0.80, 1, "")
     target("PSNR difference", psnr["ours1"] - psnr["ff"], 3, 0, " dB")
+    for (i = 1; i <= pairs; ++i) ratio[i] = wall["pair_ours_" i] / wall["pair_ff_" i]
+    for (i = 2; i <= pairs; ++i)
+      for (j = i; j > 1 && ratio[j - 1] > ratio[j]; --j) { t = ratio[j]; ratio[j] = ratio[j - 1]; ratio[j - 1] = t }
+    if (pairs > 0) {
+      median = pairs % 2 ? ratio[(pairs + 1) / 2] : (ratio[pairs / 2] + ratio[pairs / 2 + 1]) / 2
+      printf "one thread, %d pairs: median %.3f of ffmpeg'"'"'s wall time (range %.3f..%.3f; goal 0.2)\n",
+             pairs, median, ratio[1], ratio[pairs]
+    }
     printf "like dither, for comparison (no target):\n"
     printf "  size %.3f, PSNR difference %+.2f dB, wall %.3f\n", size["ours_fs"] / size["ff_fs"],
            psnr["ours_fs"] - psnr["ff_fs"], wall["ours_fs"] / wall["ff_fs"]

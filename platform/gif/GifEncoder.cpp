@@ -59,14 +59,11 @@ class Diffusion {
 
 struct Mapping {
   GifNearestTable::Lookup nearest;
-  const Rgb* colours;
   const Diffusion* diffusion;  // null: no error diffusion (and no keeping the left entry)
 };
 
-int SquaredDistance(int r, int g, int b, const Rgb& c) {
-  const int dr = r - c.r, dg = g - c.g, db = b - c.b;
-  return dr * dr + dg * dg + db * db;
-}
+// No entry packs to this: indices stop at 254.
+constexpr std::uint32_t kNoEntry = 0xFFFFFFFFu;
 
 // Maps one row's changed pixels, left to right when kStep is 1 and right to left when it is -1.
 // `current` holds the errors carried into this row, `next` gathers those for the row below (both
@@ -74,19 +71,20 @@ int SquaredDistance(int r, int g, int b, const Rgb& c) {
 //
 // Within a run the error handed ahead and the shares for the row below stay in registers and
 // reach memory once per pixel: the row is one long chain of dependent steps (every pixel waits
-// for its left neighbour's error), so every load and store taken off that chain counts. Error
-// handed ahead past the end of a run falls on an unchanged pixel and is dropped, as it must be.
-template <int kStep>
+// for its left neighbour's error), so every load and store taken off that chain counts. The
+// chosen entry's colour comes with it from the nearest-colour lookup, so the palette is never
+// read on the chain. Error handed ahead past the end of a run falls on an unchanged pixel and is
+// dropped, as it must be.
+template <int kStep, bool kDiffuse>
 void MapRow(const GifFrameStore::Frame& frame, int row, const Mapping& mapping, const int* current,
             int* next, std::uint8_t* out) {
   const std::uint32_t run_begin = frame.row_runs[row], run_end = frame.row_runs[row + 1];
   const std::uint8_t* rgb = frame.rgb.data() + static_cast<std::size_t>(frame.row_pixels[row]) * 3;
   const std::size_t pixels = frame.row_pixels[row + 1] - frame.row_pixels[row];
   const GifNearestTable::Lookup nearest = mapping.nearest;
-  const Rgb* colours = mapping.colours;
-  const Diffusion* diffusion = mapping.diffusion;
-  int previous = -1;     // entry of the pixel visited just before, in this row
-  int last_target = -1;  // and the colour it was chosen for
+  const Diffusion& diffusion = *mapping.diffusion;
+  std::uint32_t previous = kNoEntry;  // entry of the pixel visited just before, in this row
+  int last_target = -1;               // and the colour it was chosen for
   const std::uint8_t* p = kStep > 0 ? rgb : rgb + pixels * 3;
   for (std::uint32_t n = 0; n < run_end - run_begin; ++n) {
     const GifFrameStore::Run& run = frame.runs[kStep > 0 ? run_begin + n : run_end - 1 - n];
@@ -98,30 +96,31 @@ void MapRow(const GifFrameStore::Frame& frame, int row, const Mapping& mapping, 
     int under_r = 0, under_g = 0, under_b = 0;
     for (int i = 0; i < run.length; ++i, x += kStep) {
       if (kStep < 0) p -= 3;
-      const int* e = current + (x + 1) * 3;
-      const int r = std::clamp(p[0] + ((e[0] + ahead_r + 8) >> 4), 0, 255);
-      const int g = std::clamp(p[1] + ((e[1] + ahead_g + 8) >> 4), 0, 255);
-      const int b = std::clamp(p[2] + ((e[2] + ahead_b + 8) >> 4), 0, 255);
+      int r = p[0], g = p[1], b = p[2];
+      if (kDiffuse) {
+        const int* e = current + (x + 1) * 3;
+        r = std::clamp(r + ((e[0] + ahead_r + 8) >> 4), 0, 255);
+        g = std::clamp(g + ((e[1] + ahead_g + 8) >> 4), 0, 255);
+        b = std::clamp(b + ((e[2] + ahead_b + 8) >> 4), 0, 255);
+      }
       if (kStep > 0) p += 3;
       const int target = (r << 16) | (g << 8) | b;
-      int index = previous;
+      std::uint32_t chosen = previous;
       if (target != last_target) {
         // A colour like the pixel before's would only repeat that choice.
-        index = nearest.Nearest(r, g, b);
-        if (previous >= 0 && previous != index && diffusion != nullptr &&
-            SquaredDistance(r, g, b, colours[previous]) <=
-                SquaredDistance(r, g, b, colours[index]) + kStickyDistance) {
-          index = previous;
-        }
+        const GifNearestTable::Choice best = nearest.Choose(r, g, b);
+        chosen = best.packed;
+        if (kDiffuse && previous != kNoEntry &&
+            GifNearestTable::SquaredDistance(previous, r, g, b) <= best.distance + kStickyDistance)
+          chosen = previous;
         last_target = target;
       }
-      previous = index;
-      out[x] = static_cast<std::uint8_t>(index);
-      if (diffusion == nullptr) continue;
-      const Rgb& c = colours[index];
-      const Diffusion::Share& sr = (*diffusion)[r - c.r];
-      const Diffusion::Share& sg = (*diffusion)[g - c.g];
-      const Diffusion::Share& sb = (*diffusion)[b - c.b];
+      previous = chosen;
+      out[x] = static_cast<std::uint8_t>(chosen >> 24);
+      if (!kDiffuse) continue;
+      const Diffusion::Share& sr = diffusion[r - static_cast<int>(chosen & 0xFF)];
+      const Diffusion::Share& sg = diffusion[g - static_cast<int>((chosen >> 8) & 0xFF)];
+      const Diffusion::Share& sb = diffusion[b - static_cast<int>((chosen >> 16) & 0xFF)];
       ahead_r = sr.ahead;
       ahead_g = sg.ahead;
       ahead_b = sb.ahead;
@@ -137,7 +136,7 @@ void MapRow(const GifFrameStore::Frame& frame, int row, const Mapping& mapping, 
       under_g = sg.below_ahead;
       under_b = sb.below_ahead;
     }
-    if (diffusion == nullptr) continue;
+    if (!kDiffuse) continue;
     // The last pixel's own position and the one past it (x has stepped there).
     int* last = next + (x + 1 - kStep) * 3;
     last[0] += behind_r;
@@ -162,10 +161,13 @@ void MapBand(const GifFrameStore::Frame& frame, const Band& band, const Mapping&
   next.assign(static_cast<std::size_t>(width + 2) * 3, 0);
   for (int row = band.row_begin; row < band.row_end; ++row) {
     std::uint8_t* out = indices.data() + static_cast<std::size_t>(row - band.row_begin) * width;
+    const bool diffuse = mapping.diffusion != nullptr;
     if ((row & 1) == 0) {
-      MapRow<1>(frame, row, mapping, current.data(), next.data(), out);
+      (diffuse ? MapRow<1, true> : MapRow<1, false>)(frame, row, mapping, current.data(),
+                                                     next.data(), out);
     } else {
-      MapRow<-1>(frame, row, mapping, current.data(), next.data(), out);
+      (diffuse ? MapRow<-1, true> : MapRow<-1, false>)(frame, row, mapping, current.data(),
+                                                       next.data(), out);
     }
     // The buffer that becomes `next` holds errors only beside this row's and the previous
     // row's changed pixels; clearing just those keeps sparse frames from paying for full rows.
@@ -230,7 +232,7 @@ Status GifEncoder::Write(const GifFrameStore& store, const GifPalette& palette,
   std::size_t finished = 0;
   const int strength = static_cast<int>(std::lround(std::clamp(options.dither, 0.f, 1.f) * 256));
   const Diffusion diffusion(strength);
-  const Mapping mapping{GifNearestTable::Lookup(palette.nearest_table()), palette.colours().data(),
+  const Mapping mapping{GifNearestTable::Lookup(palette.nearest_table()),
                         strength != 0 ? &diffusion : nullptr};
   struct Scratch {
     std::vector<std::uint8_t> indices;

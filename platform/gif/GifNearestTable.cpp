@@ -10,25 +10,27 @@ namespace {
 
 constexpr std::uint32_t kCellCount = 1u << (3 * GifNearestTable::kCellBits);
 constexpr int kCellSide = 1 << GifNearestTable::kCellShift;
+// 64 KB a block: some thousands of cells of a few candidates each, and room for the longest list
+// (a count and 64 groups).
+constexpr std::size_t kBlockWords = 16 * 1024;
+constexpr std::size_t kLongestList = 1 + 4 * ((GifNearestTable::kMaxEntries + 3) / 4);
+static_assert(kLongestList <= kBlockWords);
 
 }  // namespace
 
 GifNearestTable::GifNearestTable(const std::vector<Rgb>& colours)
-    : cells_(std::make_unique<std::atomic<std::uint32_t>[]>(kCellCount)),
-      candidates_(MakeUniqueForOverwrite<std::uint8_t[]>(
-          std::size_t{kCellCount} * std::clamp<std::size_t>(colours.size(), 1, kMaxEntries))) {
+    : cells_(std::make_unique<std::atomic<const std::uint32_t*>[]>(kCellCount)) {
   for (const Rgb& c : colours) {
     if (packed_.size() == kMaxEntries) break;
-    packed_.push_back(static_cast<std::uint32_t>(c.r) | (static_cast<std::uint32_t>(c.g) << 8) |
-                      (static_cast<std::uint32_t>(c.b) << 16));
+    packed_.push_back(Pack(c.r, c.g, c.b, static_cast<int>(packed_.size())));
   }
   if (packed_.empty()) packed_.push_back(0);
 }
 
-std::uint32_t GifNearestTable::Fill(std::uint32_t cell) const {
+const std::uint32_t* GifNearestTable::Fill(std::uint32_t cell) const {
   std::lock_guard<std::mutex> lock(fill_mutex_);
-  if (const std::uint32_t entry = cells_[cell].load(std::memory_order_relaxed); entry != 0)
-    return entry;
+  if (const std::uint32_t* list = cells_[cell].load(std::memory_order_relaxed); list != nullptr)
+    return list;
   const int low[3] = {
       static_cast<int>(cell >> (2 * kCellBits)) * kCellSide,
       static_cast<int>((cell >> kCellBits) & ((1u << kCellBits) - 1)) * kCellSide,
@@ -62,19 +64,26 @@ std::uint32_t GifNearestTable::Fill(std::uint32_t cell) const {
   std::sort(all.begin(), all.end(), [](const Candidate& a, const Candidate& b) {
     return a.near != b.near ? a.near < b.near : a.index < b.index;
   });
-  std::uint8_t* out = candidates_.get() + used_;
-  for (const Candidate& c : all) *out++ = static_cast<std::uint8_t>(c.index);
-  const std::uint32_t entry =
-      static_cast<std::uint32_t>(used_ << 8) | static_cast<std::uint32_t>(all.size());
-  used_ += all.size();
+  const std::size_t groups = (all.size() + 3) / 4;
+  const std::size_t words = 1 + groups * 4;
+  if (blocks_.empty() || block_used_ + words > kBlockWords) {
+    blocks_.push_back(MakeUniqueForOverwrite<std::uint32_t[]>(kBlockWords));
+    block_used_ = 0;
+  }
+  std::uint32_t* list = blocks_.back().get() + block_used_;
+  list[0] = static_cast<std::uint32_t>(groups);
+  for (std::size_t i = 0; i < groups * 4; ++i)
+    list[1 + i] = packed_[static_cast<std::size_t>(all[std::min(i, all.size() - 1)].index)];
+  block_used_ += words;
+  candidates_ += all.size();
   ++filled_cells_;
-  cells_[cell].store(entry, std::memory_order_release);
-  return entry;
+  cells_[cell].store(list, std::memory_order_release);
+  return list;
 }
 
 std::size_t GifNearestTable::CandidateCount() const {
   std::lock_guard<std::mutex> lock(fill_mutex_);
-  return used_;
+  return candidates_;
 }
 
 std::size_t GifNearestTable::FilledCells() const {

@@ -7,14 +7,21 @@
 // each cell keeps the few entries that can be the nearest one for some colour inside it: an entry
 // qualifies when its distance to the cell's box is no more than the smallest distance at which
 // some entry covers the whole box. A lookup then compares only those entries. The cell index
-// (128 KB) and the candidate lists of the cells a recording touches stay in L2, so the answer is
-// the same as a search of the whole palette at a fraction of the cost.
+// and the candidate lists of the cells a recording touches stay in L2, so the answer is the same
+// as a search of the whole palette at a fraction of the cost.
+//
+// Each list holds its entries' colours themselves, four to a group, so one lookup reads the cell
+// and then its groups, and measures four candidates at once (four lanes of one vector where the
+// processor has them) with no branch on which one is nearer: the winner is the least of
+// (distance, place in the list), packed in one number. The caller gets the chosen colour with
+// its index and need not read the palette again.
 //
 // Cells are filled on first use under a lock and published with release order; lookups of filled
 // cells take no lock, so any number of threads may share one table.
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -28,9 +35,26 @@ class GifNearestTable {
   static constexpr int kCellBits = 5;  // per channel: 32 x 32 x 32 cells
   static constexpr int kCellShift = 8 - kCellBits;
 
-  // A cell's list length is kept in one byte: at most this many entries (a GIF palette's 255
-  // colours beside its transparent index); the rest are ignored.
+  // A GIF palette's 255 colours beside its transparent index; entries past this are ignored.
   static constexpr std::size_t kMaxEntries = 255;
+
+  // An entry as the lists hold it: red | green << 8 | blue << 16 | index << 24.
+  static std::uint32_t Pack(int r, int g, int b, int index) {
+    return static_cast<std::uint32_t>(r) | (static_cast<std::uint32_t>(g) << 8) |
+           (static_cast<std::uint32_t>(b) << 16) | (static_cast<std::uint32_t>(index) << 24);
+  }
+  static int SquaredDistance(std::uint32_t packed, int r, int g, int b) {
+    const int dr = r - static_cast<int>(packed & 0xFF);
+    const int dg = g - static_cast<int>((packed >> 8) & 0xFF);
+    const int db = b - static_cast<int>((packed >> 16) & 0xFF);
+    return dr * dr + dg * dg + db * db;
+  }
+
+  struct Choice {
+    std::uint32_t packed;  // the entry, as Pack gives it
+    int distance;          // squared, to the colour asked for
+    std::uint8_t index() const { return static_cast<std::uint8_t>(packed >> 24); }
+  };
 
   explicit GifNearestTable(const std::vector<Rgb>& colours);
 
@@ -39,68 +63,66 @@ class GifNearestTable {
   // again for every pixel.
   class Lookup {
    public:
-    explicit Lookup(const GifNearestTable& table)
-        : table_(&table),
-          cells_(table.cells_.get()),
-          candidates_(table.candidates_.get()),
-          packed_(table.packed_.data()) {}
+    explicit Lookup(const GifNearestTable& table) : table_(&table), cells_(table.cells_.get()) {}
 
     // r, g, b in 0..255. Among entries at the same distance the one listed first in the cell
     // wins, which depends only on the palette, never on the order of lookups or on threads.
-    std::uint8_t Nearest(int r, int g, int b) const {
+    Choice Choose(int r, int g, int b) const {
       const std::uint32_t cell = (static_cast<std::uint32_t>(r >> kCellShift) << (2 * kCellBits)) |
                                  (static_cast<std::uint32_t>(g >> kCellShift) << kCellBits) |
                                  static_cast<std::uint32_t>(b >> kCellShift);
-      std::uint32_t entry = cells_[cell].load(std::memory_order_acquire);
-      if (entry == 0) entry = table_->Fill(cell);
-      const std::uint8_t* candidate = candidates_ + (entry >> 8);
-      const std::uint8_t* end = candidate + (entry & 0xFF);
-      std::uint8_t best = *candidate;
-      int best_distance = Distance(packed_[best], r, g, b);
-      while (++candidate != end) {
-        const int distance = Distance(packed_[*candidate], r, g, b);
-        if (distance < best_distance) {
-          best_distance = distance;
-          best = *candidate;
-        }
+      const std::uint32_t* list = cells_[cell].load(std::memory_order_acquire);
+      if (list == nullptr) list = table_->Fill(cell);
+      const std::uint32_t* group = list + 1;
+      const std::uint32_t* const end = group + list[0] * 4;
+      using Lanes = std::int32_t __attribute__((vector_size(16)));
+      Lanes place = {0, 1, 2, 3};
+      // (distance << 8 | place): 18 bits of distance at most, and 256 places.
+      std::int32_t best = 0x7FFFFFFF;
+      for (; group != end; group += 4, place += 4) {
+        Lanes entries;
+        std::memcpy(&entries, group, sizeof(entries));
+        const Lanes dr = (entries & 0xFF) - r;
+        const Lanes dg = ((entries >> 8) & 0xFF) - g;
+        const Lanes db = ((entries >> 16) & 0xFF) - b;
+        const Lanes key = ((dr * dr + dg * dg + db * db) << 8) | place;
+        const std::int32_t low = key[0] < key[1] ? key[0] : key[1];
+        const std::int32_t high = key[2] < key[3] ? key[2] : key[3];
+        const std::int32_t least = low < high ? low : high;
+        best = least < best ? least : best;
       }
-      return best;
+      return Choice{list[1 + (best & 0xFF)], best >> 8};
     }
+
+    std::uint8_t Nearest(int r, int g, int b) const { return Choose(r, g, b).index(); }
 
    private:
     const GifNearestTable* table_;
-    const std::atomic<std::uint32_t>* cells_;
-    const std::uint8_t* candidates_;
-    const std::uint32_t* packed_;
+    const std::atomic<const std::uint32_t*>* cells_;
   };
 
   std::uint8_t Nearest(int r, int g, int b) const { return Lookup(*this).Nearest(r, g, b); }
 
-  // Candidates listed so far, over all filled cells, and the cells filled (pennywhim-gifenc's
-  // figures).
+  // Candidates listed so far, over all filled cells (padding not counted), and the cells filled
+  // (pennywhim-gifenc's figures).
   std::size_t CandidateCount() const;
   std::size_t FilledCells() const;
 
  private:
-  static int Distance(std::uint32_t packed, int r, int g, int b) {
-    const int dr = r - static_cast<int>(packed & 0xFF);
-    const int dg = g - static_cast<int>((packed >> 8) & 0xFF);
-    const int db = b - static_cast<int>(packed >> 16);
-    return dr * dr + dg * dg + db * db;
-  }
+  // Lists the cell's candidates, nearest to the cell first, padded to whole groups with copies of
+  // the last one (a copy never wins: it ties with the original and is listed after it), and
+  // returns the list: its count of groups, then the groups.
+  const std::uint32_t* Fill(std::uint32_t cell) const;
 
-  // Lists the cell's candidates, nearest to the cell first, and returns its entry:
-  // (offset into candidates_) << 8 | count, never 0 (every cell has at least one candidate).
-  std::uint32_t Fill(std::uint32_t cell) const;
-
-  std::vector<std::uint32_t> packed_;  // r | g << 8 | b << 16 per entry
-  // Per cell: 0 while not filled, else its entry as Fill returns it.
-  std::unique_ptr<std::atomic<std::uint32_t>[]> cells_;
-  // Room for every cell listing every entry, reserved up front so filled lists never move while
-  // other threads read them; only the pages that lists are written to cost memory.
-  std::unique_ptr<std::uint8_t[]> candidates_;
+  std::vector<std::uint32_t> packed_;  // every entry, as Pack gives it
+  // Per cell: null while not filled, else its list.
+  std::unique_ptr<std::atomic<const std::uint32_t*>[]> cells_;
+  // Lists are written into blocks that never move while other threads read them; a new block is
+  // taken when a list does not fit in the last one's rest.
+  mutable std::vector<std::unique_ptr<std::uint32_t[]>> blocks_;  // guarded by fill_mutex_
+  mutable std::size_t block_used_ = 0;                            // guarded by fill_mutex_
   mutable std::mutex fill_mutex_;
-  mutable std::size_t used_ = 0;          // guarded by fill_mutex_
+  mutable std::size_t candidates_ = 0;    // guarded by fill_mutex_
   mutable std::size_t filled_cells_ = 0;  // guarded by fill_mutex_
 };
 

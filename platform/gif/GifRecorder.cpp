@@ -4,7 +4,10 @@
 #include "platform/base/UsableCores.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -57,6 +60,11 @@ std::filesystem::path FreePath(const std::filesystem::path& folder, const std::s
 
 int EncoderThreads(int wanted) {
   if (wanted > 0) return wanted;
+  // The figures that set the browser's save beside the desktop's run both on one count.
+  if (const char* forced = std::getenv("PENNYWHIM_GIF_THREADS"); forced != nullptr) {
+    const int count = std::atoi(forced);
+    if (count >= 1 && count <= 64) return count;
+  }
   return std::clamp(UsableCores(), 1, 4);
 }
 
@@ -238,14 +246,17 @@ void GifRecorder::RunJob(std::shared_ptr<Job> job) {
   };
   const int id = job->id;
   const SaveCallbacks& callbacks = job->callbacks;
+  const auto started = std::chrono::steady_clock::now();
 
   job->store = job->feeder->Finish();
   job->feeder.reset();
+  const auto compared = std::chrono::steady_clock::now();
   job->store->Finish();
   if (job->cancelled) return;
   const GifPalette palette = GifEncoder::BuildPalette(*job->store, job->settings.quality);
   if (job->cancelled) return;
   if (callbacks.on_pre_processing_done) deliver(callbacks.on_pre_processing_done);
+  const auto prepared = std::chrono::steady_clock::now();
 
   GifEncodeOptions options;
   options.frames_per_second = job->settings.frames_per_second;
@@ -269,6 +280,19 @@ void GifRecorder::RunJob(std::shared_ptr<Job> job) {
     status = GifEncoder::Write(*job->store, palette, options, writer, &job->cancelled, progress);
   if (status) status = writer.Commit();
   if (status) job->committed = true;
+  // What the save cost, for the figures that compare builds (PENNYWHIM_GIF_FIGURES): printed
+  // by the main thread, whose output every build shows.
+  const auto seconds = [](auto from, auto to) {
+    return std::chrono::duration<double>(to - from).count();
+  };
+  const auto written = std::chrono::steady_clock::now();
+  char figures[256];
+  std::snprintf(figures, sizeof figures,
+                "pennywhim: GIF saved in %.3f s on %d threads: %zu frames of %d x %d (the last "
+                "frames compared %.3f s, the palette %.3f s, mapping and writing %.3f s)",
+                seconds(started, written), options.threads, job->store->frames().size(),
+                job->store->width(), job->store->height(), seconds(started, compared),
+                seconds(compared, prepared), seconds(prepared, written));
   job->store.reset();
   if (job->cancelled) return;
   if (!status) {
@@ -285,7 +309,8 @@ void GifRecorder::RunJob(std::shared_ptr<Job> job) {
   }
   auto callback = callbacks.on_file_saved;
   const std::string path = job->path.string();
-  deliver_last([callback, id, path] {
+  deliver_last([callback, id, path, said = std::string(figures)] {
+    if (std::getenv("PENNYWHIM_GIF_FIGURES") != nullptr) std::fprintf(stderr, "%s\n", said.c_str());
     if (callback) callback(id, path);
   });
 }

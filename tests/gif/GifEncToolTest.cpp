@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/device/Process.h"
+#include "platform/gif/GifEncoder.h"
 #include "platform/harness/TempDirectory.h"
 #include "platform/image/PngCodec.h"
 #include "tests/gif/support/GifComposite.h"
@@ -25,6 +26,44 @@ void WritePng(const fs::path& path, const std::vector<std::uint8_t>& rgba, int w
   Bitmap bitmap(width, height);
   bitmap.data() = rgba;
   EXPECT_TRUE(PngCodec::EncodeFile(bitmap, path).ok()) << path;
+}
+
+// An 8-bit grey picture (colour type 0): a kind our own row reader leaves to libspng.
+void WriteGreyPng(const fs::path& path, const std::vector<std::uint8_t>& rgba, int width,
+                  int height) {
+  using Bytes = std::vector<std::uint8_t>;
+  auto put32 = [](Bytes& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+      out.push_back(static_cast<std::uint8_t>(v >> shift));
+  };
+  auto chunk = [&](Bytes& out, const char* type, const Bytes& data) {
+    put32(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    put32(out, static_cast<std::uint32_t>(
+                   ::crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+  };
+  Bytes rows;
+  for (int y = 0; y < height; ++y) {
+    rows.push_back(0);  // no filter
+    for (int x = 0; x < width; ++x)
+      rows.push_back(rgba[(static_cast<std::size_t>(y) * width + x) * 4 + 1]);
+  }
+  uLongf size = compressBound(static_cast<uLong>(rows.size()));
+  Bytes zlib(size);
+  ASSERT_EQ(compress2(zlib.data(), &size, rows.data(), static_cast<uLong>(rows.size()), 6), Z_OK);
+  zlib.resize(size);
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  Bytes header;
+  put32(header, static_cast<std::uint32_t>(width));
+  put32(header, static_cast<std::uint32_t>(height));
+  header.insert(header.end(), {8, 0, 0, 0, 0});
+  chunk(png, "IHDR", header);
+  chunk(png, "IDAT", zlib);
+  chunk(png, "IEND", {});
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 }
 
 class GifEncToolTest : public ::testing::Test {
@@ -70,6 +109,43 @@ TEST_F(GifEncToolTest, EncodesFramesAtTheGivenRate) {
   EXPECT_EQ(gif.delays, (std::vector<int>{7, 6, 7, 7, 6, 7}));
   EXPECT_TRUE(gif.loops);
   for (int i = 0; i < 6; ++i) EXPECT_GT(testing::Psnr(gif.frames[i], sources_[i]), 36.0);
+}
+
+// The tool decodes each frame into the pixel memory of one compared before it: frames of any
+// kind our own reader takes or leaves to libspng, and of other sizes (scaled to the first),
+// give exactly the file the encoder makes of the same pictures decoded one by one.
+TEST_F(GifEncToolTest, FramesOfEveryKindAndSizeGiveTheEncodersOwnFile) {
+  const testing::SyntheticScene small(45, 80, 6);
+  std::vector<std::uint8_t> rgba;
+  small.Render(2, rgba);
+  WritePng(frames_[2], rgba, 45, 80);
+  WriteGreyPng(frames_[3], sources_[3], 90, 160);
+  const testing::SyntheticScene large(180, 320, 6);
+  large.Render(4, rgba);
+  WritePng(frames_[4], rgba, 180, 320);
+
+  for (const char* threads : {"1", "3"}) {
+    SCOPED_TRACE(threads);
+    const fs::path out = dir_ / "tool.gif";
+    ASSERT_EQ(Run({"--threads", threads, "-o", out.string()}, true).exit_code, 0);
+    GifFrameStore store(90, 160);
+    std::vector<Bitmap> decoded;
+    for (const fs::path& f : frames_) {
+      auto bitmap = PngCodec::DecodeFile(f);
+      ASSERT_TRUE(bitmap.ok()) << bitmap.error().message;
+      store.AddFrame(GifFrame{bitmap->data().data(), bitmap->width(), bitmap->height(),
+                              static_cast<std::size_t>(bitmap->width()) * 4, false});
+    }
+    const fs::path expected = dir_ / "encoder.gif";
+    GifEncodeOptions options;
+    options.threads = 1;
+    ASSERT_TRUE(GifEncoder::EncodeFile(store, options, expected).ok());
+    auto read = [](const fs::path& path) {
+      std::ifstream in(path, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_TRUE(read(out) == read(expected));
+  }
 }
 
 TEST_F(GifEncToolTest, BadInputFailsWithoutWritingAFile) {

@@ -531,3 +531,29 @@ TEST_F(GifRecorderTest, RefusesWhatWouldBreakARunningJob) {
 
 }  // namespace
 }  // namespace pw
+
+namespace pw {
+namespace {
+
+// The figures that set the browser's GIF save beside the desktop's pin both to one count of
+// encoder threads; a count asked for in the settings still wins, and nonsense is ignored.
+TEST(EncoderThreadsTest, TheFiguresCountHoldsUnlessTheSettingsAskForOne) {
+  unsetenv("PENNYWHIM_GIF_THREADS");
+  const int own = EncoderThreads(0);
+  EXPECT_GE(own, 1);
+  EXPECT_LE(own, 4);
+  struct Case {
+    const char* forced;
+    int wanted, expected;
+  };
+  for (const Case& c : {Case{"3", 0, 3}, Case{"7", 0, 7}, Case{"3", 2, 2}, Case{"0", 0, own},
+                        Case{"65", 0, own}, Case{"many", 0, own}, Case{"", 0, own}}) {
+    SCOPED_TRACE(c.forced);
+    ASSERT_EQ(setenv("PENNYWHIM_GIF_THREADS", c.forced, 1), 0);
+    EXPECT_EQ(EncoderThreads(c.wanted), c.expected);
+  }
+  unsetenv("PENNYWHIM_GIF_THREADS");
+}
+
+}  // namespace
+}  // namespace pw

@@ -1,9 +1,10 @@
 // Plays journeys in the web build, in Debian's chromium, headless, with real touches: the page
 // (?play=NAME) runs the journey, and each tap or drag of it comes here (window.pwTouch) and goes
 // back into the page through the DevTools protocol's Input.dispatchTouchEvent.
-//   node tools/web/run-journeys.mjs [--root build-web/bin] [--out DIR] NAME.pwscript ...
+//   node tools/web/run-journeys.mjs [--root build-web/bin] [--out DIR] [--param KEY=VALUE]... NAME.pwscript ...
 //   A name "+NAME.pwscript" is played after reloading the page of the journey before it, on the
-//   same browser storage (works kept across a reload).
+//   same browser storage (works kept across a reload). Each --param KEY=VALUE goes into the
+//   page's address, and so into the app's environment when KEY starts with PENNYWHIM_.
 // Prints "NAME: passed" or the journey's "FILE:LINE: command: why"; exits 1 when any failed.
 // Journey files are looked up in tests/journeys/, then tests/web/.
 import { spawn, execFileSync } from 'node:child_process';
@@ -23,9 +24,15 @@ const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../.
 const root = path.resolve(option('--root', path.join(repo, 'build-web/bin')));
 const out = path.resolve(option('--out', path.join(repo, 'build-web/journeys')));
 const timeoutSeconds = Number(option('--timeout', '900'));
+const params = [];
+for (let at = args.indexOf('--param'); at >= 0; at = args.indexOf('--param')) {
+  const [key, ...value] = (args[at + 1] || '').split('=');
+  params.push(`&${encodeURIComponent(key)}=${encodeURIComponent(value.join('='))}`);
+  args.splice(at, 2);
+}
 const names = args;
 if (!names.length) {
-  console.error('usage: run-journeys.mjs [--root DIR] [--out DIR] NAME.pwscript ...');
+  console.error('usage: run-journeys.mjs [--root DIR] [--out DIR] [--param KEY=VALUE]... NAME.pwscript ...');
   process.exit(2);
 }
 
@@ -82,7 +89,7 @@ async function openPage(context) {
 }
 
 async function play(page, address, name, reload) {
-  const url = `${address}?play=${encodeURIComponent(name)}&PENNYWHIM_GATE_DRAWS=0`;
+  const url = `${address}?play=${encodeURIComponent(name)}&PENNYWHIM_GATE_DRAWS=0${params.join('')}`;
   const started = Date.now();
   if (reload) {
     await page.goto('about:blank');

@@ -9,10 +9,11 @@
 //   - reading: N decoder threads (at least one) decode the PNGs ahead, a few frames at most;
 //     each frame is compared with the one before as it arrives, by the main thread and N - 1
 //     more (bands of rows each), and the main thread decodes a later frame itself whenever the
-//     next one is not ready yet;
+//     next one is not ready yet; a frame is decoded into the pixel memory of one already
+//     compared;
 //   - encoding, once every frame is in: the main thread builds the palette, then N threads (the
 //     main one included) map and compress.
-// Decoding is the PNG library's work, not the encoder's, and the encoder can start only once the
+// Decoding is the PNG reader's work, not the encoder's, and the encoder can start only once the
 // last frame is compared (the palette needs them all), so it is kept off the main thread's path
 // as far as it can be; with --threads 1 there is still exactly one encoder thread. Setting
 // PENNYWHIM_GIFENC_STATS prints what the recording held and where the time went.
@@ -24,6 +25,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -35,6 +37,7 @@
 #include "platform/gif/GifFrameStore.h"
 #include "platform/gif/GifSettings.h"
 #include "platform/image/PngCodec.h"
+#include "platform/image/PngRows.h"
 
 namespace {
 
@@ -51,16 +54,41 @@ struct Image {
   std::string error;
 };
 
-Image DecodePng(const std::string& path) {
+// Decodes with our own row reader (every PNG the app and its tools write is a kind it reads, at
+// about twice libspng's speed) into `pixels`, which a frame already compared hands back: a new
+// frame then costs no fresh pages from the kernel, no zeroing and no second copy. Any other kind
+// goes to PngCodec, which reads them all.
+Image DecodePng(const std::string& path, std::vector<std::uint8_t> pixels) {
   Image image;
-  auto bitmap = pw::PngCodec::DecodeFile(path, kMaxFramePixels);
-  if (!bitmap) {
-    image.error = bitmap.error().message;
+  pw::PngRows rows;
+  auto header = rows.Open(path);
+  if (!header || !header->Readable()) {
+    auto bitmap = pw::PngCodec::DecodeFile(path, kMaxFramePixels);
+    if (!bitmap) {
+      image.error = bitmap.error().message;
+      return image;
+    }
+    image.width = bitmap->width();
+    image.height = bitmap->height();
+    image.rgba = std::move(bitmap->data());
     return image;
   }
-  image.width = bitmap->width();
-  image.height = bitmap->height();
-  image.rgba = std::move(bitmap->data());
+  auto fail = [&](const pw::Error& error) {
+    image.error = path + ": " + error.message;
+    return image;
+  };
+  if (pw::Status st = rows.Start(kMaxFramePixels); !st) return fail(st.error());
+  const std::size_t row_bytes = static_cast<std::size_t>(rows.width()) * 4;
+  pixels.resize(row_bytes * static_cast<std::size_t>(rows.height()));
+  for (int y = 0; y < rows.height(); ++y) {
+    auto row = rows.NextRow();
+    if (!row) return fail(row.error());
+    std::memcpy(pixels.data() + static_cast<std::size_t>(y) * row_bytes, *row, row_bytes);
+  }
+  if (pw::Status st = rows.Finish(); !st) return fail(st.error());
+  image.width = rows.width();
+  image.height = rows.height();
+  image.rgba = std::move(pixels);
   return image;
 }
 
@@ -96,6 +124,12 @@ class FrameReader {
     return image;
   }
 
+  // A frame's pixels, compared and no longer needed, for a later frame to be decoded into.
+  void Recycle(std::vector<std::uint8_t> pixels) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    spare_.push_back(std::move(pixels));
+  }
+
  private:
   struct Slot {
     Image image;
@@ -106,8 +140,13 @@ class FrameReader {
   bool DecodeOne(std::unique_lock<std::mutex>& lock) {
     if (next_ >= paths_.size() || next_ >= taken_ + window_) return false;
     const std::size_t index = next_++;
+    std::vector<std::uint8_t> pixels;
+    if (!spare_.empty()) {
+      pixels = std::move(spare_.back());
+      spare_.pop_back();
+    }
     lock.unlock();
-    Image image = DecodePng(paths_[index]);
+    Image image = DecodePng(paths_[index], std::move(pixels));
     lock.lock();
     slots_[index].image = std::move(image);
     slots_[index].ready = true;
@@ -128,6 +167,7 @@ class FrameReader {
   std::size_t next_ = 0;   // next frame to decode
   std::size_t taken_ = 0;  // frames handed out
   bool stopping_ = false;
+  std::vector<std::vector<std::uint8_t>> spare_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::thread> helpers_;
@@ -232,6 +272,7 @@ int main(int argc, char** argv) {
                     options.threads);
     add_seconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - add_start).count();
+    reader.Recycle(std::move(image.rgba));
   }
   if (std::getenv("PENNYWHIM_GIFENC_STATS") != nullptr) {
     std::size_t rect = 0, changed = 0;
