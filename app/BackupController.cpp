@@ -16,6 +16,8 @@
 #include "platform/device/Device.h"
 #include "platform/screen/FieldReader.h"
 #include "platform/share/Gallery.h"
+#include "platform/share/HandOff.h"
+#include "platform/share/PickFile.h"
 #include "platform/storage/Storage.h"
 
 #ifndef PW_APP_VERSION
@@ -78,7 +80,7 @@ void BackupController::ShowStatus(const std::string& key, int number) {
 
 void BackupController::OnClickBackup() {
   Singleton* s = Singleton::Get();
-  if (job_.busy() || !s || !s->services_of_app().storage) return;
+  if (busy() || !s || !s->services_of_app().storage) return;
   if (SoundsController* sounds = SoundsController::OfScreen(node())) sounds->PlayClick();
   if (GO_RestoreList) GO_RestoreList->SetActive(false);
   pw::Storage* storage = s->services_of_app().storage;
@@ -91,12 +93,53 @@ void BackupController::OnClickBackup() {
 }
 
 void BackupController::OnClickRestore() {
-  if (job_.busy()) return;
+  if (busy()) return;
   if (SoundsController* sounds = SoundsController::OfScreen(node())) sounds->PlayClick();
   // Restoring changes every store at once: a grown-up decides.
   (void)ParentalGateController::Guard([self = pw::Ref<BackupController>(this)] {
-    if (self) self->ShowRestoreList();
+    if (!self) return;
+    if (pw::CanPickFile()) {
+      self->PickBackup();
+    } else {
+      self->ShowRestoreList();
+    }
   });
+}
+
+void BackupController::PickBackup() {
+  Singleton* s = Singleton::Get();
+  if (busy() || !s || !s->services_of_app().storage) return;
+  if (GO_RestoreList) GO_RestoreList->SetActive(false);
+  picking_ = true;
+  pw::StartPickFile(s->services_of_app().storage->root() / std::string(kPickedBackupName), ".zip",
+                    kMaxPickedBackupBytes);
+}
+
+void BackupController::UpdatePick() {
+  const pw::PickState state = pw::PollPickFile();
+  if (state == pw::PickState::Waiting) return;
+  picking_ = false;
+  Singleton* s = Singleton::Get();
+  switch (state) {
+    case pw::PickState::Copied:
+      if (s && s->services_of_app().storage) {
+        picked_ = s->services_of_app().storage->root() / std::string(kPickedBackupName);
+        StartRestore(picked_);
+      }
+      break;
+    case pw::PickState::TooLarge:
+      SDL_Log("restore refused: the picked file is over %llu bytes",
+              static_cast<unsigned long long>(kMaxPickedBackupBytes));
+      ShowStatus(MessageOf(RestoreProblem::TooLarge), 0);
+      break;
+    case pw::PickState::Failed:
+      ShowStatus(MessageOf(RestoreProblem::WriteFailed), 0);
+      break;
+    case pw::PickState::None:
+    case pw::PickState::Waiting:
+    case pw::PickState::Cancelled:
+      break;
+  }
 }
 
 void BackupController::ShowRestoreList() {
@@ -130,13 +173,15 @@ void BackupController::OnClickRestoreBack() {
 }
 
 void BackupController::OnClickRestoreEntry(int index) {
-  Singleton* s = Singleton::Get();
-  if (job_.busy() || index < 0 || index >= static_cast<int>(listed_.size()) || !s ||
-      !s->services_of_app().storage) {
-    return;
-  }
+  if (busy() || index < 0 || index >= static_cast<int>(listed_.size())) return;
   if (SoundsController* sounds = SoundsController::OfScreen(node())) sounds->PlayClick();
   if (GO_RestoreList) GO_RestoreList->SetActive(false);
+  StartRestore(listed_[index]);
+}
+
+void BackupController::StartRestore(const std::filesystem::path& archive) {
+  Singleton* s = Singleton::Get();
+  if (!s || !s->services_of_app().storage) return;
   pw::Storage* storage = s->services_of_app().storage;
   const StoreLimits limits{s->GetAvatarSaveMax(), s->GetSceneSaveMax(), s->GetMovieSaveMax()};
   hold_ = StoresHold::Take();
@@ -144,13 +189,14 @@ void BackupController::OnClickRestoreEntry(int index) {
   running_ = Running::Restore;
   shown_percent_ = -1;
   job_.Start([this, storage, limits, hold = hold_.get(),
-              path = listed_[index]](const WorksJob::Progress& progress) {
+              path = archive](const WorksJob::Progress& progress) {
     hold->Adopt();
     restored_ = RestoreWorksBackup(*storage, path, progress, limits);
   });
 }
 
 void BackupController::Update() {
+  if (picking_) UpdatePick();
   if (!job_.busy()) return;
   if (job_.Collect()) {
     Finish();
@@ -169,13 +215,22 @@ void BackupController::Finish() {
   if (finished == Running::Backup) {
     if (written_) {
       const auto& counts = written_->manifest.counts;
-      ShowStatus("backup_done", counts[0] + counts[1] + counts[2]);
+      // Where the gallery is the page's memory, the backup is only safe once downloaded.
+      const bool downloaded = pw::HandOffDownloads();
+      if (downloaded) pw::HandOff(written_->path, pw::HandOffKind::Keep, "");
+      ShowStatus(downloaded ? "backup_downloaded" : "backup_done",
+                 counts[0] + counts[1] + counts[2]);
     } else {
       SDL_Log("backup failed: %s", written_.error().message.c_str());
       ShowStatus("backup_failed", 0);
     }
   } else if (finished == Running::Restore) {
     hold_.reset();
+    if (!picked_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove(picked_, ignored);
+      picked_.clear();
+    }
     // Whatever the outcome, the lists follow the stores (a refused restore may still have put
     // things aside on its way).
     pw::Node* top = node();

@@ -15,6 +15,10 @@ enum class HandOffKind { Keep, Share };
 
 void HandOff(const std::filesystem::path& file, HandOffKind kind, std::string_view text);
 
+// True where a kept file leaves the app as a download (the web), so a notice says it was
+// downloaded rather than put in the gallery.
+bool HandOffDownloads();
+
 // The web's main thread, at each frame's end: hands off what other threads kept meanwhile.
 void ServeHandOffs();
 

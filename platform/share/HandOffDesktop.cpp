@@ -4,6 +4,8 @@ namespace pw {
 
 void HandOff(const std::filesystem::path&, HandOffKind, std::string_view) {}
 
+bool HandOffDownloads() { return false; }
+
 void ServeHandOffs() {}
 
 }  // namespace pw

@@ -13,8 +13,10 @@ EM_JS(void, pw_hand_off, (const char* path_ptr, int share, const char* text_ptr)
   const text = UTF8ToString(text_ptr);
   const name = path.split('/').pop();
   const bytes = FS.readFile(path);
-  const type = name.endsWith('.gif') ? 'image/gif' : name.endsWith('.png') ? 'image/png'
-                                                                            : 'application/octet-stream';
+  const type = name.endsWith('.gif')   ? 'image/gif'
+               : name.endsWith('.png') ? 'image/png'
+               : name.endsWith('.zip') ? 'application/zip'
+                                       : 'application/octet-stream';
   const download = function() {
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([bytes], {type : type}));
@@ -62,6 +64,8 @@ void HandOff(const std::filesystem::path& file, HandOffKind kind, std::string_vi
   std::lock_guard lock(pending_mutex);
   pending.push_back(std::move(item));
 }
+
+bool HandOffDownloads() { return true; }
 
 void ServeHandOffs() {
   std::vector<Pending> taken;

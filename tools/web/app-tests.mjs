@@ -5,7 +5,10 @@
 //   two-tabs    a second tab says the app is open elsewhere, starts nothing, and starts once the
 //               first one is closed
 //   hidden      the tab hidden writes the work in progress at once; shown again, the screen goes on
-//   node tools/web/app-tests.mjs [--root build-web/bin] [--out DIR] [NAME ...]
+//   restore     a file that is not a backup, picked in the browser, is refused with nothing changed;
+//               a backup the desktop build made restores its works in the browser; the browser's
+//               backup, downloaded, restores on the desktop build
+//   node tools/web/app-tests.mjs [--root build-web/bin] [--desktop build/bin] [--out DIR] [NAME ...]
 // Prints "NAME: passed" or what failed; exits 1 when any failed.
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -24,6 +27,7 @@ const option = (name, fallback) => {
 const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 const root = path.resolve(option('--root', path.join(repo, 'build-web/bin')));
 const out = path.resolve(option('--out', path.join(repo, 'build-web/app-tests')));
+const desktop = path.resolve(option('--desktop', path.join(repo, 'build/bin')));
 const journeys = path.join(repo, 'tests/web');
 const timeout = 300000;
 
@@ -328,6 +332,69 @@ const tests = {
     } finally {
       await context.close();
       await stopServer(server);
+    }
+  },
+
+  async restore() {
+    // The desktop build backs up its sample works, as tests/journeys/backup_restore.sh does.
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pennywhim-web-restore-'));
+    const desktopRun = (script, data, gallery, name) => execFileSync(path.join(desktop, 'pennywhim'), [
+      '--headless', '--mute', '--play', path.join(repo, 'tests/journeys/runs', script),
+      '--play-out', path.join(dir, name)], {
+      env: { ...process.env, PENNYWHIM_DATA_DIR: data, PENNYWHIM_GALLERY_DIR: gallery, PENNYWHIM_GATE_DRAWS: '0' },
+      stdio: ['ignore', 'pipe', 'pipe'] });
+    const { server, address } = await startServer();
+    const context = await newContext({ acceptDownloads: true });
+    try {
+      execFileSync(path.join(desktop, 'pennywhim-records'), ['sample', path.join(dir, 'data')]);
+      fs.rmSync(path.join(dir, 'data/none'), { recursive: true, force: true });
+      desktopRun('backup_works.pwscript', path.join(dir, 'data'), path.join(dir, 'gallery'), 'backup');
+      const album = path.join(dir, 'gallery/Pennywhim');
+      const made = fs.readdirSync(album).filter((n) => n.endsWith('.zip'));
+      expect(made.length === 1, 'the desktop made no backup: ' + made.join(', '));
+      const notOurs = path.join(dir, 'holiday.zip');
+      fs.writeFileSync(notOurs, 'a shopping list, not an archive\n');
+
+      // The journey picks the file that is not a backup first, then the desktop's.
+      const page = await context.newPage();
+      await touchable(page, context);
+      const picks = [notOurs, path.join(album, made[0])];
+      const picked = [];
+      page.on('filechooser', (chooser) => {
+        const file = picks.shift();
+        picked.push(path.basename(file));
+        if (process.env.PW_WEB_DEBUG) console.error('picked ' + file);
+        chooser.setFiles(file).catch((e) => console.error('file chooser: ' + e.message));
+      });
+      const download = page.waitForEvent('download', { timeout });
+      download.catch(() => {});
+      await page.goto(`${address}?play=restore_picked.pwscript&PENNYWHIM_GATE_DRAWS=0`);
+      await outcome(page, 'the restore in the browser');
+      expect(picked.length === 2, 'the picker opened ' + picked.length + ' times, not twice');
+      const stored = await storedFiles(page);
+      expect(!stored.some((f) => /Restore\./.test(f)), 'the restore left files behind: ' + stored.join(', '));
+      for (const name of ['refused', 'restored', 'downloaded']) {
+        const shot = await page.evaluate((n) => Array.from(Module.FS.readFile(`/journey/out/${n}.png`)), name);
+        fs.writeFileSync(path.join(out, `restore-${name}.png`), Buffer.from(shot));
+      }
+
+      // The browser's backup, saved where a desktop keeps its backups, restores there.
+      const got = await download;
+      expect(/^Pennywhim-backup-.*\.zip$/.test(got.suggestedFilename()), 'the download is named ' + got.suggestedFilename());
+      const webGallery = path.join(dir, 'web-gallery');
+      fs.mkdirSync(path.join(webGallery, 'Pennywhim'), { recursive: true });
+      await got.saveAs(path.join(webGallery, 'Pennywhim', got.suggestedFilename()));
+      try {
+        desktopRun('restore_works.pwscript', path.join(dir, 'empty-data'), webGallery, 'desktop-restore');
+      } catch (error) {
+        throw new Error('the desktop did not restore the browser\'s backup: ' +
+                        String(error.stdout || '').split('\n').slice(-4).join(' | '));
+      }
+      return `refused ${picked[0]}, restored ${picked[1]} in the browser, ${got.suggestedFilename()} restored on the desktop`;
+    } finally {
+      await context.close();
+      await stopServer(server);
+      fs.rmSync(dir, { recursive: true, force: true });
     }
   },
 };
