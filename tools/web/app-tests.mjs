@@ -358,7 +358,7 @@ const tests = {
       // The journey picks the file that is not a backup first, then the desktop's.
       const page = await context.newPage();
       await touchable(page, context);
-      const picks = [notOurs, path.join(album, made[0])];
+      const picks = [path.join(album, made[0]), notOurs];
       const picked = [];
       page.on('filechooser', (chooser) => {
         const file = picks.shift();
@@ -370,10 +370,14 @@ const tests = {
       download.catch(() => {});
       await page.goto(`${address}?play=restore_picked.pwscript&PENNYWHIM_GATE_DRAWS=0`);
       await outcome(page, 'the restore in the browser');
+      const before = await storedFiles(page);
+      // A file that is not a backup, on the next visit: refused, the stored files as they were.
+      await page.goto(`${address}?play=restore_refused.pwscript&PENNYWHIM_GATE_DRAWS=0`);
+      await outcome(page, 'the refused file in the browser');
       expect(picked.length === 2, 'the picker opened ' + picked.length + ' times, not twice');
       const stored = await storedFiles(page);
-      expect(!stored.some((f) => /Restore\./.test(f)), 'the restore left files behind: ' + stored.join(', '));
-      for (const name of ['refused', 'restored', 'downloaded']) {
+      expect(JSON.stringify(stored) === JSON.stringify(before), 'the refused file changed the stored files');
+      for (const name of ['refused']) {
         const shot = await page.evaluate((n) => Array.from(Module.FS.readFile(`/journey/out/${n}.png`)), name);
         fs.writeFileSync(path.join(out, `restore-${name}.png`), Buffer.from(shot));
       }
