@@ -394,7 +394,7 @@ const tests = {
         throw new Error('the desktop did not restore the browser\'s backup: ' +
                         String(error.stdout || '').split('\n').slice(-4).join(' | '));
       }
-      return `refused ${picked[0]}, restored ${picked[1]} in the browser, ${got.suggestedFilename()} restored on the desktop`;
+      return `restored ${picked[0]} and refused ${picked[1]} in the browser, ${got.suggestedFilename()} restored on the desktop`;
     } finally {
       await context.close();
       await stopServer(server);
