@@ -7,6 +7,9 @@ GENERATOR  := -G Ninja
 
 WEB_BUILD  ?= build-web
 WEB_JOBS   ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
+# emscripten needs HOME, which a CI runner may not set: the account's home folder then.
+HOME       ?= $(shell getent passwd "$$(id -un)" | cut -d: -f6)
+export HOME
 # Debian's emscripten runs its JavaScript parts on the machine's Node with Debian's modules.
 WEB_ENV    := NODE_PATH=/usr/share/nodejs
 WEB_JOURNEYS ?= shell_play_and_back.pwscript avatar_save_twice.pwscript \
@@ -28,8 +31,8 @@ run: build
 	$(BUILD)/bin/pennywhim $(ARGS)
 
 # Everything CI runs: the normal build's tests, then the unit tests and the whole-road journey
-# again under ASan + UBSan.
-test: test-fast test-asan
+# again under ASan + UBSan, then the web build's journeys, app tests and unit tests.
+test: test-fast test-asan test-web
 
 test-fast: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -48,6 +51,7 @@ bench: build
 # C libraries once from Debian's sources (tools/web/build-deps.sh), then the app and its page.
 web:
 	@deps=$$(JOBS=$(WEB_JOBS) tools/web/setup-web.sh | tail -1) && \
+	  { [ -f "$$deps/.complete" ] || { echo "web: the web libraries did not build" >&2; exit 1; }; } && \
 	  $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
 	    -DPW_WEB_DEPS=$$deps -DPW_BUNDLE_FONTS=ON -DPW_BUILD_TESTS=OFF >/dev/null && \
 	  $(WEB_ENV) cmake --build $(WEB_BUILD) -j $(WEB_JOBS)

@@ -42,6 +42,8 @@ pw_web_library(nlohmann_json::nlohmann_json INCLUDE ${inc})
 pw_web_library(PkgConfig::SPNG INCLUDE ${inc} LIBS libspng_static.a DEFINES SPNG_STATIC
                DEPENDS ZLIB::ZLIB)
 pw_web_library(PkgConfig::LIBZIP INCLUDE ${inc} LIBS libzip.a DEPENDS ZLIB::ZLIB)
+pw_web_library(PW::Datrie INCLUDE ${inc} LIBS libdatrie.a)
+pw_web_library(PkgConfig::LIBTHAI INCLUDE ${inc} LIBS libthai.a DEPENDS PW::Datrie)
 # No ISA-L (x86 only: the PNG row reader inflates with zlib) and no fontconfig (fonts are bundled).
 
 # Test executables run under Node; the benchmarks stay desktop figures.

@@ -7,6 +7,10 @@ endif()
 # root packaged into pennywhim.data (fetched by the page with its progress shown), and the data
 # directory in IndexedDB (platform/web/pre.js).
 set(web_dir ${CMAKE_SOURCE_DIR}/platform/web)
+set(PW_THAI_DICTIONARY /usr/share/libthai/thbrk.tri CACHE FILEPATH "libthai's word dictionary")
+if(NOT EXISTS ${PW_THAI_DICTIONARY})
+  message(FATAL_ERROR "${PW_THAI_DICTIONARY} is missing: install libthai-data")
+endif()
 set_target_properties(pennywhim PROPERTIES SUFFIX ".js")
 target_link_options(pennywhim PRIVATE
   # The frame loop and the journeys' waits hand the browser its turn through Asyncify
@@ -23,8 +27,11 @@ target_link_options(pennywhim PRIVATE
   # SDL2's audio code calls these without asking for them (a list in a file: no shell sees "$").
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web_dir}/library-funcs.json
   --pre-js ${web_dir}/pre.js
-  "SHELL:--preload-file ${PW_RESOURCE_DIR}@/resources")
-set_property(TARGET pennywhim APPEND PROPERTY LINK_DEPENDS ${web_dir}/pre.js)
+  "SHELL:--preload-file ${PW_RESOURCE_DIR}@/resources"
+  # Thai's word dictionary, as Debian builds it for the desktop (libthai-data): the same words on
+  # both, and no dictionary build (which needs libdatrie's native trietool) for the web.
+  "SHELL:--preload-file ${PW_THAI_DICTIONARY}@/resources/libthai/thbrk.tri")
+set_property(TARGET pennywhim APPEND PROPERTY LINK_DEPENDS ${web_dir}/pre.js ${PW_THAI_DICTIONARY})
 if(PW_COOK_ASSETS)
   add_dependencies(pennywhim cook_assets)
 endif()

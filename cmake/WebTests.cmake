@@ -37,6 +37,13 @@ endfunction()
 
 add_subdirectory(${CMAKE_SOURCE_DIR}/tests/core ${CMAKE_BINARY_DIR}/tests/core)
 add_subdirectory(${CMAKE_SOURCE_DIR}/tests/records ${CMAKE_BINARY_DIR}/tests/records)
+# Of the text tests, those that need no system font: the Unicode helpers, and Thai's words found
+# through the web's own libthai (reading Debian's dictionary from the real file system).
+set(text_tests ${CMAKE_SOURCE_DIR}/tests/text)
+add_executable(text_unicode_tests ${text_tests}/Utf8Test.cpp ${text_tests}/GraphemeTest.cpp
+                                  ${text_tests}/WordBreaksTest.cpp)
+target_link_libraries(text_unicode_tests PRIVATE pw_text GTest::gtest_main)
+gtest_discover_tests(text_unicode_tests)
 
 # clang 14 crashes optimising this file's coroutines for WebAssembly beyond -O1.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/core/TaskTest.cpp

@@ -46,8 +46,10 @@ std::string BackupCaption(std::string_view file_name);
 
 // A manifest is a few numbers; anything longer is not ours.
 constexpr std::size_t kMaxBackupManifestBytes = 4096;
-// Every record of all three stores plus the manifest.
-constexpr std::int64_t kMaxBackupEntries = 3 * static_cast<std::int64_t>(kMaxRecords) + 1;
+// Every record of all three stores, the manifest and a voice for every frame of every movie.
+constexpr std::int64_t kMaxBackupEntries =
+    3 * static_cast<std::int64_t>(kMaxRecords) + 1 +
+    static_cast<std::int64_t>(kMaxRecords) * kMaxRecordFrames;
 // What one restore may unpack in all: far above what three full stores of real works hold, far
 // below what would fill a device by surprise.
 constexpr std::uint64_t kMaxBackupUnpackedBytes = std::uint64_t{4} << 30;
@@ -57,5 +59,10 @@ constexpr std::uint64_t kMaxBackupUnpackedBytes = std::uint64_t{4} << 30;
 // '/', a backslash or any other folder never gets as far as a path.
 bool ParseBackupEntryName(std::string_view name, WorkKind& kind, int& index);
 std::string BackupEntryName(WorkKind kind, int index);
+
+// A movie frame's voice entry: "Movie.voices/<movie>/<frame>.wav", the path the data directory
+// keeps it under (MovieVoiceStore.h), numbers written as the store writes them, the movie below
+// kMaxRecords and the frame below kMaxRecordFrames. False for anything else.
+bool ParseVoiceEntryName(std::string_view name, int& movie, int& frame);
 
 }  // namespace pennywhim

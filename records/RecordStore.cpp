@@ -121,6 +121,7 @@ pw::Status RecordStore::Renumber() {
           !s) {
         return s;
       }
+      if (pw::Status s = MoveCompanion(m.from, m.to); !s) return s;
       taken.erase(m.from);
       taken.insert(m.to);
       moves.erase(moves.begin() + static_cast<std::ptrdiff_t>(i));
@@ -140,20 +141,89 @@ pw::Status RecordStore::MoveAside(const std::string& name) {
   const std::string from = directory_ + "/" + name;
   // "Scene-k", counting on from the folder's size so the search is short.
   const int first = static_cast<int>(entries->size()) + 1;
+  std::string moved_to;
   auto claimed = pw::ClaimFreeName(
       first + kMaxAsideAttempts,
       [&](int attempt) -> pw::Result<bool> {
         const std::string target = pw::NumberedName(directory_, "", attempt);
         if (taken.contains(target)) return false;
         pw::Status s = storage_.MoveEntry(from, aside_ + "/" + target);
-        if (s) return true;
+        if (s) {
+          moved_to = target;
+          return true;
+        }
         // Something else took the name between listing and moving: try the next one.
         if (storage_.NameTaken(aside_ + "/" + target)) return false;
         return s.error();
       },
       first);
   if (!claimed) return claimed.error();
+  // What belongs to the record goes aside with it, so nothing of the work is lost and the name
+  // in the companion folder is free for the record that takes its place.
+  if (!companion_.empty() && storage_.NameTaken(CompanionOf(name))) {
+    if (storage_.MoveEntry(CompanionOf(name), aside_ + "/" + moved_to + ".companion")) return {};
+    return RemoveCompanion(name);
+  }
   return {};
+}
+
+pw::Status RecordStore::ClearStrayCompanion(int index) {
+  if (storage_.NameTaken(PathOf(index))) {
+    return pw::MakeError("record " + PathOf(index) + " exists");
+  }
+  return RemoveCompanion(std::to_string(index));
+}
+
+std::string RecordStore::CompanionOf(std::string_view name) const {
+  return companion_ + "/" + std::string(name);
+}
+
+pw::Status RecordStore::MoveCompanion(const std::string& from, const std::string& to) {
+  if (companion_.empty() || !storage_.NameTaken(CompanionOf(from))) return {};
+  // The record at `to` has already moved on with its own companion: whatever is left there is
+  // a stray that no record owns.
+  if (storage_.NameTaken(CompanionOf(to))) {
+    if (pw::Status s = RemoveCompanion(to); !s) return s;
+  }
+  return storage_.MoveEntry(CompanionOf(from), CompanionOf(to));
+}
+
+pw::Status RecordStore::CopyCompanion(const std::string& from, const std::string& to) {
+  if (companion_.empty() || !storage_.DirectoryExists(CompanionOf(from))) return {};
+  if (storage_.NameTaken(CompanionOf(to))) {
+    if (pw::Status s = RemoveCompanion(to); !s) return s;
+  }
+  auto names = storage_.ListFiles(CompanionOf(from));
+  if (!names) return names.error();
+  if (pw::Status s = storage_.CreateDirectory(CompanionOf(to)); !s) return s;
+  for (const std::string& file : *names) {
+    pw::Status s = storage_.CopyFile(CompanionOf(from) + "/" + file, CompanionOf(to) + "/" + file,
+                                     kMaxRecordFileBytes);
+    if (!s) return s;
+  }
+  return {};
+}
+
+pw::Status RecordStore::RemoveCompanion(const std::string& name) {
+  if (companion_.empty() || !storage_.NameTaken(CompanionOf(name))) return {};
+  const std::string path = CompanionOf(name);
+  if (storage_.FileExists(path)) return storage_.DeleteFile(path);
+  if (auto entries = storage_.ListEntries(path)) {
+    for (const pw::Storage::Entry& entry : *entries) {
+      if (entry.kind == pw::Storage::EntryKind::File) {
+        (void)storage_.DeleteFile(path + "/" + entry.name);
+      }
+    }
+    if (storage_.DeleteEmptyDirectory(path)) return {};
+  }
+  // Something in it could not go (a folder, a link): it moves aside whole.
+  if (pw::Status s = storage_.CreateDirectory(aside_); !s) return s;
+  for (int attempt = 1; attempt <= kMaxAsideAttempts; ++attempt) {
+    const std::string target = aside_ + "/" + name + ".companion-" + std::to_string(attempt);
+    if (storage_.NameTaken(target)) continue;
+    return storage_.MoveEntry(path, target);
+  }
+  return pw::MakeError("cannot clear " + path);
 }
 
 pw::Status RecordStore::Tidy(Listing& listing) {
@@ -251,6 +321,10 @@ pw::Status RecordStore::WriteBytes(int index, const std::vector<std::uint8_t>& b
     }
     return storage_.WriteFile(PathOf(index), bytes);
   }
+  // A new record starts without companions, whatever an interrupted run left under its name.
+  if (!storage_.NameTaken(PathOf(index))) {
+    if (pw::Status s = RemoveCompanion(std::to_string(index)); !s) return s;
+  }
   pw::Status written = storage_.WriteNewFile(PathOf(index), bytes);
   if (!written && storage_.NameTaken(PathOf(index))) {
     // The store was not in order (a name that only reads as a number, an obstacle): put it in
@@ -267,6 +341,7 @@ pw::Status RecordStore::WriteBytes(int index, const std::vector<std::uint8_t>& b
 pw::Status RecordStore::Delete(int index) {
   if (StoresHold::Blocks()) return StoresHold::Refusal();
   if (pw::Status s = storage_.DeleteFile(PathOf(index)); !s) return s;
+  if (pw::Status s = RemoveCompanion(std::to_string(index)); !s) return s;
   return Renumber();
 }
 
@@ -281,8 +356,12 @@ pw::Status RecordStore::Copy(int index) {
   // Top first, so no name is taken twice.
   for (int k = *count - 1; k >= index; --k) {
     if (pw::Status s = storage_.RenameFile(PathOf(k), PathOf(k + 1)); !s) return s;
+    if (pw::Status s = MoveCompanion(std::to_string(k), std::to_string(k + 1)); !s) return s;
   }
-  return storage_.CopyFile(PathOf(index + 1), PathOf(index), kMaxRecordFileBytes);
+  if (pw::Status s = storage_.CopyFile(PathOf(index + 1), PathOf(index), kMaxRecordFileBytes); !s) {
+    return s;
+  }
+  return CopyCompanion(std::to_string(index + 1), std::to_string(index));
 }
 
 bool IsShowable(const ASaveData& avatar) {

@@ -53,6 +53,15 @@ class RecordStore {
   const std::string& aside_directory() const { return aside_; }
   int max_records() const { return max_records_; }
   pw::Storage& storage() const { return storage_; }
+  // A folder of the data directory whose entries carry the record names ("Movie.voices/3"):
+  // each moves, is copied and removed with its record, so what it holds stays with its work
+  // through every renumbering. A new record starts without one (a left-over is removed).
+  void SetCompanionDirectory(std::string directory) { companion_ = std::move(directory); }
+  const std::string& companion_directory() const { return companion_; }
+  // Clears what an interrupted run left in the companion folder under record `index`'s name,
+  // for a caller about to place a record there by other means than WriteBytes (a restore).
+  // Refused while the record exists.
+  pw::Status ClearStrayCompanion(int index);
   std::string PathOf(int index) const;
 
   // Record files now in the store (numeric names); 0 when the folder is missing.
@@ -101,11 +110,20 @@ class RecordStore {
   pw::Status MoveAside(const std::string& name);
   // Moves odd names and obstacles aside, then renumbers.
   pw::Status Tidy(Listing& listing);
+  // The companion entry of record name `name`, and its moves; each does nothing when there is
+  // no companion folder or entry.
+  std::string CompanionOf(std::string_view name) const;
+  pw::Status MoveCompanion(const std::string& from, const std::string& to);
+  pw::Status CopyCompanion(const std::string& from, const std::string& to);
+  // Deletes the companion's files and folder; what cannot be deleted (a folder inside, a link)
+  // is moved into the aside folder instead, so the name is free afterwards.
+  pw::Status RemoveCompanion(const std::string& name);
 
   pw::Storage& storage_;
   std::string directory_;
   std::string aside_;
   int max_records_;
+  std::string companion_;
 };
 
 // Whether a decoded record can be shown: its picture text is present and valid Base64, and a
@@ -168,7 +186,10 @@ class SceneStore : public TypedStore<SSaveData> {
 class MovieStore : public TypedStore<MovieData> {
  public:
   explicit MovieStore(pw::Storage& storage, int max_records = kMaxRecords)
-      : TypedStore(storage, "/Movie", max_records) {}
+      : TypedStore(storage, "/Movie", max_records) {
+    // The frames' voices (MovieVoiceStore.h) follow their movie.
+    SetCompanionDirectory("Movie.voices");
+  }
 };
 
 }  // namespace pennywhim

@@ -73,7 +73,10 @@ SlotLayout FrameListLayout() {
   l.controls = {{"OnClickMoveUp", {3}, kButton},
                 {"OnClickMoveDown", {4}, kButton},
                 {"OnClickCopy", {5}, kButton},
-                {"OnClickDelete", {6}, kButton}};
+                {"OnClickDelete", {6}, kButton},
+                {"OnHoldVoice", {7}, ControlKind::kHold},
+                {"OnClickVoicePlay", {8}, kButton},
+                {"OnClickVoiceDelete", {9}, kButton}};
   return l;
 }
 

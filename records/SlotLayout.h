@@ -18,6 +18,7 @@ enum class TitleKind { kNone, kInputField, kText };
 enum class ControlKind {
   kButton,   // a Button; its click calls the handler with the record index
   kEndEdit,  // an InputField; the end of editing calls the title handler with index and text
+  kHold,     // held down: the press calls the handler, the release its `releases` handler
 };
 
 struct SlotControl {

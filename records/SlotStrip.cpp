@@ -10,6 +10,7 @@
 #include "platform/core/Texture.h"
 #include "platform/core/Time.h"
 #include "platform/input/PointerDispatcher.h"
+#include "platform/input/PointerEvents.h"
 #include "platform/screen/TemplateInstantiator.h"
 #include "platform/tasks/TaskScheduler.h"
 #include "platform/widgets/Button.h"
@@ -118,6 +119,9 @@ pw::Status SlotStrip::CheckBindings() const {
       if (!handlers_.end_edit) return pw::MakeError("no handler for " + control.handler);
     } else if (!handlers_.clicks.contains(control.handler)) {
       return pw::MakeError("no handler for " + control.handler);
+    } else if (control.kind == ControlKind::kHold &&
+               !handlers_.releases.contains(control.handler)) {
+      return pw::MakeError("no release handler for " + control.handler);
     }
   }
   for (const auto& [name, handler] : handlers_.clicks) {
@@ -205,6 +209,19 @@ pw::Status SlotStrip::BindControls(pw::Node& slot) {
           pw::widgets::Bind<const std::string&>(*this, [this, bound](const std::string& text) {
             if (auto index = IndexOf(bound.get())) handlers_.end_edit(*index, text);
           });
+    } else if (control.kind == ControlKind::kHold) {
+      // Press and release, not a click: the finger stays down for as long as it holds.
+      auto* events = node->GetComponent<pw::PointerEvents>();
+      if (!events) events = &node->AddComponent<pw::PointerEvents>();
+      const auto& press = handlers_.clicks.find(control.handler)->second;
+      const auto& release = handlers_.releases.find(control.handler)->second;
+      node->RecordBoundHandler({"onHold", control.handler, {}});
+      events->on_down = pw::PointerEvents::Bound(*this, [this, bound, &press](const auto&) {
+        if (auto index = IndexOf(bound.get())) press(*index);
+      });
+      events->on_up = pw::PointerEvents::Bound(*this, [this, bound, &release](const auto&) {
+        if (auto index = IndexOf(bound.get())) release(*index);
+      });
     } else {
       auto* button = node->GetComponent<pw::Button>();
       if (!button) return pw::MakeError(where + " has no Button");

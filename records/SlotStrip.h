@@ -71,6 +71,9 @@ namespace pennywhim {
 struct SlotHandlers {
   // By the handler names of the layout's buttons; every one must be given.
   std::map<std::string, std::function<void(int index)>, std::less<>> clicks;
+  // The release of a held control (ControlKind::kHold), by the same names; every one must be
+  // given.
+  std::map<std::string, std::function<void(int index)>, std::less<>> releases;
   // The end of editing of the title field, when the layout has one.
   std::function<void(int index, const std::string& text)> end_edit;
 };

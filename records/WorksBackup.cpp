@@ -15,6 +15,7 @@
 
 #include "platform/storage/Durable.h"
 #include "platform/storage/Storage.h"
+#include "records/MovieVoiceStore.h"
 #include "records/RecordStore.h"
 
 namespace pennywhim {
@@ -171,6 +172,22 @@ pw::Result<WrittenBackup> WriteWorksBackup(pw::Storage& storage,
       if (!path) return path.error();
       if (pw::Status s =
               add(BackupEntryName(kind, i), zip_source_file(archive.get(), path->c_str(), 0, -1));
+          !s) {
+        return s.error();
+      }
+    }
+  }
+  // Each movie's voices after the records, only those that read as ours: a restore refuses
+  // anything else, and a frame whose voice is broken plays silent either way.
+  const MovieVoiceStore voices(storage);
+  for (int movie = 0; movie < written.manifest.count(WorkKind::Movie); ++movie) {
+    if (!storage.DirectoryExists(MovieVoiceStore::FolderOf(movie))) continue;
+    for (int frame = 0; frame < kMaxRecordFrames; ++frame) {
+      if (!voices.Has(movie, frame) || !voices.Read(movie, frame)) continue;
+      auto path = storage.Resolve(MovieVoiceStore::PathOf(movie, frame));
+      if (!path) return path.error();
+      if (pw::Status s = add(MovieVoiceStore::PathOf(movie, frame),
+                             zip_source_file(archive.get(), path->c_str(), 0, -1));
           !s) {
         return s.error();
       }

@@ -15,6 +15,7 @@
 #include "records/RecordCodec.h"
 #include "records/RecordStore.h"
 #include "records/StagePictures.h"
+#include "records/VoiceFile.h"
 
 namespace pennywhim {
 namespace {
@@ -152,6 +153,18 @@ struct Move {
   std::string from, to;
 };
 
+struct VoiceEntry {
+  zip_uint64_t index = 0;
+  zip_uint64_t size = 0;
+  int movie = 0;
+  int frame = 0;
+  std::string name;
+};
+
+std::string VoicePath(int movie, int frame) {
+  return "Movie.voices/" + std::to_string(movie) + "/" + std::to_string(frame) + ".wav";
+}
+
 // Moves every planned file; a failure moves the done ones back, so the stores stay as they were.
 pw::Status CarryOut(pw::Storage& storage, const std::vector<Move>& moves) {
   for (std::size_t i = 0; i < moves.size(); ++i) {
@@ -185,6 +198,8 @@ RestoreOutcome RestoreWorksBackup(pw::Storage& storage, const std::filesystem::p
   std::array<std::vector<bool>, 3> seen;
   for (auto& s : seen) s.assign(kMaxRecords, false);
   std::optional<Entry> manifest_entry;
+  std::vector<VoiceEntry> voice_entries;
+  std::vector<bool> voice_seen(static_cast<std::size_t>(kMaxRecords) * kMaxRecordFrames, false);
   // An archive without our manifest is foreign whatever else it holds, so that answer wins.
   std::optional<RestoreOutcome> refusal;
   auto refuse = [&](RestoreProblem problem, std::string detail) {
@@ -225,6 +240,21 @@ RestoreOutcome RestoreWorksBackup(pw::Storage& storage, const std::filesystem::p
       }
       continue;
     }
+    int movie = 0, frame = 0;
+    if (ParseVoiceEntryName(name, movie, frame)) {
+      const std::size_t slot = static_cast<std::size_t>(movie) * kMaxRecordFrames + frame;
+      if (stat.size > kMaxVoiceFileBytes) {
+        refuse(RestoreProblem::TooLarge, name + " is larger than any voice");
+      } else if (voice_seen[slot]) {
+        refuse(RestoreProblem::Unsafe, "two entries named " + name);
+      } else if ((unpacked += stat.size) > kMaxBackupUnpackedBytes) {
+        refuse(RestoreProblem::TooLarge, "more than a restore may unpack");
+      } else {
+        voice_seen[slot] = true;
+        voice_entries.push_back(VoiceEntry{index, stat.size, movie, frame, name});
+      }
+      continue;
+    }
     if (!ParseBackupEntryName(name, kind, record)) {
       refuse(RestoreProblem::Unsafe, "entry outside the stores: " + name);
       continue;
@@ -253,6 +283,12 @@ RestoreOutcome RestoreWorksBackup(pw::Storage& storage, const std::filesystem::p
   auto manifest = BackupManifest::FromJson(std::string_view(
       reinterpret_cast<const char*>(manifest_bytes->data()), manifest_bytes->size()));
   if (!manifest) return Refuse(RestoreProblem::NotABackup, manifest.error().message);
+
+  for (const VoiceEntry& voice : voice_entries) {
+    if (voice.movie >= manifest->count(WorkKind::Movie)) {
+      return Refuse(RestoreProblem::Damaged, voice.name + " belongs to no movie of the backup");
+    }
+  }
 
   RestoreOutcome outcome;
   outcome.staging_put_aside = staging_put_aside;
@@ -308,6 +344,34 @@ RestoreOutcome RestoreWorksBackup(pw::Storage& storage, const std::filesystem::p
     }
     outcome.added[k] = static_cast<int>(entries[k].size());
   }
+  // The voices go with their movies, numbered as the movies are; a stray that an interrupted
+  // run left under a new movie's name is cleared first so no restored movie inherits it.
+  const int movies_before = existing[static_cast<int>(WorkKind::Movie)];
+  for (int m = 0; m < manifest->count(WorkKind::Movie); ++m) {
+    if (pw::Status s = MovieStore(storage).ClearStrayCompanion(movies_before + m); !s) {
+      RemoveStaging(storage);
+      return Refuse(RestoreProblem::WriteFailed, s.error().message);
+    }
+  }
+  for (const VoiceEntry& voice : voice_entries) {
+    auto bytes = ReadEntry(archive.get(), voice.index, voice.size);
+    pw::Status checked = bytes ? pw::Status() : pw::Status(bytes.error());
+    if (checked) {
+      if (auto decoded = DecodeVoiceFile(*bytes); !decoded) checked = decoded.error();
+    }
+    if (!checked) {
+      RemoveStaging(storage);
+      return Refuse(RestoreProblem::Damaged, voice.name + ": " + checked.error().message);
+    }
+    const std::string staged = std::string(kRestoreStagingFolder) + "/" + voice.name;
+    if (pw::Status s = storage.WriteFile(staged, *bytes); !s) {
+      RemoveStaging(storage);
+      return Refuse(RestoreProblem::WriteFailed, s.error().message);
+    }
+    moves.push_back(Move{staged, VoicePath(movies_before + voice.movie, voice.frame)});
+    done_bytes += static_cast<double>(voice.size);
+    if (progress) progress(static_cast<float>(kCheckShare * done_bytes / all_bytes));
+  }
 
   // Commit: the plan first, so a kill from here on is completed at the next start.
   std::ostringstream plan;
@@ -342,14 +406,20 @@ pw::Status FinishInterruptedRestore(pw::Storage& storage, bool* put_aside) {
     std::istringstream lines(std::string(text->begin(), text->end()));
     std::string from, to;
     while (std::getline(lines, from) && std::getline(lines, to)) {
-      // Only the plan's own kind of paths: staged records into record names of the stores.
+      // Only the plan's own kind of paths: staged records into record names of the stores,
+      // staged voices into voice names.
       WorkKind kind_from, kind_to;
       int index_from = 0, index_to = 0;
       const std::string prefix = std::string(kRestoreStagingFolder) + "/";
-      if (from.rfind(prefix, 0) != 0 ||
-          !ParseBackupEntryName(std::string_view(from).substr(prefix.size()), kind_from,
-                                index_from) ||
-          !ParseBackupEntryName(to, kind_to, index_to) || kind_from != kind_to) {
+      int movie = 0, frame = 0;
+      const bool voice =
+          from.rfind(prefix, 0) == 0 &&
+          ParseVoiceEntryName(std::string_view(from).substr(prefix.size()), movie, frame) &&
+          ParseVoiceEntryName(to, movie, frame);
+      if (!voice && (from.rfind(prefix, 0) != 0 ||
+                     !ParseBackupEntryName(std::string_view(from).substr(prefix.size()), kind_from,
+                                           index_from) ||
+                     !ParseBackupEntryName(to, kind_to, index_to) || kind_from != kind_to)) {
         result = pw::MakeError("restore plan names a foreign path");
         break;
       }

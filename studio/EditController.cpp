@@ -4,6 +4,9 @@
 
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/VoiceCapture.h"
+#include "platform/audio/VoiceRecorder.h"
 #include "platform/core/Node.h"
 #include "platform/core/Services.h"
 #include "platform/input/Input.h"
@@ -12,6 +15,7 @@
 #include "platform/widgets/ListScrollbarLook.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Scrollbar.h"
+#include "records/MovieVoiceStore.h"
 #include "records/SlotLayout.h"
 #include "studio/MInfoController.h"
 #include "studio/StudioController.h"
@@ -75,6 +79,7 @@ void EditController::SetUp(pw::Storage& storage) {
   frames_ = MovieFrames(s ? s->GetMaxFrameCount() : 30);
   scene_store_ = std::make_unique<SceneStore>(storage);
   movie_store_ = std::make_unique<MovieStore>(storage);
+  storage_ = &storage;
   // The frame list's bar is drawn as every list's bar is.
   if (auto* bar = GO_FrameScrollbar ? GO_FrameScrollbar->GetComponent<pw::Scrollbar>() : nullptr) {
     pw::ApplyListScrollbarLook(*bar, kFrameBarMinHandle);
@@ -96,6 +101,10 @@ void EditController::SetUp(pw::Storage& storage) {
     handlers.clicks["OnClickMoveDown"] = [this](int n) { OnClickMoveDown(n); };
     handlers.clicks["OnClickCopy"] = [this](int n) { OnClickCopy(n); };
     handlers.clicks["OnClickDelete"] = [this](int n) { OnClickDelete(n); };
+    handlers.clicks["OnHoldVoice"] = [this](int n) { OnHoldVoice(n); };
+    handlers.releases["OnHoldVoice"] = [this](int n) { OnReleaseVoice(n); };
+    handlers.clicks["OnClickVoicePlay"] = [this](int n) { OnClickVoicePlay(n); };
+    handlers.clicks["OnClickVoiceDelete"] = [this](int n) { OnClickVoiceDelete(n); };
     auto strip = SlotStrip::Create(*sv, *view, FrameListLayout(), std::move(handlers));
     if (strip) frame_list_ = std::move(strip).value();
   }
@@ -113,9 +122,22 @@ void EditController::OpenMovie(int index, std::optional<MovieData> movie) {
   if (frame_list_) frame_list_->Clear();
   auto* field = IF_Title ? IF_Title->GetComponent<pw::InputField>() : nullptr;
   if (field) field->SetText(movie ? movie->sMovieTitle : std::string());
+  missing_voices_.clear();
   if (movie) {
     frames_.Load(*movie);
     for (int i = 0; i < frames_.Count(); ++i) AddFrameSlot(i);
+    if (storage_) {
+      const MovieVoiceStore voices(*storage_);
+      for (int i = 0; i < frames_.Count(); ++i) {
+        if (!voices.Has(index, i)) continue;
+        auto voice = voices.Read(index, i);
+        if (!voice) {
+          missing_voices_.push_back(i);
+          continue;
+        }
+        (void)frames_.SetVoice(i, std::make_shared<const VoiceSamples>(std::move(*voice)));
+      }
+    }
   }
   open_ = true;
   Open();
@@ -135,6 +157,7 @@ void EditController::AddFrameSlot(int frame) {
 
 void EditController::Update() {
   WindowController::Update();
+  UpdateVoices();
   if (!shown() || closing() || !services() || !services()->input) return;
   // While a message is up (or the editor is on its way out) the back key is the dialog's.
   Singleton* s = S_Singleton();
@@ -221,6 +244,12 @@ pw::Status EditController::SaveData() {
   if (!movie_store_) return pw::MakeError("no movie store");
   MovieData movie = frames_.ToMovie(Title());
   if (pw::Status st = movie_store_->Write(iMovieData_, movie); !st) return st;
+  // The voices follow the record; a kill in between leaves each file whole, old or new.
+  if (storage_) {
+    if (pw::Status st = MovieVoiceWriter(*storage_).WriteAll(iMovieData_, frames_.Voices()); !st) {
+      return st;
+    }
+  }
   iModifed_ = new_movie_ ? 1 : 2;
   // A saved new movie is an existing one from now on, should the user save again.
   new_movie_ = false;
@@ -230,6 +259,7 @@ pw::Status EditController::SaveData() {
 void EditController::OnClickClose() { StartClose(); }
 
 void EditController::OnHide() {
+  StopVoices();
   frames_.Clear();
   if (frame_list_) frame_list_->Clear();
   const int flag = iModifed_, index = iMovieData_;

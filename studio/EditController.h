@@ -8,9 +8,11 @@
 // GO_FrameScrollbar, MIC_Controller (the dialog's window node), SC_Controller (the studio's
 // node).
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/WindowController.h"
 #include "records/MovieData.h"
@@ -19,8 +21,11 @@
 #include "studio/MovieFrames.h"
 
 namespace pw {
+class AudioSource;
 class Storage;
-}
+class VoiceCapture;
+class VoiceRecorder;
+}  // namespace pw
 
 namespace pennywhim {
 
@@ -50,6 +55,22 @@ class EditController : public WindowController {
   void OnClickMoveDown(int n);
   void OnClickCopy(int n);
   void OnClickDelete(int n);
+  // The frame's voice (EditVoices.cpp): hold the microphone to record (up to 15 s), release to
+  // stop; play it; take it away.
+  void OnHoldVoice(int n);
+  void OnReleaseVoice(int n);
+  void OnClickVoicePlay(int n);
+  void OnClickVoiceDelete(int n);
+
+  // Where recordings come from: the platform's microphone; tests put in their own.
+  using CaptureFactory = std::function<std::unique_ptr<pw::VoiceCapture>()>;
+  static void SetCaptureFactory(CaptureFactory factory);
+  // The frame being recorded (-1 when none) and the meter's level, 0..1.
+  int recording_frame() const { return recording_frame_; }
+  float voice_level() const;
+  // The microphone would not open (refused or absent): the buttons are greyed.
+  bool microphone_refused() const { return microphone_refused_; }
+  int voice_plays() const { return voice_plays_; }
 
   // Called by the dialog.
   int GetFrameCount() const { return frames_.Count(); }
@@ -64,6 +85,9 @@ class EditController : public WindowController {
   SlotStrip* scene_strip() const { return scenes_.get(); }
   SlotStrip* frame_strip() const { return frame_list_.get(); }
   std::string Title() const;
+  // Frames whose voice file is there but does not read (damaged, not ours): they play silent and
+  // the editor shows them as missing; saving leaves them silent.
+  const std::vector<int>& missing_voices() const { return missing_voices_; }
 
  protected:
   bool GetFlag() const override;
@@ -78,10 +102,15 @@ class EditController : public WindowController {
   void AddFrameSlot(int frame);
   void ScrollFramesTo(float y);
   void ScrollFramesBy(float dy);
+  void UpdateVoices();
+  void StopVoices();
+  void FinishRecording();
+  void ShowVoiceButtons(int n);
 
   pw::NodeRef IF_Title, scene_view_, frame_view_, GO_FrameScrollbar, dialog_node_, studio_node_;
   std::unique_ptr<SceneStore> scene_store_;
   std::unique_ptr<MovieStore> movie_store_;
+  pw::Storage* storage_ = nullptr;
   std::unique_ptr<SlotStrip> scenes_;
   std::unique_ptr<SlotStrip> frame_list_;
   MovieFrames frames_;
@@ -89,6 +118,15 @@ class EditController : public WindowController {
   bool new_movie_ = true;
   int iModifed_ = 0;
   bool open_ = false;  // shown and not yet handed back
+  std::vector<int> missing_voices_;
+  std::unique_ptr<pw::VoiceCapture> capture_;
+  std::unique_ptr<pw::VoiceRecorder> recorder_;
+  std::unique_ptr<pw::AudioSource> voice_source_;
+  int recording_frame_ = -1;
+  bool microphone_refused_ = false;
+  int voice_plays_ = 0;
+  // What each frame slot's voice buttons show now, so they are set only when it changes.
+  std::vector<int> voice_looks_;
 };
 
 }  // namespace pennywhim

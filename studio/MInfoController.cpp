@@ -144,6 +144,11 @@ void MInfoController::MovieFileError() {
   Show("studio_movie_error", {kOkay});
 }
 
+void MInfoController::MicrophoneRefused() {
+  if (SoundsController* sounds = SC_Sounds()) sounds->PlayWarning();
+  Show("studio_mic_refused", {kOkay});
+}
+
 void MInfoController::MovieAddFull() {
   if (SoundsController* sounds = SC_Sounds()) sounds->PlayWarning();
   Show("studio_movie_full", {kOkay});

@@ -33,6 +33,8 @@ class MInfoController : public WindowController {
   void FrameCopy(bool bSuccess);
   void DeleteFrame(int iIndex);
   void MovieFileError();
+  // The microphone would not open: why the voice buttons are grey.
+  void MicrophoneRefused();
   void MovieAddFull();
   void MovieCopy(bool bSuccess);
   void MovieDelete(int iParam);

@@ -23,6 +23,7 @@ bool MoviePlayer::Play(int frame_count, PlaybackSettings settings) {
   count_ = frame_count;
   current_ = 0;
   auto_left_ = 0;
+  voice_left_ = 0;
   phase_ = Phase::kFadeIn;
   curtain_ = 0;
   view_.SetCurtain(true, curtain_);
@@ -30,7 +31,7 @@ bool MoviePlayer::Play(int frame_count, PlaybackSettings settings) {
 }
 
 bool MoviePlayer::OnClickNextFrame() {
-  if (phase_ != Phase::kShowing) return false;
+  if (phase_ != Phase::kShowing || voice_left_ > 0) return false;
   auto_left_ = 0;
   Step();
   return true;
@@ -58,6 +59,7 @@ void MoviePlayer::Update(double seconds) {
       // The wait runs from the moment the frame was built, under the curtain too.
       [[fallthrough]];
     case Phase::kShowing:
+      if (voice_left_ > 0) voice_left_ = std::max(0.0, voice_left_ - seconds);
       if (auto_left_ > 0) {
         auto_left_ -= seconds;
         if (auto_left_ <= 0) {
@@ -70,6 +72,7 @@ void MoviePlayer::Update(double seconds) {
 }
 
 void MoviePlayer::Step() {
+  view_.StopVoice();
   if (current_ >= count_ || settings_.fade) {
     // The end always fades; with fading on every change does.
     phase_ = Phase::kFadeIn;
@@ -93,6 +96,7 @@ void MoviePlayer::CallbackFade() {
 
 void MoviePlayer::ShowNext() {
   view_.BuildFrame(current_);
+  voice_left_ = std::max(0.0, view_.StartVoice(current_));
   ++current_;
   Counter();
   if (current_ < count_) view_.PrepareFrame(current_);
@@ -101,13 +105,18 @@ void MoviePlayer::ShowNext() {
 
 void MoviePlayer::Finish() {
   auto_left_ = 0;
+  voice_left_ = 0;
+  view_.StopVoice();
   view_.ShowStage(false);
   view_.SetCounter("");
   // Past the last frame: the fade out ends the playback.
   current_ = count_ + 1;
 }
 
-void MoviePlayer::StartAuto() { auto_left_ = AutoSeconds(settings_.auto_step); }
+void MoviePlayer::StartAuto() {
+  const double wait = AutoSeconds(settings_.auto_step);
+  auto_left_ = wait > 0 ? std::max(wait, voice_left_) : 0;
+}
 
 void MoviePlayer::Counter() {
   if (!settings_.page) return;

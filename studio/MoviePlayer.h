@@ -25,6 +25,14 @@ class PlaybackView {
   virtual void SetCurtain(bool shown, float opacity) = 0;
   // The page counter: hidden when `text` is empty.
   virtual void SetCounter(const std::string& text) = 0;
+  // Starts the voice of frame `index` (built just now) and says how long it lasts in seconds;
+  // 0 for a silent frame. The frame stays at least that long.
+  virtual double StartVoice(int index) {
+    (void)index;
+    return 0;
+  }
+  // Silences the voice that plays, if any.
+  virtual void StopVoice() {}
 };
 
 struct PlaybackSettings {
@@ -58,6 +66,8 @@ class MoviePlayer {
   int frame_count() const { return count_; }
   float curtain() const { return curtain_; }
   bool auto_waiting() const { return auto_left_ > 0; }
+  // The frame's voice still plays: taps are dropped until it has been heard.
+  bool voice_playing() const { return voice_left_ > 0; }
   double auto_left() const { return auto_left_; }
   const PlaybackSettings& settings() const { return settings_; }
 
@@ -78,6 +88,7 @@ class MoviePlayer {
   int current_ = 0;
   float curtain_ = 0;
   double auto_left_ = 0;
+  double voice_left_ = 0;
 };
 
 }  // namespace pennywhim

@@ -6,6 +6,7 @@
 #include "app/SoundsController.h"
 #include "app/TutorialController.h"
 #include "catalog/CatalogLoader.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/CanvasScaler.h"
 #include "platform/core/Image.h"
 #include "platform/core/Services.h"
@@ -209,7 +210,10 @@ void StudioController::Start() {
   }
 }
 
-void StudioController::OnDestroy() { PC_Android_.Stop(); }
+void StudioController::OnDestroy() {
+  PC_Android_.Stop();
+  voice_source_.reset();
+}
 
 void StudioController::OnStoresRestored() {
   if (strip_ && store_) (void)strip_->List(*store_, ReadMovieSlot);

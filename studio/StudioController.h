@@ -55,6 +55,7 @@
 #include "studio/MovieVideoExport.h"
 
 namespace pw {
+class AudioSource;
 class FieldReader;
 class Share;
 class Storage;
@@ -131,11 +132,17 @@ class StudioController : public pw::Behaviour, public PlaybackView, public Store
   void PrepareFrame(int index) override;
   void SetCurtain(bool shown, float opacity) override;
   void SetCounter(const std::string& text) override;
+  double StartVoice(int index) override;
+  void StopVoice() override;
 
   MInfoController* dialog() const { return MIC(); }
   EditController* editor() const { return Editor(); }
   const MoviePlayer& player() const { return player_; }
   const MovieData& MD_Data() const { return MD_Data_; }
+  // The record index of the movie playing (-1 when none has played yet), and how many of its
+  // frames' voices have started so far.
+  int playing_movie() const { return playing_index_; }
+  int voices_started() const { return voices_started_; }
   SlotStrip* strip() const { return strip_.get(); }
   SceneStage* stage() const { return stage_.get(); }
   bool list_blocked() const { return list_blocked_; }
@@ -201,6 +208,9 @@ class StudioController : public pw::Behaviour, public PlaybackView, public Store
   MoviePlayer player_{*this};
   PlaybackSettings settings_;
   MovieData MD_Data_;
+  int voices_started_ = 0;
+  // The frame's voice while it plays.
+  std::unique_ptr<pw::AudioSource> voice_source_;
   pw::Vec2 V_Proportion{1, 1};
   SideMenu side_menu_;
   bool list_blocked_ = false;

@@ -6,12 +6,16 @@
 #include <future>
 #include <string>
 
+#include "app/Singleton.h"
 #include "app/SoundsController.h"
 #include "app/TextRef.h"
 #include "catalog/ArtPaths.h"
 #include "catalog/ItemCodes.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Services.h"
 #include "platform/resources/Resources.h"
+#include "records/MovieVoiceStore.h"
 #include "scene/StageRebuild.h"
 
 namespace pennywhim {
@@ -25,6 +29,7 @@ void StudioController::OnClickPlay(int n) {
   next_index_ = -1;
   MD_Data_ = std::move(movie).value();
   playing_index_ = n;
+  voices_started_ = 0;
   // The first frame's pictures decode while the curtain closes.
   PrepareFrame(0);
   (void)player_.Play(static_cast<int>(MD_Data_.L_FrameData.size()), settings_);
@@ -88,6 +93,29 @@ void StudioController::PrepareFrame(int index) {
       path && !SceneCodeIsAnimated(table[static_cast<std::size_t>(row)].sCode)) {
     (void)services()->resources->LoadSprite(*path);
   }
+}
+
+double StudioController::StartVoice(int index) {
+  StopVoice();
+  if (!storage_ || playing_index_ < 0) return 0;
+  // A voice file that is missing, damaged or not ours leaves the frame silent.
+  const std::string path = MovieVoiceStore::PathOf(playing_index_, index);
+  auto bytes = storage_->ReadFile(path, kMaxVoiceFileBytes);
+  if (!bytes) return 0;
+  auto voice = DecodeVoiceFile(*bytes);
+  if (!voice) return 0;
+  const Singleton* s = Singleton::Get();
+  if (pw::Audio* audio = s ? s->services_of_app().audio : nullptr) {
+    if (!voice_source_) voice_source_ = audio->CreateSource(pw::AudioSource::Kind::kEffect);
+    voice_source_->SetClip(std::make_shared<pw::AudioClip>(path, path, std::move(*bytes)));
+    voice_source_->Play();
+  }
+  ++voices_started_;
+  return static_cast<double>(voice->DurationMs()) / 1000.0;
+}
+
+void StudioController::StopVoice() {
+  if (voice_source_) voice_source_->Stop();
 }
 
 void StudioController::SetCurtain(bool shown, float opacity) {

@@ -459,6 +459,20 @@ Status Storage::DeleteFile(std::string_view path) {
   return MakeDurable();
 }
 
+Status Storage::DeleteEmptyDirectory(std::string_view dir) {
+  auto parent = Walk(root_, dir).ParentOf(/*create=*/false);
+  if (!parent) return parent.error();
+  struct stat info {};
+  if (!StatAt(parent->dir.get(), parent->leaf, info) || !S_ISDIR(info.st_mode)) {
+    return MakeError("'" + std::string(dir) + "' is not a folder");
+  }
+  if (::unlinkat(parent->dir.get(), parent->leaf.c_str(), AT_REMOVEDIR) != 0) {
+    return ErrnoError("cannot remove", dir, errno);
+  }
+  ::fsync(parent->dir.get());
+  return Status::Ok();
+}
+
 Status Storage::RenameFile(std::string_view from, std::string_view to) {
   auto source = Walk(root_, from).ParentOf(/*create=*/false);
   if (!source) return MakeError("cannot rename: " + source.error().message);

@@ -72,6 +72,8 @@ class Storage {
 
   // Deletes a regular file; a missing file is an error (callers that do not care ignore it).
   Status DeleteFile(std::string_view path);
+  // Removes a folder that holds nothing; a missing, non-empty or linked folder is an error.
+  Status DeleteEmptyDirectory(std::string_view dir);
   // Renames a regular file. Refuses when `to` exists.
   Status RenameFile(std::string_view from, std::string_view to);
   // Moves whatever holds the name `from` (file, folder or link, never what a link points to) to

@@ -1,5 +1,5 @@
-// Word boundaries where this build has no Thai dictionary (the web build, until it links its own
-// libthai): Thai lines then break between syllable clusters, as before the dictionary came.
+// Word boundaries where a build has no libthai to link: Thai lines then break between syllable
+// clusters, as before the dictionary came.
 #include "platform/text/WordBreaks.h"
 
 namespace pw::text {

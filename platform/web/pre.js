@@ -9,6 +9,8 @@ Module.preRun.push(function () {
   FS.mkdir('/gallery');
   ENV.PENNYWHIM_DATA_DIR = '/data';
   ENV.PENNYWHIM_GALLERY_DIR = '/gallery';
+  // Where the preloaded resources hold libthai's dictionary (cmake/WebApp.cmake).
+  ENV.LIBTHAI_DICTDIR = '/resources/libthai';
   addRunDependency('pw-data');
   FS.syncfs(true, function (error) {
     if (error) console.error('pennywhim: the saved works could not be read: ' + error);

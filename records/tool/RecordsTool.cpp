@@ -2,8 +2,12 @@
 //   dump FILE [--full]  prints the record as JSON (pictures summarised unless --full)
 //   check DIR           reports what listing would do to a store folder; changes nothing
 //   sample DIR          writes one avatar, scene and movie record into the data folder DIR
+//   voice DIR MOVIE FRAME HZ SECONDS
+//                       gives frame FRAME of movie MOVIE in DIR a voice: a tone of HZ, SECONDS long
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -13,6 +17,7 @@
 #include "platform/image/PngCodec.h"
 #include "platform/storage/Storage.h"
 #include "records/Base64.h"
+#include "records/MovieVoiceStore.h"
 #include "records/NrbfReader.h"
 #include "records/RecordCodec.h"
 #include "records/RecordFields.h"
@@ -325,8 +330,26 @@ int Sample(const fs::path& dir) {
   return 0;
 }
 
+int Voice(const fs::path& dir, int movie, int frame, double hz, double seconds) {
+  if (movie < 0 || frame < 0 || !(seconds > 0) || seconds > kMaxVoiceSeconds) return 2;
+  pw::Storage storage(dir);
+  VoiceSamples voice;
+  const auto count = static_cast<std::size_t>(seconds * kVoiceSampleRate);
+  for (std::size_t i = 0; i < count; ++i) {
+    voice.samples.push_back(static_cast<std::int16_t>(
+        std::lround(12000 * std::sin(2 * M_PI * hz * static_cast<double>(i) / kVoiceSampleRate))));
+  }
+  if (pw::Status s = MovieVoiceWriter(storage).Write(movie, frame, voice); !s) {
+    std::cerr << s.error().message << "\n";
+    return 1;
+  }
+  std::cout << "wrote " << MovieVoiceStore::PathOf(movie, frame) << "\n";
+  return 0;
+}
+
 int Usage() {
-  std::cerr << "usage: pennywhim-records dump FILE [--full] | check DIR | sample DIR\n";
+  std::cerr << "usage: pennywhim-records dump FILE [--full] | check DIR | sample DIR | voice DIR "
+               "MOVIE FRAME HZ SECONDS\n";
   return 2;
 }
 
@@ -337,6 +360,10 @@ int Run(int argc, char** argv) {
     if (argc == 4 && std::string(argv[3]) != "--full") return Usage();
     full_pictures = argc == 4;
     return Dump(argv[2]);
+  }
+  if (command == "voice" && argc == 7) {
+    return Voice(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atof(argv[5]),
+                 std::atof(argv[6]));
   }
   if (argc != 3) return Usage();
   if (command == "check") return Check(argv[2]);

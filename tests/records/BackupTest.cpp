@@ -19,6 +19,7 @@
 #include "platform/image/PngCodec.h"
 #include "records/BackupManifest.h"
 #include "records/Base64.h"
+#include "records/MovieVoiceStore.h"
 #include "records/RecordStore.h"
 #include "records/StagePictures.h"
 #include "records/WorksBackup.h"
@@ -501,6 +502,56 @@ TEST_F(BackupTest, OnlyThisAppsBackupsAreOfferedNewestFirstByTheirNames) {
                 "Pennywhim-backup-20250101090000.zip", "Pennywhim-backup-old.zip"}));
   EXPECT_EQ(ListBackups(folder_.path(), 2).size(), 2u);
   EXPECT_TRUE(ListBackups(folder_.path() / "missing", 5).empty());
+}
+
+// Voices travel with their movies: backed up when they read as ours, restored under the number
+// the movie gets, and a restore with a voice that is not ours or belongs to no movie adds nothing.
+TEST_F(BackupTest, VoicesAreBackedUpAndRestoredWithTheirMovies) {
+  DataDir source, target;
+  source.Fill(0, 0, 2, "s");
+  VoiceSamples voice;
+  voice.samples.assign(1600, 321);
+  MovieVoiceWriter writer(source.storage);
+  ASSERT_TRUE(writer.Write(1, 0, voice));
+  ASSERT_TRUE(writer.Write(1, 1, voice));
+  ASSERT_TRUE(source.storage.WriteFile(MovieVoiceStore::PathOf(1, 1), Text("RIFF damaged")));
+  auto written = WriteWorksBackup(source.storage, folder_.path(), "v", "1");
+  ASSERT_TRUE(written) << written.error().message;
+
+  target.Fill(0, 0, 1, "t");
+  // Left by a killed run under the number the first restored movie takes.
+  ASSERT_TRUE(target.storage.CreateDirectory(MovieVoiceStore::FolderOf(1)));
+  ASSERT_TRUE(target.storage.WriteFile(MovieVoiceStore::PathOf(1, 0), Text("stray")));
+  RestoreOutcome outcome = RestoreWorksBackup(target.storage, written->path);
+  ASSERT_TRUE(outcome.ok()) << outcome.detail;
+  MovieVoiceStore voices(target.storage);
+  EXPECT_FALSE(target.storage.NameTaken(MovieVoiceStore::FolderOf(1)));
+  EXPECT_EQ(voices.Read(2, 0).value().samples, voice.samples);
+  EXPECT_FALSE(voices.Has(2, 1)) << "a damaged voice is not carried";
+  EXPECT_FALSE(target.HasStaging());
+
+  const Bytes movie = EncodeRecord(TitledMovie("m"));
+  const Bytes good = EncodeVoiceFile(voice).value();
+  const std::vector<std::pair<std::string, std::vector<ZipMaker::Item>>> refused = {
+      {"voice of no movie",
+       {{"manifest.json", Manifest(0, 0, 1)}, {"Movie/0", movie}, {"Movie.voices/1/0.wav", good}}},
+      {"voice not ours",
+       {{"manifest.json", Manifest(0, 0, 1)},
+        {"Movie/0", movie},
+        {"Movie.voices/0/0.wav", Text("RIFF....WAVEfmt ")}}},
+      {"frame past any movie",
+       {{"manifest.json", Manifest(0, 0, 1)}, {"Movie/0", movie}, {"Movie.voices/0/64.wav", good}}},
+      {"odd voice name",
+       {{"manifest.json", Manifest(0, 0, 1)}, {"Movie/0", movie}, {"Movie.voices/0/00.wav", good}}},
+  };
+  for (const auto& [name, items] : refused) {
+    DataDir fresh;
+    ZipMaker::Write(Archive("voice.zip"), items);
+    RestoreOutcome r = RestoreWorksBackup(fresh.storage, Archive("voice.zip"));
+    EXPECT_FALSE(r.ok()) << name;
+    EXPECT_TRUE(ReadStores(fresh.storage).empty()) << name;
+    EXPECT_FALSE(fresh.storage.NameTaken("Movie.voices")) << name;
+  }
 }
 
 TEST(BackupCaption, ShowsTheStampAsADateAndAnyOtherNameAsItIs) {

@@ -406,7 +406,10 @@ TEST(SlotStrip, EveryLayoutMatchesItsCookedTemplate) {
                             SceneStripLayout(), FrameListLayout()}) {
     SCOPED_TRACE(layout.slot_template);
     SlotHandlers handlers;
-    for (const SlotControl& c : layout.controls) handlers.clicks[c.handler] = [](int) {};
+    for (const SlotControl& c : layout.controls) {
+      handlers.clicks[c.handler] = [](int) {};
+      if (c.kind == ControlKind::kHold) handlers.releases[c.handler] = [](int) {};
+    }
     handlers.clicks.erase("CallbackEnterTitle");
     handlers.end_edit = [](int, const std::string&) {};
     auto strip =
@@ -417,7 +420,9 @@ TEST(SlotStrip, EveryLayoutMatchesItsCookedTemplate) {
     for (const SlotControl& c : layout.controls) {
       pw::Node* control = (*strip)->Button(0);
       for (int i : c.path) control = control->child(static_cast<std::size_t>(i));
-      const char* event = c.kind == ControlKind::kEndEdit ? "onEndEdit" : "onClick";
+      const char* event = c.kind == ControlKind::kEndEdit ? "onEndEdit"
+                          : c.kind == ControlKind::kHold  ? "onHold"
+                                                          : "onClick";
       ASSERT_TRUE(control->FindBoundHandler(event)) << c.handler;
       EXPECT_EQ(control->FindBoundHandler(event)->method, c.handler);
     }
@@ -479,6 +484,19 @@ TEST(SlotStrip, AScriptReachesSlotsByTheirHandlers) {
   pw::Status run = runner.Run(*script);
   ASSERT_TRUE(run.ok()) << run.error().message;
   std::vector<Call> want = {{"OnClickSceneLoad", 0, ""}, {"OnClickSceneCopy", 9, ""}};
+  EXPECT_EQ(f.calls, want);
+}
+
+// A held control calls its handler when the finger goes down and its release handler when it
+// comes up, each with the slot's index.
+TEST(SlotStrip, AHeldControlReportsPressAndRelease) {
+  StripFixture f(Kind::kFrameList);
+  ASSERT_TRUE(f.strip().AddSlot({"Frame 0", PictureText(296, 296, 0)}).ok());
+  ASSERT_TRUE(f.Settle());
+  pw::Status held = f.harness().Drag("Button_Mic", {0, 0}, 3);
+  ASSERT_TRUE(held.ok()) << held.error().message;
+  f.harness().RunFrames(1);
+  std::vector<Call> want = {{"OnHoldVoice", 0, ""}, {"OnHoldVoice released", 0, ""}};
   EXPECT_EQ(f.calls, want);
 }
 

@@ -82,9 +82,14 @@ StripFixture::StripFixture(Kind kind, SlotStripOptions options) : kind_(kind) {
   }
   SlotHandlers handlers;
   for (const SlotControl& control : layout.controls) {
-    if (control.kind == ControlKind::kButton) {
+    if (control.kind == ControlKind::kButton || control.kind == ControlKind::kHold) {
       handlers.clicks[control.handler] = [this, name = control.handler](int i) {
         calls.push_back({name, i, ""});
+      };
+    }
+    if (control.kind == ControlKind::kHold) {
+      handlers.releases[control.handler] = [this, name = control.handler](int i) {
+        calls.push_back({name + " released", i, ""});
       };
     }
   }

@@ -59,8 +59,19 @@ TEST(MovieFrames, ChangesByCase) {
   };
   for (const Case& c : cases) {
     MovieFrames f = Of(c.frames);
+    // Each frame but the first tells its own number; its voice must stay with it.
+    for (int i = 1; i < c.frames; ++i) {
+      VoiceSamples v;
+      v.samples = {static_cast<std::int16_t>(i)};
+      ASSERT_TRUE(f.SetVoice(i, std::make_shared<const VoiceSamples>(v)));
+    }
     EXPECT_EQ((f.*c.op)(c.at), c.changed) << c.what;
     EXPECT_EQ(Titles(f), c.after) << c.what;
+    std::vector<std::string> voices;
+    for (const VoiceSamples* v : f.Voices()) {
+      voices.push_back(v ? std::to_string(v->samples.at(0)) : "0");
+    }
+    EXPECT_EQ(voices, c.after) << c.what << ": voices";
   }
 }
 

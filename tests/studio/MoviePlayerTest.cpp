@@ -210,5 +210,78 @@ TEST(MoviePlayer, CurtainClosesFullyBeforeTheNextFrameIsBuilt) {
   EXPECT_NEAR(frames * kFrame, MoviePlayer::kInterval, 2 * kFrame);
 }
 
+// A view whose frames have voices of the given lengths.
+class VoicedView : public RecordingView {
+ public:
+  explicit VoicedView(std::vector<double> seconds) : seconds_(std::move(seconds)) {}
+  double StartVoice(int index) override {
+    const double s = seconds_[static_cast<std::size_t>(index)];
+    if (s > 0) voices.push_back("voice " + std::to_string(index));
+    return s;
+  }
+  void StopVoice() override { voices.push_back("stop"); }
+  std::vector<std::string> voices;
+
+ private:
+  std::vector<double> seconds_;
+};
+
+// Seconds of updates until `built` reaches `count` frames (at most 20 s).
+double SecondsUntilBuilt(MoviePlayer& p, const RecordingView& v, std::size_t count) {
+  double t = 0;
+  while (v.built.size() < count && t < 20) {
+    p.Update(kFrame);
+    t += kFrame;
+  }
+  return t;
+}
+
+TEST(MoviePlayer, AFrameStaysAtLeastAsLongAsItsVoice) {
+  struct Case {
+    bool fade;
+    int auto_step;
+    double voice;     // of frame 0
+    double expected;  // seconds from frame 0 built to frame 1 built
+  };
+  const Case cases[] = {
+      {false, 1, 2.5, 2.5},                          // the voice is longer than the wait
+      {false, 2, 1.0, 3.0},                          // the wait is longer than the voice
+      {true, 1, 2.5, 2.5 + MoviePlayer::kInterval},  // fade still closes after the voice
+      {false, 1, 0.0, 1.0},
+  };
+  for (const Case& c : cases) {
+    VoicedView v({c.voice, 0});
+    MoviePlayer p(v);
+    ASSERT_TRUE(p.Play(2, {.fade = c.fade, .auto_step = c.auto_step}));
+    SecondsUntilBuilt(p, v, 1);
+    EXPECT_NEAR(SecondsUntilBuilt(p, v, 2), c.expected, 3 * kFrame)
+        << c.fade << " " << c.auto_step << " " << c.voice;
+  }
+}
+
+TEST(MoviePlayer, TapsWaitForTheVoiceWhenAutoAdvanceIsOff) {
+  VoicedView v({1.0, 0.5, 0});
+  MoviePlayer p(v);
+  ASSERT_TRUE(p.Play(3, {.fade = false}));
+  Settle(p);
+  ASSERT_EQ(v.built.size(), 1u);
+  EXPECT_TRUE(p.voice_playing());
+  EXPECT_FALSE(p.OnClickNextFrame());
+  RunFor(p, 1.05);
+  EXPECT_FALSE(p.voice_playing());
+  EXPECT_TRUE(p.OnClickNextFrame());
+  EXPECT_EQ(v.built.size(), 2u);
+  // Nothing moves on by itself once the voice has been heard.
+  RunFor(p, 3);
+  EXPECT_EQ(v.built.size(), 2u);
+  EXPECT_TRUE(p.OnClickNextFrame());
+  EXPECT_TRUE(p.OnClickNextFrame());  // past the last frame: the movie ends
+  Settle(p);
+  EXPECT_FALSE(p.playing());
+  // Each voice is stopped before the next frame starts, and at the end.
+  EXPECT_EQ(v.voices,
+            (std::vector<std::string>{"voice 0", "stop", "voice 1", "stop", "stop", "stop"}));
+}
+
 }  // namespace
 }  // namespace pennywhim

@@ -16,6 +16,7 @@
 #include "app/StoresListener.h"
 #include "catalog/ArtPaths.h"
 #include "catalog/CatalogLoader.h"
+#include "platform/audio/VoiceCapture.h"
 #include "platform/base/FileBytes.h"
 #include "platform/core/Image.h"
 #include "platform/core/Text.h"
@@ -30,6 +31,7 @@
 #include "platform/widgets/InputField.h"
 #include "platform/widgets/ListScrollbarLook.h"
 #include "records/Base64.h"
+#include "records/MovieVoiceStore.h"
 #include "records/RecordStore.h"
 #include "records/StagePictures.h"
 #include "scene/MediaPackage.h"
@@ -844,6 +846,129 @@ TEST_F(StudioScreen, ASharedGifSaysWhichFolderItWaitsIn) {
   }
 }
 
+// A movie whose first frame has a voice, whose second has a damaged one and whose third has none:
+// the first stays for its voice, the second plays silent, the movie ends; the voices go with the
+// movie when it is copied and deleted.
+TEST_F(StudioScreen, VoicesHoldTheirFrameAndFollowTheMovieThroughCopyAndDelete) {
+  SeedMovie(0, 3, "Told");
+  VoiceSamples voice;
+  voice.samples.assign(kVoiceSampleRate * 3 / 2, 1000);  // 1.5 s
+  ASSERT_TRUE(MovieVoiceWriter(*storage_).Write(0, 0, voice));
+  ASSERT_TRUE(storage_->WriteFile(MovieVoiceStore::PathOf(0, 1), std::string("RIFF, but no")));
+  run_->state().SetMovieFade(false);
+  run_->state().SetMovieAuto(1);  // 1 s
+  Enter();
+  studio_->OnClickPlay(0);
+  ASSERT_TRUE(run_->h().RunUntil([&] { return studio_->voices_started() == 1; }, 600));
+  EXPECT_TRUE(studio_->player().voice_playing());
+  // Past the auto-advance wait the voice still holds the first frame.
+  run_->h().RunFrames(72);
+  EXPECT_EQ(studio_->player().iCurrentFrame(), 1);
+  ASSERT_TRUE(run_->h().RunUntil([&] { return !studio_->player().playing(); }, 900));
+  EXPECT_EQ(studio_->voices_started(), 1) << "the damaged voice plays silent";
+
+  studio_->OnClickCopy(0);
+  run_->h().RunFrames(5);
+  MovieVoiceStore voices(*storage_);
+  ASSERT_EQ(studio_->GetMovieCount(), 2);
+  EXPECT_EQ(voices.Read(0, 0).value().samples, voice.samples);
+  EXPECT_EQ(voices.Read(1, 0).value().samples, voice.samples);
+  studio_->MovieDelete(0);
+  run_->h().RunFrames(5);
+  EXPECT_EQ(studio_->GetMovieCount(), 1);
+  EXPECT_TRUE(voices.Read(0, 0).ok());
+  EXPECT_FALSE(storage_->NameTaken(MovieVoiceStore::FolderOf(1)));
+  studio_->MovieDelete(0);
+  run_->h().RunFrames(5);
+  EXPECT_FALSE(storage_->NameTaken(MovieVoiceStore::FolderOf(0)));
+}
+
+// The editor takes a movie's voices with its frames: a frame moved carries its voice, a frame
+// deleted takes its voice away, and a damaged voice shows as missing and stays silent.
+TEST_F(StudioScreen, TheEditorKeepsEachVoiceWithItsFrameThroughASave) {
+  SeedMovie(0, 3, "Told");
+  VoiceSamples first, last;
+  first.samples.assign(800, 11);
+  last.samples.assign(800, 33);
+  ASSERT_TRUE(MovieVoiceWriter(*storage_).Write(0, 0, first));
+  ASSERT_TRUE(storage_->WriteFile(MovieVoiceStore::PathOf(0, 1), std::string("not a voice")));
+  ASSERT_TRUE(MovieVoiceWriter(*storage_).Write(0, 2, last));
+  Enter();
+  studio_->OnClickEdit(0);
+  run_->h().RunFrames(30);
+  ASSERT_TRUE(Editor()->shown());
+  EXPECT_EQ(Editor()->missing_voices(), std::vector<int>{1});
+  Editor()->OnClickMoveUp(2);  // frames: 0, 2, 1
+  run_->h().RunFrames(10);
+  Editor()->FrameDelete(0);  // frames: 2, 1
+  run_->h().RunFrames(10);
+  ASSERT_TRUE(Editor()->SaveData());
+  MovieVoiceStore voices(*storage_);
+  EXPECT_EQ(voices.Read(0, 0).value().samples, last.samples);
+  EXPECT_FALSE(voices.Has(0, 1)) << "the damaged voice is not kept";
+  EXPECT_FALSE(voices.Has(0, 2)) << "the deleted frame's place holds no voice";
+}
+
+// Holding a frame's microphone records what it hears, the meter moves, the release keeps it;
+// it plays back, the trash takes it away, and a microphone that will not open greys the buttons
+// and says why.
+TEST_F(StudioScreen, HoldingTheMicrophoneRecordsAFramesVoiceAndARefusalGreysIt) {
+  std::vector<std::int16_t> tone(kVoiceSampleRate, 0);
+  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = (i / 20) % 2 ? 9000 : -9000;
+  bool opens = true;
+  EditController::SetCaptureFactory(
+      [&] { return std::make_unique<pw::ScriptedVoiceCapture>(tone, 800, opens); });
+  SeedMovie(0, 2, "Told");
+  Enter();
+  studio_->OnClickEdit(0);
+  run_->h().RunFrames(30);
+  ASSERT_TRUE(Editor()->shown());
+  pw::Node* level = SlotControl(Editor()->frame_strip(), 1, {10});
+  ASSERT_TRUE(level);
+  Editor()->OnHoldVoice(1);
+  run_->h().RunFrames(5);
+  EXPECT_EQ(Editor()->recording_frame(), 1);
+  EXPECT_TRUE(level->active_self());
+  EXPECT_GT(level->GetComponent<pw::Image>()->fill_amount, 0.2f);
+  Shot("voice_recording");
+  run_->h().RunFrames(20);
+  Editor()->OnReleaseVoice(1);
+  run_->h().RunFrames(2);
+  EXPECT_EQ(Editor()->recording_frame(), -1);
+  EXPECT_FALSE(level->active_self());
+  ASSERT_TRUE(Editor()->frames().VoiceAt(1));
+  const std::vector<std::int16_t>& got = Editor()->frames().VoiceAt(1)->samples;
+  ASSERT_GE(got.size(), tone.size());
+  EXPECT_TRUE(std::equal(tone.begin(), tone.end(), got.begin()));
+  EXPECT_FALSE(Editor()->frames().VoiceAt(0));
+  Editor()->OnClickVoicePlay(1);
+  EXPECT_EQ(Editor()->voice_plays(), 1);
+  Editor()->OnClickVoicePlay(0);  // a silent frame has nothing to play
+  EXPECT_EQ(Editor()->voice_plays(), 1);
+  ASSERT_TRUE(Editor()->SaveData());
+  EXPECT_TRUE(MovieVoiceStore(*storage_).Has(0, 1));
+  Editor()->OnClickVoiceDelete(1);
+  EXPECT_FALSE(Editor()->frames().VoiceAt(1));
+  ASSERT_TRUE(Editor()->SaveData());
+  EXPECT_FALSE(MovieVoiceStore(*storage_).Has(0, 1));
+
+  // A fresh editor whose microphone is refused.
+  Editor()->OnClickClose();
+  run_->h().RunFrames(40);
+  EditController::SetCaptureFactory(
+      [&] { return std::make_unique<pw::ScriptedVoiceCapture>(tone, 800, /*opens=*/false); });
+  studio_->OnClickEdit(0);
+  run_->h().RunFrames(30);
+  ASSERT_TRUE(Editor()->shown());
+  Editor()->OnHoldVoice(0);
+  run_->h().RunFrames(30);
+  EXPECT_EQ(Editor()->recording_frame(), -1);
+  EXPECT_TRUE(Editor()->microphone_refused());
+  EXPECT_TRUE(DialogShows("studio_mic_refused"));
+  Shot("voice_refused");
+  EditController::SetCaptureFactory({});
+}
+
 }  // namespace
 }  // namespace pennywhim
 
@@ -1064,6 +1189,35 @@ TEST_F(StudioVideo, AnExportWhoseFileFillsTheDiskFailsAsAFullDiskAndOtherwiseAsA
   auto empty = MovieVideoExport::Start(sv, run_->h().engine().display(), *tables,
                                        {std::make_shared<MovieData>(), {}, {}, 100, 100});
   EXPECT_FALSE(empty.ok());
+}
+
+// As the app is put together, a movie's video hears the voices recorded for its frames: the
+// tone kept for frame 0 sounds while frame 0 shows, and the silent frame 1 stays silent.
+TEST_F(StudioScreen, AMoviesVideoCarriesTheVoiceRecordedForItsFrame) {
+  SeedMovie(0, 2, "Told");
+  const FrameSound tone = ToneVoice(440, 1.5, kVoiceSampleRate);
+  VoiceSamples voice;
+  voice.samples = tone.samples;
+  ASSERT_TRUE(MovieVoiceWriter(*storage_).Write(0, 0, voice));
+  run_->state().SetMovieFade(false);
+  run_->state().SetMoviePage(false);
+  run_->state().SetMovieAuto(1);
+  Enter();
+  ASSERT_TRUE(TapAndSettle(SlotControl(studio_->strip(), 0, {8}), 1));
+  ASSERT_TRUE(run_->h().RunUntil([&] { return studio_->video_export() == nullptr; }, 6000));
+  run_->h().RunFrames(30);
+  ASSERT_TRUE(DialogShows("studio_video_saved")) << Dialog()->info_text();
+  ASSERT_FALSE(studio_->last_video_path().empty());
+
+  const pw::testing::DecodedMp4 v = pw::testing::DecodeMp4(studio_->last_video_path());
+  ASSERT_TRUE(v.error.empty()) << v.error;
+  const VideoTimeline t = MovieVideoTimeline(2, {false, false, 1}, {1.5}, 30);
+  EXPECT_EQ(v.frames, t.total_frames) << "frame 0 stays for its voice";
+  const int rate = v.sample_rate;
+  ASSERT_GT(rate, 0);
+  EXPECT_NEAR(pw::testing::ToneFrequency(v.sound, rate, rate / 5, rate), 440, 2);
+  const std::size_t frame1 = static_cast<std::size_t>(t.starts[1] * rate / 30);
+  EXPECT_LT(pw::testing::Loudness(v.sound, frame1 + rate / 20, rate * 8 / 10), 0.003);
 }
 
 }  // namespace

@@ -7,13 +7,21 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 jobs=${1:-8}
+# HOME may be unset where a CI runner starts us (emscripten needs it too): the account's home.
+export HOME=${HOME:-$(getent passwd "$(id -un)" | cut -d: -f6)}
 cache=${PENNYWHIM_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pennywhim-web}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 # emscripten keeps its own configuration and compiled-library cache; it must not write under /usr.
 export EM_CACHE=${EM_CACHE:-/usr/share/emscripten/cache}
 
+# One build at a time per cache: two checkouts building at once would share its sources and
+# build folders.
+mkdir -p "$cache"
+exec 9>"$cache/.lock"
+flock 9
+
 packages=(zlib libspng libzip giflib freetype harfbuzz libsdl2 libsdl2-ttf libsdl2-mixer
-          nlohmann-json3 googletest)
+          libdatrie libthai nlohmann-json3 googletest)
 "$here/apt-src.sh" "$cache" "${packages[@]}" >&2
 
 emcc_version=$(emcc --version)
@@ -50,7 +58,8 @@ c_lib() {  # NAME SOURCE_DIR LIBRARY FILE...
   local name=$1 dir=$2 lib=$3; shift 3
   echo "web deps: $name" >&2
   mkdir -p "$cache/build/$name" "$prefix/lib" "$prefix/include"
-  (cd "$cache/build/$name" && for f in "$@"; do emcc $flags ${extra:-} -c "$dir/$f.c" -I"$dir" -o "$f.o" || exit 1; done &&
+  (cd "$cache/build/$name" && for f in "$@"; do
+     emcc $flags ${extra:-} -c "$dir/$f.c" -I"$dir" -o "$(basename "$f").o" || exit 1; done &&
     emar rcs "$prefix/lib/$lib" ./*.o)
 }
 zlib=$(src zlib)
@@ -90,6 +99,21 @@ cmake_lib sdl2-mixer "$(src libsdl2-mixer)" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_
   -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
   -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_CMD=OFF \
   -DSDL2_DIR="$prefix/lib/cmake/SDL2"
+# libdatrie and libthai: only the libraries. Their autotools builds would make libthai's dictionary
+# with the native trietool; the web build ships Debian's own built dictionary instead (libthai-data,
+# cmake/WebApp.cmake), and the page tells libthai where it is (LIBTHAI_DICTDIR, platform/web/pre.js).
+datrie=$(src libdatrie)
+extra="-I$datrie" c_lib libdatrie "$datrie/datrie" libdatrie.a alpha-map darray dstring fileutils \
+  tail trie trie-string
+mkdir -p "$prefix/include/datrie"
+cp "$datrie/datrie/"{alpha-map,trie,triedefs,typedefs}.h "$prefix/include/datrie/"
+thai=$(src libthai)
+extra="-I$thai/include -I$prefix/include -DDICT_DIR=\"/usr/share/libthai\"" c_lib libthai "$thai/src" \
+  libthai.a libthai thbrk/brk-common thbrk/brk-ctype thbrk/brk-maximal thbrk/thbrk thcell/thcell \
+  thcoll/cweight thcoll/thcoll thctype/thctype thctype/wtt thinp/thinp thrend/thrend thstr/thstr \
+  thwbrk/thwbrk thwchar/thwchar thwctype/thwctype thwstr/thwstr
+cp -r "$thai/include/thai" "$prefix/include/"
+rm -f "$prefix/include/thai/Makefile"*
 cmake_lib nlohmann-json "$(src nlohmann-json3)" -DJSON_BuildTests=OFF -DJSON_Install=ON
 cmake_lib googletest "$(src googletest)" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=OFF \
   -DCMAKE_CXX_FLAGS="$flags -fexceptions"

@@ -168,7 +168,7 @@ export function uiSprites() {
   // Small slot buttons (saved works' rows and strips).
   for (const [n, g, th] of [['Load', 'loadBox', 'green'], ['Save', 'saveBox', 'orange'], ['Copy', 'copy', 'sky'], ['Edit', 'pencil', 'yellow'],
     ['Delete', 'trash', 'red'], ['Up', 'chevronUp', 'purple'], ['Down', 'chevronDown', 'purple'], ['Play', 'play', 'green'],
-    ['Gif', 'film', 'purple'], ['Video', 'video', 'orange']]) {
+    ['Gif', 'film', 'purple'], ['Video', 'video', 'orange'], ['Mic', 'mic', 'red']]) {
     btn(`Slot_${n}`, g, th, { size: 96, line: 4.5, rim: 4, glyphScale: 0.64 });
     btn(`Slot_${n}_Off`, g, th, { size: 96, line: 4.5, rim: 4, glyphScale: 0.64, on: false });
   }
