@@ -18,6 +18,7 @@
 #include "platform/share/Gallery.h"
 #include "platform/share/HandOff.h"
 #include "platform/share/PickFile.h"
+#include "platform/storage/Keeping.h"
 #include "platform/storage/Storage.h"
 
 #ifndef PW_APP_VERSION
@@ -41,6 +42,7 @@ const char* MessageOf(RestoreProblem problem) {
     case RestoreProblem::Unsafe:
       return "restore_not_ours";
     case RestoreProblem::TooLarge:
+      return "restore_too_large";
     case RestoreProblem::Damaged:
       return "restore_damaged";
     case RestoreProblem::Full:
@@ -56,9 +58,27 @@ const char* MessageOf(RestoreProblem problem) {
 std::filesystem::path BackupController::BackupFolder() { return pw::Gallery().AlbumFolder(""); }
 
 pw::Status BackupController::Configure(pw::FieldReader& reader) {
-  if (pw::Status st = reader.OnlyKnown({"Txt_Status", "GO_RestoreList"}); !st) return st;
+  if (pw::Status st = reader.OnlyKnown({"Txt_Status", "GO_RestoreList", "GO_StorageNotice"}); !st) {
+    return st;
+  }
   if (pw::Status st = reader.NodeReference("Txt_Status", Txt_Status); !st) return st;
+  if (pw::Status st = reader.NodeReference("GO_StorageNotice", GO_StorageNotice); !st) return st;
   return reader.NodeReference("GO_RestoreList", GO_RestoreList);
+}
+
+void BackupController::UpdateStorageNotice() {
+  pw::Node* window = node();
+  pw::Node* notice = GO_StorageNotice.get();
+  if (!window || !notice) return;
+  // The browser answers the app's request for lasting storage at its own pace: asked on every
+  // frame the window is up, it is cheap, and a late "no" still shows.
+  const bool show = pw::CurrentStorageKeeping() == pw::StorageKeeping::MayClear;
+  if (show == notice->active_self() && window_height_ > 0) return;
+  if (window_height_ <= 0) window_height_ = window->size().y;
+  // The window grows (about its middle, where everything in it is placed from) to make room for
+  // the notice below the backup's buttons; the header and the close button go with its top.
+  window->set_size({window->size().x, window_height_ + (show ? kStorageNoticeRoom : 0.f)});
+  notice->SetActive(show);
 }
 
 void BackupController::PublishCallbacks(pw::CallbackTable& table) {
@@ -80,7 +100,7 @@ void BackupController::ShowStatus(const std::string& key, int number) {
 
 void BackupController::OnClickBackup() {
   Singleton* s = Singleton::Get();
-  if (busy() || !s || !s->services_of_app().storage) return;
+  if (job_.busy() || !s || !s->services_of_app().storage) return;
   if (SoundsController* sounds = SoundsController::OfScreen(node())) sounds->PlayClick();
   if (GO_RestoreList) GO_RestoreList->SetActive(false);
   pw::Storage* storage = s->services_of_app().storage;
@@ -93,7 +113,9 @@ void BackupController::OnClickBackup() {
 }
 
 void BackupController::OnClickRestore() {
-  if (busy()) return;
+  // A pick still waiting does not block a new one: some browsers never say that their picker
+  // was closed without a file.
+  if (job_.busy()) return;
   if (SoundsController* sounds = SoundsController::OfScreen(node())) sounds->PlayClick();
   // Restoring changes every store at once: a grown-up decides.
   (void)ParentalGateController::Guard([self = pw::Ref<BackupController>(this)] {
@@ -108,11 +130,21 @@ void BackupController::OnClickRestore() {
 
 void BackupController::PickBackup() {
   Singleton* s = Singleton::Get();
-  if (busy() || !s || !s->services_of_app().storage) return;
+  if (job_.busy() || !s || !s->services_of_app().storage) return;
   if (GO_RestoreList) GO_RestoreList->SetActive(false);
+  // The last outcome goes, so that what shows next is this pick's.
+  status_key_.clear();
+  SetText(Txt_Status, "");
+  if (Txt_Status) Txt_Status->SetActive(false);
   picking_ = true;
-  pw::StartPickFile(s->services_of_app().storage->root() / std::string(kPickedBackupName), ".zip",
-                    kMaxPickedBackupBytes);
+  pw::StartPickFile(PickedBackupPath(), ".zip", kMaxPickedBackupBytes);
+}
+
+std::filesystem::path BackupController::PickedBackupPath() {
+  std::error_code ec;
+  std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+  if (ec || folder.empty()) folder = "/tmp";
+  return folder / std::string(kPickedBackupName);
 }
 
 void BackupController::UpdatePick() {
@@ -122,9 +154,11 @@ void BackupController::UpdatePick() {
   Singleton* s = Singleton::Get();
   switch (state) {
     case pw::PickState::Copied:
+      picked_ = PickedBackupPath();
       if (s && s->services_of_app().storage) {
-        picked_ = s->services_of_app().storage->root() / std::string(kPickedBackupName);
         StartRestore(picked_);
+      } else {
+        RemovePicked();
       }
       break;
     case pw::PickState::TooLarge:
@@ -140,6 +174,13 @@ void BackupController::UpdatePick() {
     case pw::PickState::Cancelled:
       break;
   }
+}
+
+void BackupController::RemovePicked() {
+  if (picked_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove(picked_, ignored);
+  picked_.clear();
 }
 
 void BackupController::ShowRestoreList() {
@@ -196,7 +237,9 @@ void BackupController::StartRestore(const std::filesystem::path& archive) {
 }
 
 void BackupController::Update() {
-  if (picking_) UpdatePick();
+  UpdateStorageNotice();
+  // A pick answered while a backup runs waits for it: one job at a time.
+  if (picking_ && !job_.busy()) UpdatePick();
   if (!job_.busy()) return;
   if (job_.Collect()) {
     Finish();
@@ -216,7 +259,7 @@ void BackupController::Finish() {
     if (written_) {
       const auto& counts = written_->manifest.counts;
       // Where the gallery is the page's memory, the backup is only safe once downloaded.
-      const bool downloaded = pw::HandOffDownloads();
+      const bool downloaded = pw::KeepWay() == pw::HandOffWay::Download;
       if (downloaded) pw::HandOff(written_->path, pw::HandOffKind::Keep, "");
       ShowStatus(downloaded ? "backup_downloaded" : "backup_done",
                  counts[0] + counts[1] + counts[2]);
@@ -226,11 +269,7 @@ void BackupController::Finish() {
     }
   } else if (finished == Running::Restore) {
     hold_.reset();
-    if (!picked_.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove(picked_, ignored);
-      picked_.clear();
-    }
+    RemovePicked();
     // Whatever the outcome, the lists follow the stores (a refused restore may still have put
     // things aside on its way).
     pw::Node* top = node();

@@ -5,9 +5,11 @@
 // Both run off the frame; the window's status line shows the progress in per cent and then the
 // outcome. A restore holds the stores for its whole run (StoresHold.h) and then has every list of
 // the open screen listed again (StoresListener.h). Sits on the window node beside
-// SettingController. Where the platform has a file picker and no gallery to list (the web), the
-// backup is handed to the person as a download, and "Restore" opens the picker instead: the chosen
-// file is copied into the data directory and restored as one from the list would be.
+// SettingController. Where the browser may clear its storage, a notice below the buttons says so
+// and offers the backup (a tap on it backs up). Where the platform has a file picker and no gallery
+// to list (the web), the backup is handed to the person as a download, and "Restore" opens the
+// picker instead: the chosen file is copied into the data directory and restored as one from the
+// list would be.
 
 #include <cstdint>
 #include <filesystem>
@@ -54,7 +56,10 @@ class BackupController : public pw::Behaviour {
 
   // Where backups are written and looked for (the gallery's own folder).
   static std::filesystem::path BackupFolder();
-  // Where a backup the person picked is copied before it is restored (the data directory's).
+  // Where a backup the person picked is copied before it is restored: a temporary folder outside
+  // the data directory, so an upload of any size is never written into the browser's storage
+  // only to be removed again (and never left there when the page closes).
+  static std::filesystem::path PickedBackupPath();
   static constexpr std::string_view kPickedBackupName = "Restore.picked.zip";
   // Larger uploads are refused unread: the page holds the whole file in memory while copying it.
   static constexpr std::uint64_t kMaxPickedBackupBytes = std::uint64_t{512} << 20;
@@ -63,14 +68,19 @@ class BackupController : public pw::Behaviour {
   void Update() override;
 
  private:
+  void UpdateStorageNotice();
   void ShowRestoreList();
   void PickBackup();
   void UpdatePick();
   void StartRestore(const std::filesystem::path& archive);
+  void RemovePicked();
   void ShowStatus(const std::string& key, int number);
   void Finish();
 
-  pw::NodeRef Txt_Status, GO_RestoreList;
+  pw::NodeRef Txt_Status, GO_RestoreList, GO_StorageNotice;
+  // The window's height as laid out, and what it grows by while the storage notice shows.
+  float window_height_ = 0;
+  static constexpr float kStorageNoticeRoom = 220;
   std::string status_key_;
   std::vector<std::filesystem::path> listed_;
   enum class Running { None, Backup, Restore } running_ = Running::None;

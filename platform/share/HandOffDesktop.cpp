@@ -4,7 +4,9 @@ namespace pw {
 
 void HandOff(const std::filesystem::path&, HandOffKind, std::string_view) {}
 
-bool HandOffDownloads() { return false; }
+HandOffWay KeepWay() { return HandOffWay::Folder; }
+
+HandOffWay LastShareWay() { return HandOffWay::Folder; }
 
 void ServeHandOffs() {}
 

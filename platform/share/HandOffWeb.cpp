@@ -27,17 +27,23 @@ EM_JS(void, pw_hand_off, (const char* path_ptr, int share, const char* text_ptr)
     setTimeout(function() { URL.revokeObjectURL(link.href); }, 60000);
     Module.pwLastHandOff = {name : name, how : 'download'};
   };
-  if (share && navigator.canShare) {
+  // The way is decided here and now, and told to the app (LastShareWay) before this returns.
+  const activated = !navigator.userActivation || navigator.userActivation.isActive;
+  if (share && navigator.canShare && activated) {
     const file = new File([bytes], name, {type : type});
     if (navigator.canShare({files : [file]})) {
+      Module.pwShareWay = 2;
       navigator.share({files : [file], text : text})
           .then(function() { Module.pwLastHandOff = {name : name, how : 'share'}; },
                 function(error) { if (error.name != 'AbortError') download(); });
       return;
     }
   }
+  if (share) Module.pwShareWay = 1;
   download();
 });
+
+EM_JS(int, pw_share_way, (), { return Module.pwShareWay | 0; });
 // clang-format on
 
 namespace pw {
@@ -65,7 +71,11 @@ void HandOff(const std::filesystem::path& file, HandOffKind kind, std::string_vi
   pending.push_back(std::move(item));
 }
 
-bool HandOffDownloads() { return true; }
+HandOffWay KeepWay() { return HandOffWay::Download; }
+
+HandOffWay LastShareWay() {
+  return pw_share_way() == 2 ? HandOffWay::ShareSheet : HandOffWay::Download;
+}
 
 void ServeHandOffs() {
   std::vector<Pending> taken;

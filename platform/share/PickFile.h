@@ -23,6 +23,7 @@ enum class PickState {
 bool CanPickFile();
 
 // Opens the picker for files like `accept` (".zip"); a file over `max_bytes` is refused unread.
+// A pick still waiting is given up: its answer, should one come, is never reported.
 void StartPickFile(const std::filesystem::path& into, std::string_view accept,
                    std::uint64_t max_bytes);
 

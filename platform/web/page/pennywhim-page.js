@@ -56,8 +56,13 @@
   }
 
   // Works are kept in IndexedDB, which a browser may clear when it runs short unless asked not to.
+  // The answer is read by the app (platform/storage/KeepingWeb.cpp): not granted, the settings
+  // window says so and offers the backup.
   if (navigator.storage && navigator.storage.persist) {
-    navigator.storage.persist().then((granted) => { window.pwPersisted = granted; });
+    navigator.storage.persist().then((granted) => { Module.pwPersisted = granted === true; },
+                                     () => { Module.pwPersisted = false; });
+  } else {
+    Module.pwPersisted = false;
   }
 
   // One app at a time in this browser (pennywhim-keep.js), then the app itself.
