@@ -9,6 +9,12 @@
 //               leaves none of its temporaries in IndexedDB; a second pick in the same visit, a
 //               file that is not a backup, is refused; the browser's backup, downloaded,
 //               restores on the desktop build
+//   storage-notice  not granted lasting storage, the settings window says so (English and French)
+//               and its notice backs up; granted, no notice
+//   cleared     IndexedDB cleared between visits: the menu says so once, on empty stores
+//   keep-share  kept pictures and GIFs are downloads and their notices say so; a shared picture
+//               goes to a share sheet (faked at the navigator: headless chromium has none) or is
+//               downloaded, and the notice says which
 //   bad-backups a table of files that are not our zip, damaged or huge, picked one after the
 //               other: the restore's message each time, the stored files as they were
 //   node tools/web/app-tests.mjs [--root build-web/bin] [--desktop build/bin] [--out DIR] [NAME ...]
@@ -566,7 +572,9 @@ const tests = {
       // The fixed draws ask "zero, one, two" and "one, two, zero" in turn.
       const answers = [[0, 1, 2], [1, 2, 0]];
       cases.forEach((c, i) => {
-        lines.push(`# ${c.what}`, 'press OnClickRestore', 'expect Window_ParentalGate/GO_Window shown',
+        // (A few frames first: a tap right after the refusal was now and then not seen; see the
+        // notes of this test's commit.)
+        lines.push(`# ${c.what}`, 'frames 30', 'press OnClickRestore', 'expect Window_ParentalGate/GO_Window shown',
           ...answers[i % 2].map((d) => `press OnClickDigit ${d}`),
           `expect-text Txt_BackupStatus "${c.says}"`, 'expect Window_ParentalGate/GO_Window hidden',
           'expect-files /Avatar 1', 'expect-files /Scene 2', 'expect-files /Movie 1');
@@ -599,6 +607,138 @@ const tests = {
       }
     } finally {
       fs.rmSync(dir, { recursive: true, force: true });
+    }
+  },
+
+  async 'storage-notice'() {
+    // A fresh headless profile is not granted lasting storage.
+    const { server, address } = await startServer();
+    const said = [];
+    try {
+      for (const [locale, granted, script] of [['en-US', false, 'storage_not_kept'], ['fr-FR', false, 'storage_not_kept'],
+                                               ['en-US', true, 'storage_kept']]) {
+        const context = await newContext({ locale, acceptDownloads: true });
+        try {
+          const page = await context.newPage();
+          await touchable(page, context);
+          // Headless chromium grants lasting storage by its own measure of the site (bookmarked,
+          // installed, often visited), which a test cannot earn: a grant is faked at the navigator.
+          if (granted) await page.addInitScript(() => { navigator.storage.persist = () => Promise.resolve(true); });
+          await page.goto(`${address}?play=${script}.pwscript`);
+          await outcome(page, `${script} (${locale})`);
+          const persisted = await page.evaluate(() => Module.pwPersisted);
+          expect(persisted === granted, `the browser answered ${persisted} where the test asked for ${granted}`);
+          for (const shot of granted ? ['kept'] : ['notice', 'notice-backup']) {
+            await keepShot(page, shot, `storage-${locale}`);
+          }
+          said.push(`${locale} ${granted ? 'granted: no notice' : 'not granted: notice, and a tap on it backs up'}`);
+        } finally {
+          await context.close();
+        }
+      }
+      return said.join('; ');
+    } finally {
+      await stopServer(server);
+    }
+  },
+
+  async cleared() {
+    // Works stored on one visit, then IndexedDB cleared as a browser short of room clears it
+    // (localStorage, which eviction leaves, keeps the app's marker).
+    const served = fs.mkdtempSync(path.join(os.tmpdir(), 'pennywhim-cleared-'));
+    for (const name of fs.readdirSync(journeys)) fs.copyFileSync(path.join(journeys, name), path.join(served, name));
+    fs.copyFileSync(path.join(repo, 'tests/journeys/avatar_save_twice.pwscript'), path.join(served, 'avatar_save_twice.pwscript'));
+    const { server, address } = await startServer(root, served);
+    const context = await newContext();
+    try {
+      const page = await context.newPage();
+      await touchable(page, context);
+      await page.goto(`${address}?play=avatar_save_twice.pwscript`);
+      await outcome(page, 'the visit that stores works');
+      expect((await storedFiles(page)).some((f) => f.startsWith('/data/Avatar/')), 'no avatar was stored');
+      expect(await page.evaluate(() => localStorage.getItem('pennywhim-works-stored')) === '1',
+             'nothing outside IndexedDB says works were stored');
+      // Away from the app, so that no open connection holds the database.
+      await page.goto(`${address}journeys/first_menu_frame.pwscript`);
+      await page.evaluate(() => new Promise((resolve, reject) => {
+        const request = indexedDB.deleteDatabase('/data');
+        request.onsuccess = resolve;
+        request.onerror = () => reject(request.error);
+        request.onblocked = () => reject(new Error('the database is still open'));
+      }));
+      await page.goto(`${address}?play=storage_cleared.pwscript&language=1`);
+      await outcome(page, 'the visit after the browser cleared the works');
+      await keepShot(page, 'cleared', 'cleared-ja');
+      await page.goto(`${address}?play=storage_cleared_once.pwscript`);
+      await outcome(page, 'the visit after that');
+      // A first visit ever, with nothing stored before, says nothing either.
+      const fresh = await newContext();
+      try {
+        const first = await fresh.newPage();
+        await touchable(first, fresh);
+        await first.goto(`${address}?play=storage_cleared_once.pwscript`);
+        await outcome(first, 'a first visit');
+      } finally {
+        await fresh.close();
+      }
+      return 'said once after IndexedDB was cleared, not on the next visit nor on a first visit';
+    } finally {
+      await context.close();
+      await stopServer(server);
+      fs.rmSync(served, { recursive: true, force: true });
+    }
+  },
+
+  async 'keep-share'() {
+    const { server, address } = await startServer();
+    try {
+      // Headless chromium has no share sheet (navigator.share is missing on Linux): kept and
+      // shared files are downloads.
+      const plain = await newContext({ acceptDownloads: true });
+      let downloads = [];
+      try {
+        const page = await plain.newPage();
+        await touchable(page, plain);
+        page.on('download', (d) => downloads.push(d.suggestedFilename()));
+        await page.goto(`${address}?play=keep_and_share.pwscript&PENNYWHIM_GATE_DRAWS=0`);
+        await outcome(page, 'keeping and sharing without a share sheet');
+        for (const shot of ['picture-notice', 'movie-notice', 'share-notice']) await keepShot(page, shot, 'keep');
+        expect(downloads.filter((n) => n.endsWith('.png')).length === 2 && downloads.some((n) => n.endsWith('.gif')),
+               'not downloaded: the picture, the GIF and the shared picture; got ' + downloads.join(', '));
+      } finally {
+        await plain.close();
+      }
+      // A share sheet faked at the navigator, as a phone's browser has it: it takes files.
+      const sharing = await newContext({ acceptDownloads: true });
+      try {
+        await sharing.addInitScript(() => {
+          window.pwShared = [];
+          navigator.canShare = (data) => !!(data && data.files && data.files.length);
+          navigator.share = (data) => {
+            window.pwShared.push(data.files.map((f) => f.name + ' ' + f.type));
+            return Promise.resolve();
+          };
+        });
+        const page = await sharing.newPage();
+        await touchable(page, sharing);
+        const before = downloads.length;
+        page.on('download', (d) => downloads.push(d.suggestedFilename()));
+        await page.goto(`${address}?play=share_sheet.pwscript&PENNYWHIM_GATE_DRAWS=0`);
+        await outcome(page, 'sharing with a share sheet');
+        const shared = await page.evaluate(() => window.pwShared);
+        expect(shared.length === 1 && / image\/png$/.test(shared[0][0]), 'the share sheet got ' + JSON.stringify(shared));
+        expect(downloads.length === before, 'the shared picture was downloaded as well');
+        await keepShot(page, 'sheet-notice', 'keep');
+        // The same in German, for a look at the notice in another language.
+        await page.goto(`${address}?play=share_sheet_look.pwscript&PENNYWHIM_GATE_DRAWS=0&language=6`);
+        await outcome(page, 'sharing with a share sheet, in German');
+        await keepShot(page, 'sheet-notice', 'keep-de');
+        return `downloads ${downloads.join(', ')}; the share sheet got ${shared[0][0]}`;
+      } finally {
+        await sharing.close();
+      }
+    } finally {
+      await stopServer(server);
     }
   },
 };
