@@ -16,6 +16,7 @@
 #include "app/SettingController.h"
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
+#include "app/StorageClearedNotice.h"
 #include "app/TutorialController.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/Lifecycle.h"
@@ -40,6 +41,7 @@ void RegisterAppComponents(pw::Engine& engine, const AppServices& services) {
   f.Register<SettingController>("SettingController");
   f.Register<BackupController>("BackupController");
   f.Register<RecoveryQuestion>("RecoveryQuestion");
+  f.Register<StorageClearedNotice>("StorageClearedNotice");
   f.Register<MoreAppsController>("MoreAppsController");
   f.Register<ParentalGateController>("ParentalGateController");
   RegisterTutorialComponents(f);

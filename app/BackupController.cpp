@@ -16,6 +16,9 @@
 #include "platform/device/Device.h"
 #include "platform/screen/FieldReader.h"
 #include "platform/share/Gallery.h"
+#include "platform/share/HandOff.h"
+#include "platform/share/PickFile.h"
+#include "platform/storage/Keeping.h"
 #include "platform/storage/Storage.h"
 
 #ifndef PW_APP_VERSION
@@ -39,6 +42,7 @@ const char* MessageOf(RestoreProblem problem) {
     case RestoreProblem::Unsafe:
       return "restore_not_ours";
     case RestoreProblem::TooLarge:
+      return "restore_too_large";
     case RestoreProblem::Damaged:
       return "restore_damaged";
     case RestoreProblem::Full:
@@ -54,9 +58,27 @@ const char* MessageOf(RestoreProblem problem) {
 std::filesystem::path BackupController::BackupFolder() { return pw::Gallery().AlbumFolder(""); }
 
 pw::Status BackupController::Configure(pw::FieldReader& reader) {
-  if (pw::Status st = reader.OnlyKnown({"Txt_Status", "GO_RestoreList"}); !st) return st;
+  if (pw::Status st = reader.OnlyKnown({"Txt_Status", "GO_RestoreList", "GO_StorageNotice"}); !st) {
+    return st;
+  }
   if (pw::Status st = reader.NodeReference("Txt_Status", Txt_Status); !st) return st;
+  if (pw::Status st = reader.NodeReference("GO_StorageNotice", GO_StorageNotice); !st) return st;
   return reader.NodeReference("GO_RestoreList", GO_RestoreList);
+}
+
+void BackupController::UpdateStorageNotice() {
+  pw::Node* window = node();
+  pw::Node* notice = GO_StorageNotice.get();
+  if (!window || !notice) return;
+  // The browser answers the app's request for lasting storage at its own pace: asked on every
+  // frame the window is up, it is cheap, and a late "no" still shows.
+  const bool show = pw::CurrentStorageKeeping() == pw::StorageKeeping::MayClear;
+  if (show == notice->active_self() && window_height_ > 0) return;
+  if (window_height_ <= 0) window_height_ = window->size().y;
+  // The window grows (about its middle, where everything in it is placed from) to make room for
+  // the notice below the backup's buttons; the header and the close button go with its top.
+  window->set_size({window->size().x, window_height_ + (show ? kStorageNoticeRoom : 0.f)});
+  notice->SetActive(show);
 }
 
 void BackupController::PublishCallbacks(pw::CallbackTable& table) {
@@ -91,12 +113,74 @@ void BackupController::OnClickBackup() {
 }
 
 void BackupController::OnClickRestore() {
+  // A pick still waiting does not block a new one: some browsers never say that their picker
+  // was closed without a file.
   if (job_.busy()) return;
   if (SoundsController* sounds = SoundsController::OfScreen(node())) sounds->PlayClick();
   // Restoring changes every store at once: a grown-up decides.
   (void)ParentalGateController::Guard([self = pw::Ref<BackupController>(this)] {
-    if (self) self->ShowRestoreList();
+    if (!self) return;
+    if (pw::CanPickFile()) {
+      self->PickBackup();
+    } else {
+      self->ShowRestoreList();
+    }
   });
+}
+
+void BackupController::PickBackup() {
+  Singleton* s = Singleton::Get();
+  if (job_.busy() || !s || !s->services_of_app().storage) return;
+  if (GO_RestoreList) GO_RestoreList->SetActive(false);
+  // The last outcome goes, so that what shows next is this pick's.
+  status_key_.clear();
+  SetText(Txt_Status, "");
+  if (Txt_Status) Txt_Status->SetActive(false);
+  picking_ = true;
+  pw::StartPickFile(PickedBackupPath(), ".zip", kMaxPickedBackupBytes);
+}
+
+std::filesystem::path BackupController::PickedBackupPath() {
+  std::error_code ec;
+  std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+  if (ec || folder.empty()) folder = "/tmp";
+  return folder / std::string(kPickedBackupName);
+}
+
+void BackupController::UpdatePick() {
+  const pw::PickState state = pw::PollPickFile();
+  if (state == pw::PickState::Waiting) return;
+  picking_ = false;
+  Singleton* s = Singleton::Get();
+  switch (state) {
+    case pw::PickState::Copied:
+      picked_ = PickedBackupPath();
+      if (s && s->services_of_app().storage) {
+        StartRestore(picked_);
+      } else {
+        RemovePicked();
+      }
+      break;
+    case pw::PickState::TooLarge:
+      SDL_Log("restore refused: the picked file is over %llu bytes",
+              static_cast<unsigned long long>(kMaxPickedBackupBytes));
+      ShowStatus(MessageOf(RestoreProblem::TooLarge), 0);
+      break;
+    case pw::PickState::Failed:
+      ShowStatus(MessageOf(RestoreProblem::WriteFailed), 0);
+      break;
+    case pw::PickState::None:
+    case pw::PickState::Waiting:
+    case pw::PickState::Cancelled:
+      break;
+  }
+}
+
+void BackupController::RemovePicked() {
+  if (picked_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove(picked_, ignored);
+  picked_.clear();
 }
 
 void BackupController::ShowRestoreList() {
@@ -130,13 +214,15 @@ void BackupController::OnClickRestoreBack() {
 }
 
 void BackupController::OnClickRestoreEntry(int index) {
-  Singleton* s = Singleton::Get();
-  if (job_.busy() || index < 0 || index >= static_cast<int>(listed_.size()) || !s ||
-      !s->services_of_app().storage) {
-    return;
-  }
+  if (busy() || index < 0 || index >= static_cast<int>(listed_.size())) return;
   if (SoundsController* sounds = SoundsController::OfScreen(node())) sounds->PlayClick();
   if (GO_RestoreList) GO_RestoreList->SetActive(false);
+  StartRestore(listed_[index]);
+}
+
+void BackupController::StartRestore(const std::filesystem::path& archive) {
+  Singleton* s = Singleton::Get();
+  if (!s || !s->services_of_app().storage) return;
   pw::Storage* storage = s->services_of_app().storage;
   const StoreLimits limits{s->GetAvatarSaveMax(), s->GetSceneSaveMax(), s->GetMovieSaveMax()};
   hold_ = StoresHold::Take();
@@ -144,13 +230,16 @@ void BackupController::OnClickRestoreEntry(int index) {
   running_ = Running::Restore;
   shown_percent_ = -1;
   job_.Start([this, storage, limits, hold = hold_.get(),
-              path = listed_[index]](const WorksJob::Progress& progress) {
+              path = archive](const WorksJob::Progress& progress) {
     hold->Adopt();
     restored_ = RestoreWorksBackup(*storage, path, progress, limits);
   });
 }
 
 void BackupController::Update() {
+  UpdateStorageNotice();
+  // A pick answered while a backup runs waits for it: one job at a time.
+  if (picking_ && !job_.busy()) UpdatePick();
   if (!job_.busy()) return;
   if (job_.Collect()) {
     Finish();
@@ -169,13 +258,18 @@ void BackupController::Finish() {
   if (finished == Running::Backup) {
     if (written_) {
       const auto& counts = written_->manifest.counts;
-      ShowStatus("backup_done", counts[0] + counts[1] + counts[2]);
+      // Where the gallery is the page's memory, the backup is only safe once downloaded.
+      const bool downloaded = pw::KeepWay() == pw::HandOffWay::Download;
+      if (downloaded) pw::HandOff(written_->path, pw::HandOffKind::Keep, "");
+      ShowStatus(downloaded ? "backup_downloaded" : "backup_done",
+                 counts[0] + counts[1] + counts[2]);
     } else {
       SDL_Log("backup failed: %s", written_.error().message.c_str());
       ShowStatus("backup_failed", 0);
     }
   } else if (finished == Running::Restore) {
     hold_.reset();
+    RemovePicked();
     // Whatever the outcome, the lists follow the stores (a refused restore may still have put
     // things aside on its way).
     pw::Node* top = node();

@@ -8,6 +8,7 @@
 #include "app/ReviewController.h"
 #include "app/Singleton.h"
 #include "app/SoundsController.h"
+#include "app/StorageClearedNotice.h"
 #include "app/TextRef.h"
 #include "platform/core/Node.h"
 #include "platform/core/Services.h"
@@ -15,6 +16,7 @@
 #include "platform/input/Input.h"
 #include "platform/screen/FieldReader.h"
 #include "platform/screen/ScreenManager.h"
+#include "platform/storage/Keeping.h"
 #include "platform/tasks/TaskScheduler.h"
 
 namespace pennywhim {
@@ -82,6 +84,8 @@ void MenuController::Start() {
   }
 
   if (app.texts) ShowTexts(*node(), *app.texts, s->GetLanguage());
+  // Once per start at most, on the first screen a child sees after the intro.
+  if (pw::TakeStorageCleared()) (void)StorageClearedNotice::Show(*node());
 
   if (app.device && app.device->platform() == pw::Platform::kAndroid &&
       !app.device->IsDevelopmentRun()) {
@@ -92,8 +96,8 @@ void MenuController::Start() {
 void MenuController::Update() {
   if (!services() || !services()->input || !services()->input->KeyDown(pw::Key::Back)) return;
   Singleton* s = Singleton::Get();
-  // The review window or the grown-up check takes the key.
-  if (s && (s->GetShowReviewPopup() || s->GetShowParentalGate())) return;
+  // The review window, the grown-up check or a notice takes the key.
+  if (s && (s->GetShowReviewPopup() || s->GetShowParentalGate() || s->GetShowInfoPopup())) return;
   Quit();  // the back key still quits while Play hands over
 }
 

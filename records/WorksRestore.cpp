@@ -45,15 +45,10 @@ RestoreOutcome Refuse(RestoreProblem problem, std::string detail) {
   return outcome;
 }
 
-// Removes the staging folder whole, with the temporaries a killed write left in it. Resolving
-// refuses a link on the way, and removal takes links themselves, never what they point to.
-void RemoveStaging(pw::Storage& storage) {
-  if (!storage.NameTaken(kRestoreStagingFolder)) return;
-  if (auto path = storage.Resolve(kRestoreStagingFolder)) {
-    std::error_code ec;
-    std::filesystem::remove_all(*path, ec);
-  }
-}
+// Removes the staging folder whole, with the temporaries a killed write left in it, and writes
+// the removal back: a plan left in the browser's storage would be taken for an interrupted restore
+// at the next start.
+void RemoveStaging(pw::Storage& storage) { (void)storage.DeleteTree(kRestoreStagingFolder); }
 
 // Moves whatever holds the staging name into "Restore.unreadable" under a free name.
 pw::Status PutStagingAside(pw::Storage& storage) {

@@ -8,6 +8,7 @@
 #include "app/TextRef.h"
 #include "platform/core/Node.h"
 #include "platform/screen/FieldReader.h"
+#include "platform/share/HandOff.h"
 
 namespace pennywhim {
 
@@ -186,6 +187,10 @@ void SInfoController::GoStudio(bool bStageUnsaved) {
 }
 
 void SInfoController::CompletePicture() {
+  if (pw::KeepWay() == pw::HandOffWay::Download) {
+    Ask({"kept_picture_downloaded", "", Sound::kClick, With({kOkay})});
+    return;
+  }
   const Singleton* s = S_Singleton();
   const int market = s ? s->GetMarket() : kMarket;
   const int sdk = s ? s->GetAndroidSDK() : 0;
@@ -194,6 +199,10 @@ void SInfoController::CompletePicture() {
 }
 
 void SInfoController::CompleteMovie() {
+  if (pw::KeepWay() == pw::HandOffWay::Download) {
+    Ask({"kept_gif_downloaded", "", Sound::kClick, With({kOkay})});
+    return;
+  }
   const Singleton* s = S_Singleton();
   const int market = s ? s->GetMarket() : kMarket;
   const int sdk = s ? s->GetAndroidSDK() : 0;
@@ -210,6 +219,16 @@ void SInfoController::FailSave() {
 }
 
 void SInfoController::CompleteShare(const std::string& folder) {
+  switch (pw::LastShareWay()) {
+    case pw::HandOffWay::ShareSheet:
+      Ask({"shared_in_sheet", "", Sound::kClick, With({kOkay})});
+      return;
+    case pw::HandOffWay::Download:
+      Ask({"shared_downloaded", "", Sound::kClick, With({kOkay})});
+      return;
+    case pw::HandOffWay::Folder:
+      break;
+  }
   Ask({"share_desktop_folder", "\n\n" + folder, Sound::kClick, With({kOkay})});
 }
 

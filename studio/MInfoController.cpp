@@ -7,6 +7,7 @@
 #include "platform/base/NoSpace.h"
 #include "platform/core/Node.h"
 #include "platform/screen/FieldReader.h"
+#include "platform/share/HandOff.h"
 #include "studio/EditController.h"
 #include "studio/StudioController.h"
 
@@ -191,7 +192,8 @@ void MInfoController::MovieReadBackFailed() {
 
 void MInfoController::GifSaved() {
   share_video_ = false;
-  Show("studio_gif_saved", {kShareGif});
+  Show(pw::KeepWay() == pw::HandOffWay::Download ? "studio_gif_downloaded" : "studio_gif_saved",
+       {kShareGif});
 }
 
 void MInfoController::VideoSaved() {
@@ -225,6 +227,16 @@ void MInfoController::GifShareFailed() {
 }
 
 void MInfoController::GifShared(const std::string& folder) {
+  switch (pw::LastShareWay()) {
+    case pw::HandOffWay::ShareSheet:
+      Show("shared_in_sheet", {kOkay});
+      return;
+    case pw::HandOffWay::Download:
+      Show("shared_downloaded", {kOkay});
+      return;
+    case pw::HandOffWay::Folder:
+      break;
+  }
   Show("share_desktop_folder", {kOkay}, "\n\n" + folder);
 }
 

@@ -15,6 +15,18 @@ enum class HandOffKind { Keep, Share };
 
 void HandOff(const std::filesystem::path& file, HandOffKind kind, std::string_view text);
 
+// How a file left the app, for the notice that tells the child where it went: into a folder of
+// the desktop (the gallery's, or the share folder), a download, or the browser's share sheet.
+enum class HandOffWay { Folder, Download, ShareSheet };
+
+// How a kept file leaves: a folder on the desktop, a download on the web.
+HandOffWay KeepWay();
+
+// How the last shared file left. The web uses the share sheet where the browser can share files
+// and the tap that asked for it still counts as the person's (browsers refuse the sheet
+// otherwise); else the file is downloaded. Decided as the file is handed off on the main thread.
+HandOffWay LastShareWay();
+
 // The web's main thread, at each frame's end: hands off what other threads kept meanwhile.
 void ServeHandOffs();
 

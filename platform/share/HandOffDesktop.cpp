@@ -4,6 +4,10 @@ namespace pw {
 
 void HandOff(const std::filesystem::path&, HandOffKind, std::string_view) {}
 
+HandOffWay KeepWay() { return HandOffWay::Folder; }
+
+HandOffWay LastShareWay() { return HandOffWay::Folder; }
+
 void ServeHandOffs() {}
 
 }  // namespace pw

@@ -13,8 +13,10 @@ EM_JS(void, pw_hand_off, (const char* path_ptr, int share, const char* text_ptr)
   const text = UTF8ToString(text_ptr);
   const name = path.split('/').pop();
   const bytes = FS.readFile(path);
-  const type = name.endsWith('.gif') ? 'image/gif' : name.endsWith('.png') ? 'image/png'
-                                                                            : 'application/octet-stream';
+  const type = name.endsWith('.gif')   ? 'image/gif'
+               : name.endsWith('.png') ? 'image/png'
+               : name.endsWith('.zip') ? 'application/zip'
+                                       : 'application/octet-stream';
   const download = function() {
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([bytes], {type : type}));
@@ -25,17 +27,23 @@ EM_JS(void, pw_hand_off, (const char* path_ptr, int share, const char* text_ptr)
     setTimeout(function() { URL.revokeObjectURL(link.href); }, 60000);
     Module.pwLastHandOff = {name : name, how : 'download'};
   };
-  if (share && navigator.canShare) {
+  // The way is decided here and now, and told to the app (LastShareWay) before this returns.
+  const activated = !navigator.userActivation || navigator.userActivation.isActive;
+  if (share && navigator.canShare && activated) {
     const file = new File([bytes], name, {type : type});
     if (navigator.canShare({files : [file]})) {
+      Module.pwShareWay = 2;
       navigator.share({files : [file], text : text})
           .then(function() { Module.pwLastHandOff = {name : name, how : 'share'}; },
                 function(error) { if (error.name != 'AbortError') download(); });
       return;
     }
   }
+  if (share) Module.pwShareWay = 1;
   download();
 });
+
+EM_JS(int, pw_share_way, (), { return Module.pwShareWay | 0; });
 // clang-format on
 
 namespace pw {
@@ -61,6 +69,12 @@ void HandOff(const std::filesystem::path& file, HandOffKind kind, std::string_vi
   // other thread runs code on the main thread, which Asyncify may have waiting for the browser.
   std::lock_guard lock(pending_mutex);
   pending.push_back(std::move(item));
+}
+
+HandOffWay KeepWay() { return HandOffWay::Download; }
+
+HandOffWay LastShareWay() {
+  return pw_share_way() == 2 ? HandOffWay::ShareSheet : HandOffWay::Download;
 }
 
 void ServeHandOffs() {

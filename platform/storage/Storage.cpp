@@ -469,8 +469,20 @@ Status Storage::DeleteEmptyDirectory(std::string_view dir) {
   if (::unlinkat(parent->dir.get(), parent->leaf.c_str(), AT_REMOVEDIR) != 0) {
     return ErrnoError("cannot remove", dir, errno);
   }
-  ::fsync(parent->dir.get());
-  return Status::Ok();
+  FlushToDisk(parent->dir.get());
+  return MakeDurable();
+}
+
+Status Storage::DeleteTree(std::string_view path) {
+  auto resolved = Resolve(path);
+  if (!resolved) return MakeError("cannot remove: " + resolved.error().message);
+  if (!NameTaken(path)) return Status::Ok();
+  std::error_code ec;
+  fs::remove_all(*resolved, ec);
+  if (ec)
+    return MakeError("cannot remove '" + std::string(path) + "': " + ec.message(), ec.value());
+  if (auto parent = Walk(root_, path).ParentOf(/*create=*/false)) FlushToDisk(parent->dir.get());
+  return MakeDurable();
 }
 
 Status Storage::RenameFile(std::string_view from, std::string_view to) {

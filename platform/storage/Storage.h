@@ -74,6 +74,10 @@ class Storage {
   Status DeleteFile(std::string_view path);
   // Removes a folder that holds nothing; a missing, non-empty or linked folder is an error.
   Status DeleteEmptyDirectory(std::string_view dir);
+  // Removes whatever holds the name, a folder with everything in it; a link inside is removed
+  // itself, never what it points to, and a link on the way to `path` is refused. A missing name
+  // is no error. Written back as every other change is, so the removal survives the app's end.
+  Status DeleteTree(std::string_view path);
   // Renames a regular file. Refuses when `to` exists.
   Status RenameFile(std::string_view from, std::string_view to);
   // Moves whatever holds the name `from` (file, folder or link, never what a link points to) to

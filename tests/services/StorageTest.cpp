@@ -211,6 +211,26 @@ TEST_F(StorageTest, LinksInsideTheDataDirectoryAreNeverFollowed) {
   EXPECT_EQ(kept, "outside");
 }
 
+TEST_F(StorageTest, DeleteTreeRemovesAFolderWholeButNothingALinkLeadsTo) {
+  const fs::path elsewhere = dir_.path() / "elsewhere";
+  fs::create_directories(elsewhere);
+  std::ofstream(elsewhere / "keep") << "not ours";
+  ASSERT_TRUE(storage_.WriteFile("Tree/a/one", "1"));
+  ASSERT_TRUE(storage_.WriteFile("Tree/two", "2"));
+  fs::create_directory_symlink(elsewhere, root_ / "Tree" / "a" / "link");
+  fs::create_directory_symlink(elsewhere, root_ / "Linked");
+
+  EXPECT_TRUE(storage_.DeleteTree("Tree"));
+  EXPECT_FALSE(storage_.NameTaken("Tree"));
+  EXPECT_TRUE(fs::exists(elsewhere / "keep"));
+  // A link on the way is refused, not followed; a missing name is no error.
+  EXPECT_FALSE(storage_.DeleteTree("Linked/keep"));
+  EXPECT_TRUE(fs::exists(elsewhere / "keep"));
+  EXPECT_TRUE(storage_.DeleteTree("Missing"));
+  EXPECT_FALSE(storage_.DeleteTree("../elsewhere"));
+  EXPECT_TRUE(fs::exists(elsewhere / "keep"));
+}
+
 TEST_F(StorageTest, ReadRefusesFilesOverTheLimitBeforeReading) {
   // Sparse: a gigabyte that takes no disk and must never be read.
   {

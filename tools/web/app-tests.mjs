@@ -12,12 +12,25 @@
 //               load reads the record saved before and asks whether to continue the work
 //   touch       one finger drags; a second one put down meanwhile is ignored
 //   back        Escape and the browser's Back are the back key, and the page stays
-//   node tools/web/app-tests.mjs [--root build-web/bin] [--out DIR] [NAME ...]
+//   restore     a backup the desktop build made, picked in the browser, restores its works and
+//               leaves none of its temporaries in IndexedDB; a second pick in the same visit, a
+//               file that is not a backup, is refused; the browser's backup, downloaded,
+//               restores on the desktop build
+//   storage-notice  not granted lasting storage, the settings window says so (English and French)
+//               and its notice backs up; granted, no notice
+//   cleared     IndexedDB cleared between visits: the menu says so once, on empty stores
+//   keep-share  kept pictures and GIFs are downloads and their notices say so; a shared picture
+//               goes to a share sheet (faked at the navigator: headless chromium has none) or is
+//               downloaded, and the notice says which
+//   bad-backups a table of files that are not our zip, damaged or huge, picked one after the
+//               other: the restore's message each time, the stored files as they were
+//   node tools/web/app-tests.mjs [--root build-web/bin] [--desktop build/bin] [--out DIR] [NAME ...]
 // Prints "NAME: passed" or what failed; exits 1 when any failed.
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { chromium } from 'playwright-core';
 
 const args = process.argv.slice(2);
@@ -31,12 +44,13 @@ const option = (name, fallback) => {
 const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 const root = path.resolve(option('--root', path.join(repo, 'build-web/bin')));
 const out = path.resolve(option('--out', path.join(repo, 'build-web/app-tests')));
+const desktop = path.resolve(option('--desktop', path.join(repo, 'build/bin')));
 const journeys = path.join(repo, 'tests/web');
 const timeout = 300000;
 
-function startServer(serveRoot = root) {
+function startServer(serveRoot = root, servedJourneys = journeys) {
   const server = spawn(process.execPath, [path.join(repo, 'tools/web/serve.mjs'), '--root', serveRoot,
-    '--journeys', journeys, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    '--journeys', servedJourneys, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
   return new Promise((resolve, reject) => {
     server.stdout.once('data', (d) => resolve({ server, address: d.toString().trim() }));
     server.once('exit', (code) => reject(new Error('server ended: ' + code)));
@@ -82,6 +96,15 @@ async function outcome(page, name) {
   const result = await page.evaluate(() => window.pwResult);
   const why = result.lines.filter((l) => /\.pwscript:\d+:/.test(l));
   if (result.code !== 0 || why.length) {
+    // The journey's own picture of the failed step, beside the other shots.
+    const shot = await page.evaluate(() => {
+      try {
+        return Array.from(Module.FS.readFile('/journey/out/failure.png'));
+      } catch (e) {
+        return null;
+      }
+    }).catch(() => null);
+    if (shot) fs.writeFileSync(path.join(out, name.replace(/[^A-Za-z0-9]+/g, '-') + '-failure.png'), Buffer.from(shot));
     throw new Error(`${name} did not pass: ${(why.length ? why : result.lines.slice(-5)).join(' | ')}`);
   }
 }
@@ -205,6 +228,132 @@ const canvasScale = (page) => page.evaluate(() => {
   const box = Module.canvas.getBoundingClientRect();
   return { left: box.left, top: box.top, x: box.width / Module.canvas.width, y: box.height / Module.canvas.height };
 });
+
+// The desktop build's pennywhim, playing a script of tests/journeys/runs on folders of its own.
+function desktopRun(dir, script, data, gallery, name) {
+  return execFileSync(path.join(desktop, 'pennywhim'), [
+    '--headless', '--mute', '--play', path.join(repo, 'tests/journeys/runs', script),
+    '--play-out', path.join(dir, name)], {
+    env: { ...process.env, PENNYWHIM_DATA_DIR: data, PENNYWHIM_GALLERY_DIR: gallery, PENNYWHIM_GATE_DRAWS: '0' },
+    stdio: ['ignore', 'pipe', 'pipe'] });
+}
+
+// The desktop build backs up its sample works (one avatar, two scenes, one movie), as
+// tests/journeys/backup_restore.sh does; the path of its zip.
+function desktopBackup(dir) {
+  execFileSync(path.join(desktop, 'pennywhim-records'), ['sample', path.join(dir, 'data')]);
+  fs.rmSync(path.join(dir, 'data/none'), { recursive: true, force: true });
+  desktopRun(dir, 'backup_works.pwscript', path.join(dir, 'data'), path.join(dir, 'gallery'), 'backup');
+  const album = path.join(dir, 'gallery/Pennywhim');
+  const made = fs.readdirSync(album).filter((n) => n.endsWith('.zip'));
+  expect(made.length === 1, 'the desktop made no backup: ' + made.join(', '));
+  return path.join(album, made[0]);
+}
+
+// Answers each opening of the page's file picker with the next file; the names picked so far.
+function answerPicker(page, files) {
+  const picks = files.slice();
+  const picked = [];
+  page.on('filechooser', (chooser) => {
+    if (!picks.length) return;
+    const file = picks.shift();
+    // null: the picker is left open, as a browser that never says it was closed leaves it.
+    picked.push(file ? path.basename(file) : '(left open)');
+    if (!file) return;
+    chooser.setFiles(file).catch((e) => console.error('file chooser: ' + e.message));
+  });
+  return picked;
+}
+
+async function keepShot(page, name, prefix) {
+  const shot = await page.evaluate((n) => Array.from(Module.FS.readFile(`/journey/out/${n}.png`)), name);
+  fs.writeFileSync(path.join(out, `${prefix}-${name}.png`), Buffer.from(shot));
+}
+
+function sparse(at, size) {
+  const fd = fs.openSync(at, 'w');
+  fs.ftruncateSync(fd, size);
+  fs.closeSync(fd);
+  return at;
+}
+
+// A zip's entries from its central directory: name, where its data starts, method, sizes.
+function zipEntries(zip) {
+  const end = zip.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
+  const count = zip.readUInt16LE(end + 10);
+  let at = zip.readUInt32LE(end + 16);
+  const entries = [];
+  for (let i = 0; i < count; ++i) {
+    const [nameLength, extraLength, commentLength] = [28, 30, 32].map((o) => zip.readUInt16LE(at + o));
+    const local = zip.readUInt32LE(at + 42);
+    const name = zip.toString('utf8', at + 46, at + 46 + nameLength);
+    const data = local + 30 + zip.readUInt16LE(local + 26) + zip.readUInt16LE(local + 28);
+    entries.push({ name, data, method: zip.readUInt16LE(at + 10), packed: zip.readUInt32LE(at + 20),
+                   size: zip.readUInt32LE(at + 24) });
+    at += 46 + nameLength + extraLength + commentLength;
+  }
+  return entries;
+}
+
+function flipInLargestEntry(zip) {
+  const copy = Buffer.from(zip);
+  const largest = zipEntries(zip).sort((a, b) => b.packed - a.packed)[0];
+  copy[largest.data + (largest.packed >> 1)] ^= 0x5a;
+  return copy;
+}
+
+// A zip of the given entries, each deflated, written as any zip program would.
+function zipOf(files) {
+  const crcTable = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  const crc32 = (bytes) => {
+    let c = 0xffffffff;
+    for (let i = 0; i < bytes.length; ++i) c = crcTable[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  };
+  const parts = [];
+  const centrals = [];
+  let offset = 0;
+  for (const [name, content] of Object.entries(files)) {
+    const bytes = Buffer.from(content);
+    const packed = zlib.deflateRawSync(bytes);
+    const nameBytes = Buffer.from(name);
+    const crc = crc32(bytes);
+    const head = Buffer.alloc(30);
+    head.writeUInt32LE(0x04034b50, 0); head.writeUInt16LE(20, 4); head.writeUInt16LE(8, 8);
+    head.writeUInt32LE(crc, 14); head.writeUInt32LE(packed.length, 18);
+    head.writeUInt32LE(bytes.length, 22); head.writeUInt16LE(nameBytes.length, 26);
+    parts.push(head, nameBytes, packed);
+    const central = Buffer.alloc(46);
+    central.writeUInt32LE(0x02014b50, 0); central.writeUInt16LE(20, 4); central.writeUInt16LE(20, 6);
+    central.writeUInt16LE(8, 10); central.writeUInt32LE(crc, 16); central.writeUInt32LE(packed.length, 20);
+    central.writeUInt32LE(bytes.length, 24); central.writeUInt16LE(nameBytes.length, 28);
+    central.writeUInt32LE(offset, 42);
+    centrals.push(central, nameBytes);
+    offset += 30 + nameBytes.length + packed.length;
+  }
+  const directory = Buffer.concat(centrals);
+  const count = Object.keys(files).length;
+  const end = Buffer.alloc(22);
+  end.writeUInt32LE(0x06054b50, 0); end.writeUInt16LE(count, 8); end.writeUInt16LE(count, 10);
+  end.writeUInt32LE(directory.length, 12); end.writeUInt32LE(offset, 16);
+  return Buffer.concat([...parts, directory, end]);
+}
+
+// Our backup's manifest and records again, its first avatar grown past what any record may be.
+function swollenBackup(zip) {
+  const files = {};
+  for (const e of zipEntries(zip)) {
+    const packed = zip.subarray(e.data, e.data + e.packed);
+    files[e.name] = e.method === 0 ? packed : zlib.inflateRawSync(packed);
+  }
+  expect(files['Avatar/0'], 'the desktop\'s backup holds no Avatar/0');
+  files['Avatar/0'] = Buffer.alloc(129 << 20);
+  return zipOf(files);
+}
 
 const tests = {
   async offline() {
@@ -688,6 +837,268 @@ const tests = {
       return 'the work in progress was written when the tab was hidden and kept in IndexedDB; the journey went on';
     } finally {
       await context.close();
+      await stopServer(server);
+    }
+  },
+
+  async restore() {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pennywhim-web-restore-'));
+    const { server, address } = await startServer();
+    const context = await newContext({ acceptDownloads: true });
+    try {
+      const made = desktopBackup(dir);
+      const notOurs = path.join(dir, 'holiday.zip');
+      fs.writeFileSync(notOurs, 'a shopping list, not an archive\n');
+
+      // The desktop's backup first, then, in the same visit, the file that is not a backup.
+      const page = await context.newPage();
+      let restoredSeen = null;
+      let letGo;
+      const looked = new Promise((resolve) => { letGo = resolve; });
+      // Once the restore has said it is done, the next touch waits until IndexedDB was read.
+      await touchable(page, context, async () => {
+        if (!restoredSeen) {
+          const there = await page.evaluate(() => Module.FS.analyzePath('/journey/out/restored.png').exists);
+          if (!there) return;
+          restoredSeen = storedFiles(page).then((files) => { letGo(); return files; });
+        }
+        await looked;
+      });
+      const picked = answerPicker(page, [null, made, notOurs]);
+      const download = page.waitForEvent('download', { timeout });
+      download.catch(() => {});
+      await page.goto(`${address}?play=restore_picked.pwscript&PENNYWHIM_GATE_DRAWS=0`);
+      await outcome(page, 'the restore in the browser');
+      expect(picked.length === 3, 'the picker opened ' + picked.length + ' times in one visit, not three times');
+      // What the restore left in the browser's storage once it said it was done: the works, and
+      // none of its temporaries (a plan left there is taken for an interrupted restore).
+      const atRestored = await restoredSeen;
+      const leftovers = atRestored.filter((f) => /^\/data\/Restore\./.test(f));
+      expect(!leftovers.length, 'the restore left in IndexedDB: ' + leftovers.join(', '));
+      for (const store of ['Avatar', 'Scene', 'Movie']) {
+        expect(atRestored.some((f) => f.startsWith(`/data/${store}/`)), `IndexedDB holds no ${store} record`);
+      }
+      for (const name of ['restored', 'refused', 'downloaded']) await keepShot(page, name, 'restore');
+
+      // The browser's backup, saved where a desktop keeps its backups, restores there.
+      const got = await download;
+      expect(/^Pennywhim-backup-.*\.zip$/.test(got.suggestedFilename()), 'the download is named ' + got.suggestedFilename());
+      const webGallery = path.join(dir, 'web-gallery');
+      fs.mkdirSync(path.join(webGallery, 'Pennywhim'), { recursive: true });
+      await got.saveAs(path.join(webGallery, 'Pennywhim', got.suggestedFilename()));
+      try {
+        desktopRun(dir, 'restore_works.pwscript', path.join(dir, 'empty-data'), webGallery, 'desktop-restore');
+      } catch (error) {
+        throw new Error('the desktop did not restore the browser\'s backup: ' +
+                        String(error.stdout || '').split('\n').slice(-4).join(' | '));
+      }
+      return `a picker left open, then restored ${picked[1]} and refused ${picked[2]} in one visit, nothing left in IndexedDB, ` +
+             `${got.suggestedFilename()} restored on the desktop`;
+    } finally {
+      await context.close();
+      await stopServer(server);
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  },
+
+  async 'bad-backups'() {
+    // Each file a grown-up might pick by mistake, picked one after the other in one visit on the
+    // works of a good restore: the restore's own message, and the stored files as they were.
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pennywhim-web-bad-'));
+    const served = path.join(dir, 'journeys');
+    fs.mkdirSync(served);
+    try {
+      const made = desktopBackup(dir);
+      const good = fs.readFileSync(made);
+      const file = (name, bytes) => {
+        const at = path.join(dir, name);
+        fs.writeFileSync(at, bytes);
+        return at;
+      };
+      const notOurs = 'This file is not a Pennywhim backup. Nothing was added.';
+      const damaged = 'This backup is damaged. Nothing was added.';
+      const tooLarge = 'This file is too large to be a Pennywhim backup. Nothing was added.';
+      const cases = [
+        { what: 'an empty file', path: file('empty.zip', Buffer.alloc(0)), says: notOurs },
+        { what: 'text named .zip', path: file('list.zip', 'milk, eggs, bread\n'), says: notOurs },
+        { what: 'another program\'s zip', path: file('photos.zip', zipOf({ 'photo.txt': 'a beach' })), says: notOurs },
+        { what: 'our backup cut in half', path: file('cut.zip', good.subarray(0, good.length >> 1)), says: notOurs },
+        { what: 'our backup with a record\'s byte changed', path: file('flipped.zip', flipInLargestEntry(good)), says: damaged },
+        { what: 'our backup with one record too large', path: file('swollen.zip', swollenBackup(good)), says: tooLarge },
+        // Sparse: never read, the picker refuses it by its size.
+        { what: 'a file of 600 MB', path: sparse(path.join(dir, 'huge.zip'), 600 << 20), says: tooLarge },
+      ];
+      const lines = ['# Made by tools/web/app-tests.mjs bad-backups: one pick of each case, the works as they were.',
+        'screen 02.Main', 'press OnClickPlay', 'screen 04.Scene', 'press OnClickMenu', 'press OnClickSetting'];
+      // The fixed draws ask "zero, one, two" and "one, two, zero" in turn.
+      const answers = [[0, 1, 2], [1, 2, 0]];
+      cases.forEach((c, i) => {
+        // (A few frames first: a tap right after the refusal was now and then not seen; see the
+        // notes of this test's commit.)
+        lines.push(`# ${c.what}`, 'frames 30', 'press OnClickRestore', 'expect Window_ParentalGate/GO_Window shown',
+          ...answers[i % 2].map((d) => `press OnClickDigit ${d}`),
+          `expect-text Txt_BackupStatus "${c.says}"`, 'expect Window_ParentalGate/GO_Window hidden',
+          'expect-files /Avatar 1', 'expect-files /Scene 2', 'expect-files /Movie 1');
+      });
+      lines.push('shot last.png', 'press OnClickClose', 'expect Settings/GO_Window hidden');
+      fs.writeFileSync(path.join(served, 'restore_bad_backups.pwscript'), lines.join('\n') + '\n');
+      fs.copyFileSync(path.join(served, 'restore_bad_backups.pwscript'), path.join(out, 'restore_bad_backups.pwscript'));
+      fs.copyFileSync(path.join(journeys, 'restore_picked.pwscript'), path.join(served, 'restore_picked.pwscript'));
+
+      const { server, address } = await startServer(root, served);
+      const context = await newContext({ acceptDownloads: true });
+      try {
+        const page = await context.newPage();
+        await touchable(page, context);
+        const picked = answerPicker(page, [null, made, path.join(dir, 'empty.zip'), ...cases.map((c) => c.path)]);
+        await page.goto(`${address}?play=restore_picked.pwscript&PENNYWHIM_GATE_DRAWS=0`);
+        await outcome(page, 'the good restore');
+        const before = await storedFiles(page);
+        await page.goto(`${address}?play=restore_bad_backups.pwscript&PENNYWHIM_GATE_DRAWS=0`);
+        await outcome(page, 'the bad backups');
+        expect(picked.length === cases.length + 3, `the picker opened ${picked.length} times, not ${cases.length + 3}`);
+        const after = await storedFiles(page);
+        expect(JSON.stringify(after) === JSON.stringify(before),
+               'the bad backups changed the stored files: ' + after.filter((f) => !before.includes(f)).join(', '));
+        await keepShot(page, 'last', 'bad-backups');
+        return cases.map((c) => `${c.what}: "${c.says.split('.')[0]}"`).join('; ');
+      } finally {
+        await context.close();
+        await stopServer(server);
+      }
+    } finally {
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  },
+
+  async 'storage-notice'() {
+    // A fresh headless profile is not granted lasting storage.
+    const { server, address } = await startServer();
+    const said = [];
+    try {
+      for (const [locale, granted, script] of [['en-US', false, 'storage_not_kept'], ['fr-FR', false, 'storage_not_kept'],
+                                               ['en-US', true, 'storage_kept']]) {
+        const context = await newContext({ locale, acceptDownloads: true });
+        try {
+          const page = await context.newPage();
+          await touchable(page, context);
+          // Headless chromium grants lasting storage by its own measure of the site (bookmarked,
+          // installed, often visited), which a test cannot earn: a grant is faked at the navigator.
+          if (granted) await page.addInitScript(() => { navigator.storage.persist = () => Promise.resolve(true); });
+          await page.goto(`${address}?play=${script}.pwscript`);
+          await outcome(page, `${script} (${locale})`);
+          const persisted = await page.evaluate(() => Module.pwPersisted);
+          expect(persisted === granted, `the browser answered ${persisted} where the test asked for ${granted}`);
+          for (const shot of granted ? ['kept'] : ['notice', 'notice-backup']) {
+            await keepShot(page, shot, `storage-${locale}`);
+          }
+          said.push(`${locale} ${granted ? 'granted: no notice' : 'not granted: notice, and a tap on it backs up'}`);
+        } finally {
+          await context.close();
+        }
+      }
+      return said.join('; ');
+    } finally {
+      await stopServer(server);
+    }
+  },
+
+  async cleared() {
+    // Works stored on one visit, then IndexedDB cleared as a browser short of room clears it
+    // (localStorage, which eviction leaves, keeps the app's marker).
+    const served = fs.mkdtempSync(path.join(os.tmpdir(), 'pennywhim-cleared-'));
+    for (const name of fs.readdirSync(journeys)) fs.copyFileSync(path.join(journeys, name), path.join(served, name));
+    fs.copyFileSync(path.join(repo, 'tests/journeys/avatar_save_twice.pwscript'), path.join(served, 'avatar_save_twice.pwscript'));
+    const { server, address } = await startServer(root, served);
+    const context = await newContext();
+    try {
+      const page = await context.newPage();
+      await touchable(page, context);
+      await page.goto(`${address}?play=avatar_save_twice.pwscript`);
+      await outcome(page, 'the visit that stores works');
+      expect((await storedFiles(page)).some((f) => f.startsWith('/data/Avatar/')), 'no avatar was stored');
+      expect(await page.evaluate(() => localStorage.getItem('pennywhim-works-stored')) === '1',
+             'nothing outside IndexedDB says works were stored');
+      // Away from the app, so that no open connection holds the database.
+      await page.goto(`${address}journeys/first_menu_frame.pwscript`);
+      await page.evaluate(() => new Promise((resolve, reject) => {
+        const request = indexedDB.deleteDatabase('/data');
+        request.onsuccess = resolve;
+        request.onerror = () => reject(request.error);
+        request.onblocked = () => reject(new Error('the database is still open'));
+      }));
+      await page.goto(`${address}?play=storage_cleared.pwscript&language=1`);
+      await outcome(page, 'the visit after the browser cleared the works');
+      await keepShot(page, 'cleared', 'cleared-ja');
+      await page.goto(`${address}?play=storage_cleared_once.pwscript`);
+      await outcome(page, 'the visit after that');
+      // A first visit ever, with nothing stored before, says nothing either.
+      const fresh = await newContext();
+      try {
+        const first = await fresh.newPage();
+        await touchable(first, fresh);
+        await first.goto(`${address}?play=storage_cleared_once.pwscript`);
+        await outcome(first, 'a first visit');
+      } finally {
+        await fresh.close();
+      }
+      return 'said once after IndexedDB was cleared, not on the next visit nor on a first visit';
+    } finally {
+      await context.close();
+      await stopServer(server);
+      fs.rmSync(served, { recursive: true, force: true });
+    }
+  },
+
+  async 'keep-share'() {
+    const { server, address } = await startServer();
+    try {
+      // Headless chromium has no share sheet (navigator.share is missing on Linux): kept and
+      // shared files are downloads.
+      const plain = await newContext({ acceptDownloads: true });
+      let downloads = [];
+      try {
+        const page = await plain.newPage();
+        await touchable(page, plain);
+        page.on('download', (d) => downloads.push(d.suggestedFilename()));
+        await page.goto(`${address}?play=keep_and_share.pwscript&PENNYWHIM_GATE_DRAWS=0`);
+        await outcome(page, 'keeping and sharing without a share sheet');
+        for (const shot of ['picture-notice', 'movie-notice', 'share-notice']) await keepShot(page, shot, 'keep');
+        expect(downloads.filter((n) => n.endsWith('.png')).length === 2 && downloads.some((n) => n.endsWith('.gif')),
+               'not downloaded: the picture, the GIF and the shared picture; got ' + downloads.join(', '));
+      } finally {
+        await plain.close();
+      }
+      // A share sheet faked at the navigator, as a phone's browser has it: it takes files.
+      const sharing = await newContext({ acceptDownloads: true });
+      try {
+        await sharing.addInitScript(() => {
+          window.pwShared = [];
+          navigator.canShare = (data) => !!(data && data.files && data.files.length);
+          navigator.share = (data) => {
+            window.pwShared.push(data.files.map((f) => f.name + ' ' + f.type));
+            return Promise.resolve();
+          };
+        });
+        const page = await sharing.newPage();
+        await touchable(page, sharing);
+        const before = downloads.length;
+        page.on('download', (d) => downloads.push(d.suggestedFilename()));
+        await page.goto(`${address}?play=share_sheet.pwscript&PENNYWHIM_GATE_DRAWS=0`);
+        await outcome(page, 'sharing with a share sheet');
+        const shared = await page.evaluate(() => window.pwShared);
+        expect(shared.length === 1 && / image\/png$/.test(shared[0][0]), 'the share sheet got ' + JSON.stringify(shared));
+        expect(downloads.length === before, 'the shared picture was downloaded as well');
+        await keepShot(page, 'sheet-notice', 'keep');
+        // The same in German, for a look at the notice in another language.
+        await page.goto(`${address}?play=share_sheet_look.pwscript&PENNYWHIM_GATE_DRAWS=0&language=6`);
+        await outcome(page, 'sharing with a share sheet, in German');
+        await keepShot(page, 'sheet-notice', 'keep-de');
+        return `downloads ${downloads.join(', ')}; the share sheet got ${shared[0][0]}`;
+      } finally {
+        await sharing.close();
+      }
+    } finally {
       await stopServer(server);
     }
   },

@@ -1,7 +1,7 @@
 // The page around the app: shows the download's real progress, starts the app, turns the
 // browser's Back into the app's back key, lets sound start on the first touch and asks for
 // storage that the browser keeps. With ?play=NAME.pwscript it plays the journey
-// journeys/NAME.pwscript served beside it and leaves the outcome in window.pwResult
+// journeys/NAME.pwscript served beside it (in the app's language N with &language=N) and leaves the outcome in window.pwResult
 // ({code, lines}); a test runner may set window.pwTouchDriver to receive the journey's touches.
 'use strict';
 (function () {
@@ -56,8 +56,13 @@
   }
 
   // Works are kept in IndexedDB, which a browser may clear when it runs short unless asked not to.
+  // The answer is read by the app (platform/storage/KeepingWeb.cpp): not granted, the settings
+  // window says so and offers the backup.
   if (navigator.storage && navigator.storage.persist) {
-    navigator.storage.persist().then((granted) => { window.pwPersisted = granted; });
+    navigator.storage.persist().then((granted) => { Module.pwPersisted = granted === true; },
+                                     () => { Module.pwPersisted = false; });
+  } else {
+    Module.pwPersisted = false;
   }
 
   // One app at a time in this browser (pennywhim-keep.js), then the app itself.
@@ -81,6 +86,9 @@
       Module.pwJourney = { name: play, text, env };
       // Read by emscripten when the script loads, before anything runs.
       Module.arguments = ['--play', '/journey/' + play, '--play-out', '/journey/out'];
+      // &language=N plays it in the app's language N (0 English ... 13 Indonesian).
+      const language = params.get('language');
+      if (language && /^[0-9]{1,2}$/.test(language)) Module.arguments.push('--language', language);
       start();
     }).catch((error) => {
       window.pwResult = { code: 2, lines: [String(error)] };
