@@ -204,6 +204,11 @@ void Engine::RunFrame() {
   time_.Advance(clock_.Tick());
   PollInput();
   main_thread_.Drain();
+  // A group of resources that arrived may hold fonts the texts were missing.
+  if (const int arrived = resources_->groups().arrived_count(); arrived != groups_arrived_) {
+    groups_arrived_ = arrived;
+    if (text_) text_->FindArrivedFonts();
+  }
   screens_->Step();
   world_->UpdateBehaviours();
   tasks_.Step(time_.delta(), time_.unscaled_delta());

@@ -27,6 +27,10 @@ TextEngine::~TextEngine() {
   TTF_Quit();
 }
 
+void TextEngine::FindArrivedFonts() {
+  if (fonts_->FindArrivedFonts()) cache_.Clear();
+}
+
 void TextEngine::ReleaseLanguagesOtherThan(int language) {
   (void)language;  // every face reopens on demand, so all can go
   cache_.Clear();
