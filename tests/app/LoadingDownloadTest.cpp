@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/IntroController.h"
 #include "app/LoadingController.h"
 #include "app/Singleton.h"
 #include "platform/engine/Engine.h"
@@ -19,8 +20,9 @@
 namespace pennywhim::testing {
 namespace {
 
-// Groups whose bytes the test hands out.
+// Groups whose bytes the test hands out: those of `screen`; every other screen's are here.
 struct FakeFetch {
+  std::string screen = "04.Scene";
   std::uint64_t loaded = 0, total = 1000;
   bool here = false, failed = false;
   std::vector<std::string> screens_asked, languages_asked;
@@ -35,7 +37,7 @@ class FakeGroups final : public pw::ResourceGroups {
     fetch_.failed = false;
   }
   Progress ScreenProgress(std::string_view screen) override {
-    if (screen == "02.Main") return {};
+    if (screen != fetch_.screen) return {};
     return {fetch_.loaded, fetch_.total, fetch_.here, fetch_.failed};
   }
   void RequestLanguage(std::string_view code) override {
@@ -122,6 +124,29 @@ TEST(LoadingDownloadTest, AFetchThatFailsLeadsBackToTheMenuAndTheNextVisitAsksAg
   Frames(*app, 2);
   EXPECT_EQ(fetch.screens_asked.size(), 2u);
   EXPECT_FALSE(fetch.failed) << "asked again";
+}
+
+TEST(LoadingDownloadTest, TheIntroWaitsForTheMenusFilesAndAFailureDoesNotKeepItThere) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "the fetch fails" : "the files arrive");
+    FakeFetch fetch;
+    fetch.screen = "02.Main";
+    auto app = StartApp("01.Intro");
+    ASSERT_TRUE(app);
+    app->h().engine().resources().set_groups(std::make_unique<FakeGroups>(fetch));
+    app->h().RunFrames(300);  // 5 s: the animation is long over
+    ASSERT_EQ(app->screen(), "01.Intro") << "the menu is not loaded before its files are here";
+    auto* intro = app->Node("")->GetComponent<IntroController>();
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->menu_load(), nullptr);
+    if (fails) {
+      fetch.failed = true;
+    } else {
+      fetch.loaded = fetch.total;
+      fetch.here = true;
+    }
+    EXPECT_TRUE(app->RunUntilScreen("02.Main", 120));
+  }
 }
 
 }  // namespace
