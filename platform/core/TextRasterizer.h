@@ -66,8 +66,9 @@ class TextRasterizer {
   virtual void ReleaseLanguagesOtherThan(int language) {}
 
   // Fonts may have arrived under the resource root since the start (the web build fetches the big
-  // ones when they are first needed): the rasteriser may look for them again.
-  virtual void FindArrivedFonts() {}
+  // ones when they are first needed): the rasteriser may look for them again. True when it found
+  // some, and texts drawn before may look different now.
+  virtual bool FindArrivedFonts() { return false; }
 };
 
 }  // namespace pw

@@ -207,7 +207,11 @@ void Engine::RunFrame() {
   // A group of resources that arrived may hold fonts the texts were missing.
   if (const int arrived = resources_->groups().arrived_count(); arrived != groups_arrived_) {
     groups_arrived_ = arrived;
-    if (text_) text_->FindArrivedFonts();
+    if (text_ && text_->FindArrivedFonts()) {
+      // Texts drawn with missing glyphs are drawn again with the new faces.
+      display_->FontsArrived();
+      redraw_ = true;
+    }
   }
   screens_->Step();
   world_->UpdateBehaviours();

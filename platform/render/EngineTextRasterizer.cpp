@@ -87,7 +87,7 @@ void EngineTextRasterizer::ReleaseLanguagesOtherThan(int language) {
   engine_->ReleaseLanguagesOtherThan(language);
 }
 
-void EngineTextRasterizer::FindArrivedFonts() { engine_->FindArrivedFonts(); }
+bool EngineTextRasterizer::FindArrivedFonts() { return engine_->FindArrivedFonts(); }
 
 std::unique_ptr<TextRasterizer> MakeDefaultTextRasterizer(const std::string& bundled_font_dir) {
   if (auto engine = EngineTextRasterizer::Create(bundled_font_dir)) {

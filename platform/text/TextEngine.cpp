@@ -27,8 +27,10 @@ TextEngine::~TextEngine() {
   TTF_Quit();
 }
 
-void TextEngine::FindArrivedFonts() {
-  if (fonts_->FindArrivedFonts()) cache_.Clear();
+bool TextEngine::FindArrivedFonts() {
+  if (!fonts_->FindArrivedFonts()) return false;
+  cache_.Clear();
+  return true;
 }
 
 void TextEngine::ReleaseLanguagesOtherThan(int language) {

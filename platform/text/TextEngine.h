@@ -50,7 +50,8 @@ class TextEngine {
   void ReleaseLanguagesOtherThan(int language);
   // Picks up fonts that arrived after the start (FontLibrary::FindArrivedFonts); texts drawn
   // before are drawn again with them.
-  void FindArrivedFonts();
+  // True when some were found.
+  bool FindArrivedFonts();
 
  private:
   explicit TextEngine(const Options& options);
