@@ -34,8 +34,14 @@ find_program(PW_NODE node REQUIRED)
 # cook; files are rewritten only when their bytes change). Thai's word dictionary, as Debian
 # builds it for the desktop (libthai-data), goes in the shell: the same words on both, and no
 # dictionary build (which needs libdatrie's native trietool) for the web.
+# A tree that does not cook packs another tree's resources, whose manifests lie beside them.
+if(PW_COOK_ASSETS)
+  set(cook_manifests ${CMAKE_BINARY_DIR}/cook)
+else()
+  get_filename_component(cook_manifests ${PW_RESOURCE_DIR}/../../cook ABSOLUTE)
+endif()
 add_custom_target(web_groups ALL
-  COMMAND ${PW_NODE} ${web_dir}/groups/pack-groups.mjs ${PW_RESOURCE_DIR} ${CMAKE_BINARY_DIR}/cook
+  COMMAND ${PW_NODE} ${web_dir}/groups/pack-groups.mjs ${PW_RESOURCE_DIR} ${cook_manifests}
           ${CMAKE_BINARY_DIR}/bin ${PW_THAI_DICTIONARY}=/resources/libthai/thbrk.tri
   COMMENT "Packing the web app's resource groups"
   VERBATIM)

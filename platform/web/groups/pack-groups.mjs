@@ -57,7 +57,8 @@ const out = path.join(bin, 'groups');
 fs.mkdirSync(out, { recursive: true });
 const index = { groups: {}, screens: rules.screens, languages: rules.languages, prefetch: rules.prefetch };
 for (const [name, files] of members) {
-  if (!files.length) throw new Error(`group "${name}" has no files: is its rule right?`);
+  // (A tree without bundled fonts has empty font groups; anything else empty is worth a look.)
+  if (!files.length) console.log(`group ${name}: no files (is its rule right?)`);
   const parts = [];
   const entries = [];
   let at = 0;
