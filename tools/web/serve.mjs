@@ -29,10 +29,15 @@ const types = {
 // are not). Each file is compressed once per change.
 const compressible = new Set(['.wasm', '.js', '.json', '.html', '.webmanifest', '.data']);
 const compressed = new Map();  // file -> { mtimeMs, size, bytes }
+// Null when gzip would not pay: a group of pictures is tried on its first megabyte only, so the
+// server does not stall compressing tens of megabytes for nothing.
 function gzipped(file, stat) {
   const kept = compressed.get(file);
   if (kept && kept.mtimeMs === stat.mtimeMs && kept.size === stat.size) return kept.bytes;
-  const bytes = zlib.gzipSync(fs.readFileSync(file), { level: 6 });
+  const raw = fs.readFileSync(file);
+  const sample = raw.subarray(0, 1 << 20);
+  const pays = zlib.gzipSync(sample, { level: 1 }).length < 0.9 * sample.length;
+  const bytes = pays ? zlib.gzipSync(raw, { level: 6 }) : null;
   compressed.set(file, { mtimeMs: stat.mtimeMs, size: stat.size, bytes });
   return bytes;
 }
@@ -72,8 +77,9 @@ const server = http.createServer((request, response) => {
       return;
     }
     headers['Content-Type'] = types[path.extname(file)] || 'application/octet-stream';
-    if (compressible.has(path.extname(file)) && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
-      const bytes = gzipped(file, stat);
+    const bytes = compressible.has(path.extname(file)) &&
+      /\bgzip\b/.test(request.headers['accept-encoding'] || '') ? gzipped(file, stat) : null;
+    if (bytes) {
       headers['Content-Encoding'] = 'gzip';
       headers['Content-Length'] = bytes.length;
       headers.Vary = 'Accept-Encoding';
