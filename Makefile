@@ -63,6 +63,7 @@ run-web: web
 # The journeys in headless chromium with real touches, then the engine's and the records' unit
 # tests as WebAssembly under Node.
 test-web: web test-web-unit
+	/usr/bin/python3 tools/web/check-font-coverage.py $(WEB_BUILD)/bin/resources
 	node tools/web/run-journeys.mjs --root $(WEB_BUILD)/bin --out $(WEB_BUILD)/journeys $(WEB_JOURNEYS)
 	node tools/web/app-tests.mjs --root $(WEB_BUILD)/bin --out $(WEB_BUILD)/app-tests
 

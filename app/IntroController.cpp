@@ -38,10 +38,31 @@ void IntroController::Start() {
     }
   }
   if (pw::Node* text = GO_LoadingText.get(); text && text->active_self()) text->SetActive(false);
+  // What the menu needs beyond the intro (the web build fetches it while the animation plays).
+  if (services() && services()->resources) services()->resources->groups().RequestScreen("02.Main");
+}
+
+void IntroController::Update() {
+  if (waiting_for_menu_ && MenuFilesHere()) LoadMenu();
+}
+
+bool IntroController::MenuFilesHere() {
+  if (!services() || !services()->resources) return true;
+  const pw::ResourceGroups::Progress p = services()->resources->groups().ScreenProgress("02.Main");
+  // A fetch that failed (no network, nothing kept) does not keep the child here: the menu opens
+  // without its music and loading pictures, which the next start fetches again.
+  return p.here || p.failed;
+}
+
+void IntroController::LoadMenu() {
+  waiting_for_menu_ = false;
+  if (services() && services()->screens) {
+    load_ = services()->screens->LoadInBackground("02.Main", /*allow_activation=*/true);
+  }
 }
 
 void IntroController::CallbackShowLoading() {
-  if (load_) return;  // the hand-over starts once
+  if (load_ || waiting_for_menu_) return;  // the hand-over starts once
   if (pw::Node* text = GO_LoadingText.get()) {
     Singleton* s = Singleton::Get();
     if (s && s->services_of_app().texts) {
@@ -49,9 +70,8 @@ void IntroController::CallbackShowLoading() {
     }
     text->SetActive(true);
   }
-  if (services() && services()->screens) {
-    load_ = services()->screens->LoadInBackground("02.Main", /*allow_activation=*/true);
-  }
+  waiting_for_menu_ = true;
+  if (MenuFilesHere()) LoadMenu();
 }
 
 pw::Status IntroAnimation::Configure(pw::FieldReader& reader) {

@@ -1,7 +1,9 @@
 #pragma once
 // The opening screen: starts the music, plays the opening animation and, when the animation
 // calls CallbackShowLoading, shows the loading caption and loads the main menu in the background;
-// the menu replaces the intro as soon as it is ready (no progress bar here).
+// the menu replaces the intro as soon as it is ready (no progress bar here). The menu's own files
+// that the intro does not show (its music, the loading screen's pictures) may still be arriving
+// then, in the web build: the menu loads once they are here.
 
 #include <memory>
 
@@ -27,10 +29,15 @@ class IntroController : public pw::Behaviour {
 
  protected:
   void Start() override;
+  void Update() override;
 
  private:
+  bool MenuFilesHere();
+  void LoadMenu();
+
   pw::NodeRef GO_LoadingText, Img_Title;
   std::shared_ptr<pw::ScreenLoad> load_;
+  bool waiting_for_menu_ = false;
 };
 
 // The opening animation: the icon pops in, the title rises and settles, the sparkles twinkle;

@@ -71,13 +71,47 @@ void LoadingController::Start() {
   if (icons_[target.icon]) icons_[target.icon]->SetActive(true);
   bar_ = 0;
   t_ = 0;
+  download_share_ = 0;
   ShowBar();
+  if (!services()) return;
+  if (pw::Resources* resources = services()->resources) {
+    pw::ResourceGroups& groups = resources->groups();
+    groups.RequestScreen(target_);
+    // The first half of the bar is the download of the screen's art, when there is one.
+    if (!groups.ScreenProgress(target_).here) download_share_ = kDownloadShare;
+  }
+  if (download_share_ == 0) StartLoad();
+}
+
+void LoadingController::StartLoad() {
   if (services() && services()->screens) {
     load_ = services()->screens->LoadInBackground(target_, /*allow_activation=*/false);
   }
 }
 
+bool LoadingController::Downloading() {
+  if (download_share_ == 0 || load_ || !services() || !services()->resources) return false;
+  const pw::ResourceGroups::Progress p = services()->resources->groups().ScreenProgress(target_);
+  if (p.failed && target_ != "02.Main") {
+    // No network and nothing kept: back to the menu, whose files are always here; the next
+    // visit asks again.
+    fell_back_ = true;
+    target_ = "02.Main";
+    download_share_ = 0;
+    bar_ = 0;
+    t_ = 0;
+    StartLoad();
+    return true;
+  }
+  const double dt = services()->time ? services()->time->unscaled_delta() : 0;
+  bar_ = StepBar(bar_, download_share_ * p.fraction(), t_, dt);
+  ShowBar();
+  if (p.here) StartLoad();
+  return true;
+}
+
 void LoadingController::Update() {
+  if (Downloading()) return;
   if (!load_ || load_->done()) {
     if (load_ && load_->failed() && !fell_back_ && target_ != "02.Main") {
       // A target that cannot be built must not leave the user on this screen for good.
@@ -90,7 +124,7 @@ void LoadingController::Update() {
     return;
   }
   const double dt = services()->time ? services()->time->unscaled_delta() : 0;
-  bar_ = StepBar(bar_, load_->progress(), t_, dt);
+  bar_ = StepBar(bar_, download_share_ + (1 - download_share_) * load_->progress(), t_, dt);
   ShowBar();
   if (bar_ == 1.f && load_->progress() >= 0.9f) load_->allow_activation = true;
 }

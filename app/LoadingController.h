@@ -1,7 +1,9 @@
 #pragma once
 // The loading screen between the menu and the work screens: stops the music, shows the target's
 // background and icon, loads the target in the background and lets it in only once the progress
-// bar, which trails the real progress and catches up within a second, has reached its end.
+// bar, which trails the real progress and catches up within a second, has reached its end. When
+// the target's art is not here yet (the web build fetches it on first use), the bar's first half
+// is that download's bytes and the screen loads after it.
 
 #include <array>
 #include <memory>
@@ -44,6 +46,11 @@ class LoadingController : public pw::Behaviour {
 
  private:
   void ShowBar();
+  void StartLoad();
+  // While the target's art downloads: steps the bar by its bytes; false once it is here.
+  bool Downloading();
+
+  static constexpr float kDownloadShare = 0.5f;
 
   pw::NodeRef Img_Background, Sli_Loading;
   std::array<pw::NodeRef, 4> icons_;  // GO_BM_Icon, GO_BS_Icon, GO_BA_Icon, GO_BT_Icon
@@ -51,6 +58,7 @@ class LoadingController : public pw::Behaviour {
   std::string target_;
   float bar_ = 0;
   double t_ = 0;
+  float download_share_ = 0;
   bool fell_back_ = false;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/core/Services.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
+#include "platform/resources/Resources.h"
 #include "platform/screen/FieldReader.h"
 #include "platform/screen/ScreenManager.h"
 #include "platform/storage/Keeping.h"
@@ -66,6 +67,13 @@ void MenuController::Start() {
     app.device->SetMultiTouch(false);
   }
   if (!s->IsPlayMusic()) s->PlayMusic();
+  if (services() && services()->resources) {
+    // While the child is on the menu, the web build fetches the work screens' art ahead, the
+    // fonts of the language shown first.
+    pw::ResourceGroups& groups = services()->resources->groups();
+    if (app.texts) groups.RequestLanguage(app.texts->Code(s->GetLanguage()));
+    groups.FetchAllInBackground();
+  }
   if (pw::Node* window = GO_WindowReview.get()) window->SetActive(false);
 
   if (pw::Node* titles = GO_Title.get()) {

@@ -4,12 +4,14 @@
 #include <type_traits>
 
 #include "app/AudioSourceComponent.h"
+#include "app/Localization.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Node.h"
 #include "platform/core/Services.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/resources/Resources.h"
 #include "platform/screen/ScreenManager.h"
 
 namespace pennywhim {
@@ -114,6 +116,9 @@ bool Singleton::IsPlayMusic() const { return AS_Music && AS_Music->source().IsPl
 void Singleton::SetLanguage(int value) {
   iLanguage = value;
   if (app_.engine) app_.engine->SetTextLanguage(value);
+  // The web build fetches the fonts of a language that needs big ones (CJK) when it is chosen.
+  if (app_.engine && app_.texts)
+    app_.engine->resources().groups().RequestLanguage(app_.texts->Code(value));
   if (app_.preferences) app_.preferences->SetInt(prefs::kLanguage, value);
 }
 

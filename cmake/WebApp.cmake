@@ -4,8 +4,8 @@ if(PW_WEB_NODE_TESTS)
 endif()
 
 # The web build's app: pennywhim.js + .wasm + .worker.js beside our own page, the cooked resource
-# root packaged into pennywhim.data (fetched by the page with its progress shown), and the data
-# directory in IndexedDB (platform/web/pre.js).
+# root packed into groups (groups/*.data, fetched by the page as the screens need them, with their
+# progress shown), and the data directory in IndexedDB (platform/web/pre.js).
 set(web_dir ${CMAKE_SOURCE_DIR}/platform/web)
 set(PW_THAI_DICTIONARY /usr/share/libthai/thbrk.tri CACHE FILEPATH "libthai's word dictionary")
 if(NOT EXISTS ${PW_THAI_DICTIONARY})
@@ -26,14 +26,27 @@ target_link_options(pennywhim PRIVATE
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
   # SDL2's audio code calls these without asking for them (a list in a file: no shell sees "$").
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web_dir}/library-funcs.json
-  --pre-js ${web_dir}/pre.js
-  "SHELL:--preload-file ${PW_RESOURCE_DIR}@/resources"
-  # Thai's word dictionary, as Debian builds it for the desktop (libthai-data): the same words on
-  # both, and no dictionary build (which needs libdatrie's native trietool) for the web.
-  "SHELL:--preload-file ${PW_THAI_DICTIONARY}@/resources/libthai/thbrk.tri")
-set_property(TARGET pennywhim APPEND PROPERTY LINK_DEPENDS ${web_dir}/pre.js ${PW_THAI_DICTIONARY})
+  --pre-js ${web_dir}/pre.js)
+set_property(TARGET pennywhim APPEND PROPERTY LINK_DEPENDS ${web_dir}/pre.js)
+
+find_program(PW_NODE node REQUIRED)
+# The resource groups, from the cook's manifests of which family made which file (run after every
+# cook; files are rewritten only when their bytes change). Thai's word dictionary, as Debian
+# builds it for the desktop (libthai-data), goes in the shell: the same words on both, and no
+# dictionary build (which needs libdatrie's native trietool) for the web.
+# A tree that does not cook packs another tree's resources, whose manifests lie beside them.
 if(PW_COOK_ASSETS)
-  add_dependencies(pennywhim cook_assets)
+  set(cook_manifests ${CMAKE_BINARY_DIR}/cook)
+else()
+  get_filename_component(cook_manifests ${PW_RESOURCE_DIR}/../../cook ABSOLUTE)
+endif()
+add_custom_target(web_groups ALL
+  COMMAND ${PW_NODE} ${web_dir}/groups/pack-groups.mjs ${PW_RESOURCE_DIR} ${cook_manifests}
+          ${CMAKE_BINARY_DIR}/bin ${PW_THAI_DICTIONARY}=/resources/libthai/thbrk.tri
+  COMMENT "Packing the web app's resource groups"
+  VERBATIM)
+if(PW_COOK_ASSETS)
+  add_dependencies(web_groups cook_assets)
 endif()
 
 # The page and its scripts, copied beside the app.

@@ -7,4 +7,4 @@ add_custom_target(web_kept ALL
   COMMAND ${PW_NODE} ${kept_dir}/make-kept.mjs ${CMAKE_BINARY_DIR}/bin ${PW_RESOURCE_DIR}
   COMMENT "Writing the web app's service worker and manifest"
   VERBATIM)
-add_dependencies(web_kept pennywhim web_page)
+add_dependencies(web_kept pennywhim web_page web_groups)

@@ -49,6 +49,7 @@ class Text : public Graphic {
     Vec2 ink;
     Vec2 full;
     bool failed = false;
+    int fonts = 0;  // the renderer's fonts generation it was drawn with
   };
   Cache& cache() const { return cache_; }
 

@@ -64,6 +64,11 @@ class TextRasterizer {
 
   // Only `language` is shown from now on: faces and caches that served others may go.
   virtual void ReleaseLanguagesOtherThan(int language) {}
+
+  // Fonts may have arrived under the resource root since the start (the web build fetches the big
+  // ones when they are first needed): the rasteriser may look for them again. True when it found
+  // some, and texts drawn before may look different now.
+  virtual bool FindArrivedFonts() { return false; }
 };
 
 }  // namespace pw

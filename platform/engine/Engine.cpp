@@ -212,6 +212,15 @@ void Engine::RunFrame() {
   time_.Advance(clock_.Tick());
   PollInput();
   main_thread_.Drain();
+  // A group of resources that arrived may hold fonts the texts were missing.
+  if (const int arrived = resources_->groups().arrived_count(); arrived != groups_arrived_) {
+    groups_arrived_ = arrived;
+    if (text_ && text_->FindArrivedFonts()) {
+      // Texts drawn with missing glyphs are drawn again with the new faces.
+      display_->FontsArrived();
+      redraw_ = true;
+    }
+  }
   screens_->Step();
   world_->UpdateBehaviours();
   tasks_.Step(time_.delta(), time_.unscaled_delta());

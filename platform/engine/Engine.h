@@ -141,6 +141,7 @@ class Engine {
   std::function<void()> collider_step_;  // BoxCollider trigger enter/exit, always on
   bool quit_ = false;
   bool text_input_on_ = false;
+  int groups_arrived_ = 0;
   bool redraw_ = true;
   std::uint64_t last_signature_ = 0;
   std::uint64_t frames_drawn_ = 0;

@@ -363,8 +363,10 @@ void DisplayRenderer::DrawText(const DrawItem& item, const Text& text, const Aff
   request.min_font_size = text.FloorSize() * sy;
   if (request.box_width <= 0 || request.box_height <= 0 || request.font_size < 1) return;
   Text::Cache& cache = text.cache();
-  if (!(cache.request == request) || (!cache.texture && !cache.failed)) {
+  if (!(cache.request == request) || (!cache.texture && !cache.failed) ||
+      cache.fonts != fonts_generation_) {
     cache.request = request;
+    cache.fonts = fonts_generation_;
     auto bitmap = text_->Rasterize(request);
     cache.failed = !bitmap.ok();
     if (bitmap.ok()) {

@@ -56,6 +56,8 @@ class DisplayRenderer {
   // The language of texts that do not name their own.
   void set_text_language(int language) { text_language_ = language; }
   int text_language() const { return text_language_; }
+  // Fonts arrived after the start: every text is rasterized again at its next draw.
+  void FontsArrived() { ++fonts_generation_; }
   // The view the default camera uses in the window (the hit test's mapping too).
   CameraView WindowView(const Camera* camera) const;
 
@@ -90,6 +92,7 @@ class DisplayRenderer {
   Renderer& renderer_;
   TextRasterizer* text_;
   int text_language_ = 0;
+  int fonts_generation_ = 0;
   DrawList list_;
   std::vector<HeldBack> held_;
   LetterboxFill letterbox_;

@@ -87,6 +87,8 @@ void EngineTextRasterizer::ReleaseLanguagesOtherThan(int language) {
   engine_->ReleaseLanguagesOtherThan(language);
 }
 
+bool EngineTextRasterizer::FindArrivedFonts() { return engine_->FindArrivedFonts(); }
+
 std::unique_ptr<TextRasterizer> MakeDefaultTextRasterizer(const std::string& bundled_font_dir) {
   if (auto engine = EngineTextRasterizer::Create(bundled_font_dir)) {
     return std::move(engine).value();

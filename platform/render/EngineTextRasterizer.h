@@ -24,6 +24,7 @@ class EngineTextRasterizer : public TextRasterizer {
   std::optional<std::vector<CaretStop>> Carets(const TextRequest& request) override;
   std::optional<TextFit> Fit(const TextRequest& request) override;
   void ReleaseLanguagesOtherThan(int language) override;
+  bool FindArrivedFonts() override;
 
   text::TextEngine& engine() { return *engine_; }
 

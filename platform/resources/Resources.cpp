@@ -77,7 +77,8 @@ Result<AtlasFile> ReadAtlasFile(const std::filesystem::path& root, std::string_v
 
 }  // namespace
 
-Resources::Resources(std::filesystem::path root) : root_(std::move(root)) {}
+Resources::Resources(std::filesystem::path root)
+    : root_(std::move(root)), groups_(MakeResourceGroups()) {}
 
 template <typename T>
 std::shared_ptr<const T> Resources::Cached(const std::string& key) const {

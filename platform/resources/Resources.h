@@ -18,6 +18,7 @@
 #include "platform/core/Sprite.h"
 #include "platform/image/BitmapCut.h"
 #include "platform/resources/Animation.h"
+#include "platform/resources/ResourceGroups.h"
 #include "platform/resources/SpriteAtlas.h"
 #include "platform/resources/Table.h"
 #include "platform/resources/Template.h"
@@ -37,6 +38,10 @@ class Resources {
   explicit Resources(std::filesystem::path root);
 
   const std::filesystem::path& root() const { return root_; }
+  // When the files under the root arrive (all at once on the desktop, by groups on the web).
+  ResourceGroups& groups() { return *groups_; }
+  // Tests stand in for the web build's fetching.
+  void set_groups(std::unique_ptr<ResourceGroups> groups) { groups_ = std::move(groups); }
 
   // True when a resource of any kind has this path (a sprite reference "A#N" checks the atlas
   // entry). Absent is an ordinary answer, not an error.
@@ -114,6 +119,7 @@ class Resources {
   Result<std::shared_ptr<Texture>> PictureTexture(const std::filesystem::path& file);
 
   std::filesystem::path root_;
+  std::unique_ptr<ResourceGroups> groups_;
   std::map<std::string, std::shared_ptr<const void>, std::less<>> cache_;
   std::map<std::filesystem::path, Result<Bitmap>> predecoded_;
   std::map<std::pair<std::filesystem::path, std::array<int, 4>>, Bitmap> predecoded_parts_;

@@ -168,6 +168,21 @@ FontLibrary::FontLibrary(Options options) : options_(std::move(options)) {
 
 FontLibrary::~FontLibrary() { CloseOpenFonts(); }
 
+bool FontLibrary::FindArrivedFonts() {
+  bool found = false;
+  for (int r = 0; r < static_cast<int>(FontRole::kCount); ++r) {
+    if (roles_[r] >= 0) continue;
+    roles_[r] = FindBundled(static_cast<FontRole>(r));
+    found = found || roles_[r] >= 0;
+  }
+  if (found) {
+    // A character no face had may have one now.
+    fallback_.clear();
+    BuildChains();
+  }
+  return found;
+}
+
 void FontLibrary::CloseOpenFonts() {
   for (auto& [key, open] : open_) TTF_CloseFont(open.font);
   open_.clear();

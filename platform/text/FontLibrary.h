@@ -101,6 +101,10 @@ class FontLibrary {
   // Closes every open size of every face and forgets measured widths; faces reopen on their next
   // use. What a language no longer shown held (CJK faces at many sizes) goes back to the system.
   void CloseOpenFonts();
+  // Looks again in the bundled folder for the roles that had no face (a font that arrived after
+  // the start, as the web build's big fonts do) and rebuilds the chains; the faces found before
+  // keep their ids. True when a role has a face now that had none.
+  bool FindArrivedFonts();
   size_t open_font_count() const { return open_.size(); }
 
   static constexpr size_t kOpenFontLimit = 64;

@@ -27,6 +27,12 @@ TextEngine::~TextEngine() {
   TTF_Quit();
 }
 
+bool TextEngine::FindArrivedFonts() {
+  if (!fonts_->FindArrivedFonts()) return false;
+  cache_.Clear();
+  return true;
+}
+
 void TextEngine::ReleaseLanguagesOtherThan(int language) {
   (void)language;  // every face reopens on demand, so all can go
   cache_.Clear();

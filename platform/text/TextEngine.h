@@ -48,6 +48,10 @@ class TextEngine {
   // Only `language` is shown from now on: drops the rendered texts and closes the open faces
   // (they reopen as the new language's texts need them), and hands freed memory back.
   void ReleaseLanguagesOtherThan(int language);
+  // Picks up fonts that arrived after the start (FontLibrary::FindArrivedFonts); texts drawn
+  // before are drawn again with them.
+  // True when some were found.
+  bool FindArrivedFonts();
 
  private:
   explicit TextEngine(const Options& options);

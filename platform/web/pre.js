@@ -11,8 +11,20 @@ Module.preRun.push(function () {
   FS.mkdir('/gallery');
   ENV.PENNYWHIM_DATA_DIR = '/data';
   ENV.PENNYWHIM_GALLERY_DIR = '/gallery';
-  // Where the preloaded resources hold libthai's dictionary (cmake/WebApp.cmake).
+  // Where the shell's resources hold libthai's dictionary (cmake/WebApp.cmake).
   ENV.LIBTHAI_DICTDIR = '/resources/libthai';
+  // The resources come in groups (page/pennywhim-groups.js): the shell's before main, the rest
+  // into the same folder as they arrive.
+  const groups = window.pwGroups;
+  groups.attach(function (path, bytes) {
+    FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+    FS.writeFile(path, bytes, { canOwn: true });
+  });
+  addRunDependency('pw-shell');
+  groups.beforeStart().then(function (missing) {
+    if (!missing.length) removeRunDependency('pw-shell');
+    else abort('the app\'s resources did not arrive: ' + missing.join(', '));
+  });
   addRunDependency('pw-data');
   FS.syncfs(true, function (error) {
     if (error) console.error('pennywhim: the saved works could not be read: ' + error);

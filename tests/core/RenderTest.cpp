@@ -312,6 +312,32 @@ TEST_F(RenderTest, ATextureThatCanRemakeItsPixelsKeepsOnlyTheRenderersCopy) {
   EXPECT_EQ(At(100, 0), kRed);
 }
 
+// Counts its rasterizations (the basic rasteriser's pixels).
+class CountingText final : public BasicTextRasterizer {
+ public:
+  Result<Bitmap> Rasterize(const TextRequest& request) override {
+    ++calls;
+    return BasicTextRasterizer::Rasterize(request);
+  }
+  int calls = 0;
+};
+
+TEST_F(RenderTest, ATextIsRasterizedOnceAndAgainAfterFontsArrive) {
+  CountingText text;
+  display_->set_text_rasterizer(&text);
+  Node* n = root_->CreateChild("Label");
+  n->set_size({400, 120});
+  n->AddComponent<Text>("Hi!").font_size = 60;
+  display_->RenderFrame(world_);
+  display_->RenderFrame(world_);
+  EXPECT_EQ(text.calls, 1) << "the same text is drawn from its cache";
+  // Drawn before with glyphs missing, it is drawn again with the faces that arrived.
+  display_->FontsArrived();
+  display_->RenderFrame(world_);
+  display_->RenderFrame(world_);
+  EXPECT_EQ(text.calls, 2);
+}
+
 TEST_F(RenderTest, ATextKeepsOnlyItsInkAndDrawsItWhereTheWholeBoxWould) {
   BasicTextRasterizer text;
   display_->set_text_rasterizer(&text);

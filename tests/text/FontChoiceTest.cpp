@@ -118,6 +118,26 @@ TEST_F(BundledFonts, BundledFontTakesPrecedence) {
   EXPECT_FALSE(library.Face(library.RoleFace(FontRole::kThai)).bundled);
 }
 
+TEST_F(BundledFonts, AFontThatArrivesLaterJoinsTheChainsAndKeepsTheOthersIds) {
+  Bundle(FontRole::kDisplay, "Andika-Regular.ttf");
+  FontLibrary library({dir_.string(), false});
+  ASSERT_EQ(library.RoleFace(FontRole::kThai), -1);
+  const int display = library.RoleFace(FontRole::kDisplay);
+  EXPECT_FALSE(library.FindArrivedFonts()) << "nothing new yet";
+  LayoutEngine layouts(library);
+  EXPECT_GT(layouts.Layout("Hi สวัสดี", Style(10), {}).missing_glyphs(), 0);
+
+  Bundle(FontRole::kThai, "NotoSansThai-Regular.ttf");
+  EXPECT_TRUE(library.FindArrivedFonts());
+  const int thai = library.RoleFace(FontRole::kThai);
+  ASSERT_GE(thai, 0);
+  EXPECT_TRUE(library.Face(thai).bundled);
+  EXPECT_EQ(library.RoleFace(FontRole::kDisplay), display);
+  EXPECT_EQ(library.Chain(10).front(), thai) << "Thai text tries its own face first";
+  EXPECT_EQ(layouts.Layout("Hi สวัสดี", Style(10), {}).missing_glyphs(), 0);
+  EXPECT_FALSE(library.FindArrivedFonts()) << "found once";
+}
+
 TEST_F(BundledFonts, BrokenOrMissingFontsFallBackSilently) {
   std::ofstream(dir_ / "NotoSansThai-Regular.ttf") << "not a font at all";
   {

@@ -24,6 +24,10 @@
 //               downloaded, and the notice says which
 //   bad-backups a table of files that are not our zip, damaged or huge, picked one after the
 //               other: the restore's message each time, the stored files as they were
+//   screen-first  on a cold cache, the first work screen's art arrives behind the loading screen's
+//               bar, which shows its bytes, and the screens open with their pictures
+//   offline-screen  the groups fetched in the background after a first visit open a work screen
+//               with the server stopped
 //   node tools/web/app-tests.mjs [--root build-web/bin] [--desktop build/bin] [--out DIR] [NAME ...]
 // Prints "NAME: passed" or what failed; exits 1 when any failed.
 import { spawn, execFileSync } from 'node:child_process';
@@ -179,6 +183,20 @@ const storedFiles = (page) => page.evaluate(() => new Promise((resolve, reject) 
     keys.onerror = () => reject(keys.error);
   };
 }));
+
+// The journey's shots, out of the page's memory file system, into `dir`.
+async function saveShots(page, dir) {
+  fs.mkdirSync(dir, { recursive: true });
+  const files = await page.evaluate(() => {
+    const taken = {};
+    for (const entry of Module.FS.readdir('/journey/out')) {
+      if (entry.endsWith('.png')) taken[entry] = Array.from(Module.FS.readFile('/journey/out/' + entry));
+    }
+    return taken;
+  });
+  for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), Buffer.from(bytes));
+  return Object.keys(files);
+}
 
 function expect(condition, why) {
   if (!condition) throw new Error(why);
@@ -1103,6 +1121,72 @@ const tests = {
     }
   },
 };
+
+Object.assign(tests, {
+  async 'screen-first'() {
+    const { server, address } = await startServer();
+    const context = await newContext();
+    try {
+      const page = await context.newPage();
+      // No worker: its own download of every group would share the network with the screen's.
+      await page.addInitScript(() => { window.pwNoServiceWorker = true; });
+      const cdp = await touchable(page, context);
+      await cdp.send('Network.enable');
+      // Slow enough to catch the bar halfway (the scene's art is tens of megabytes).
+      await cdp.send('Network.emulateNetworkConditions', {
+        offline: false, latency: 0, downloadThroughput: 100e6 / 8, uploadThroughput: 100e6 / 8,
+      });
+      await page.goto(`${address}?play=open_scene_first.pwscript`);
+      // The menu asks for nothing of the scene's before the child opens it, then the loading
+      // screen's bar follows its bytes.
+      let seen = null;
+      const halfway = Date.now() + timeout;
+      while (Date.now() < halfway) {
+        const now = await page.evaluate(() => window.pwGroups && window.pwGroups.progress('screen', '04.Scene'));
+        if (now && !now.here && now.total && now.loaded > 0.3 * now.total && now.loaded < 0.7 * now.total) {
+          seen = now;
+          break;
+        }
+        if (now && now.here) break;
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+      expect(seen, 'the scene\'s art was never caught halfway: it did not come after the menu');
+      await page.screenshot({ path: path.join(out, 'screen-first-loading.png') });
+      await outcome(page, 'the scene opened first');
+      const groups = await page.evaluate(() => ['avatar', 'scene', 'tutorial'].map((n) => window.pwGroups.status(n)));
+      expect(groups.every((s) => s === 'here'), `the screens' groups are not all here: ${groups.join(', ')}`);
+      const shots = await saveShots(page, path.join(out, 'screen-first'));
+      return `bar caught at ${(100 * seen.loaded / seen.total).toFixed(0)}% of ${(seen.total / 1e6).toFixed(1)} MB; shots ${shots.join(', ')}`;
+    } finally {
+      await context.close();
+      await stopServer(server);
+    }
+  },
+
+  async 'offline-screen'() {
+    const { server, address } = await startServer();
+    const context = await newContext();
+    try {
+      const page = await context.newPage();
+      await touchable(page, context);
+      await page.goto(`${address}?play=first_menu_frame.pwscript`);
+      await outcome(page, 'the first load');
+      const first = await kept(page);
+      expect(first.state === 'activated' && !first.missing.length,
+             `the groups are not kept: worker ${first.state}, missing ${first.missing.join(', ')}`);
+      // The journey itself is no file of the app: fetched once under the worker, which keeps it.
+      await page.evaluate(() => fetch('journeys/open_scene_first.pwscript').then((r) => r.text()));
+      await stopServer(server);
+      await page.goto(`${address}?play=open_scene_first.pwscript`);
+      await outcome(page, 'the scene opened offline');
+      const shots = await saveShots(page, path.join(out, 'offline-screen'));
+      return `scene and avatar maker opened offline; shots ${shots.join(', ')}`;
+    } finally {
+      await context.close();
+      await stopServer(server);
+    }
+  },
+});
 
 const names = args.length ? args : Object.keys(tests);
 fs.mkdirSync(out, { recursive: true });

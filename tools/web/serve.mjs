@@ -7,6 +7,7 @@
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -22,6 +23,24 @@ const types = {
   '.wasm': 'application/wasm', '.data': 'application/octet-stream',
   '.png': 'image/png', '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.pwscript': 'text/plain; charset=utf-8',
 };
+
+// The app's code and tables shrink to about a third with gzip, as any web server would send them
+// (the resource groups too: their pictures are compressed already, their tables, texts and fonts
+// are not). Each file is compressed once per change.
+const compressible = new Set(['.wasm', '.js', '.json', '.html', '.webmanifest', '.data']);
+const compressed = new Map();  // file -> { mtimeMs, size, bytes }
+// Null when gzip would not pay: a group of pictures is tried on its first megabyte only, so the
+// server does not stall compressing tens of megabytes for nothing.
+function gzipped(file, stat) {
+  const kept = compressed.get(file);
+  if (kept && kept.mtimeMs === stat.mtimeMs && kept.size === stat.size) return kept.bytes;
+  const raw = fs.readFileSync(file);
+  const sample = raw.subarray(0, 1 << 20);
+  const pays = zlib.gzipSync(sample, { level: 1 }).length < 0.9 * sample.length;
+  const bytes = pays ? zlib.gzipSync(raw, { level: 6 }) : null;
+  compressed.set(file, { mtimeMs: stat.mtimeMs, size: stat.size, bytes });
+  return bytes;
+}
 
 // A request's path inside `base`, or null when it would leave it.
 function inside(base, relative) {
@@ -58,6 +77,16 @@ const server = http.createServer((request, response) => {
       return;
     }
     headers['Content-Type'] = types[path.extname(file)] || 'application/octet-stream';
+    const bytes = compressible.has(path.extname(file)) &&
+      /\bgzip\b/.test(request.headers['accept-encoding'] || '') ? gzipped(file, stat) : null;
+    if (bytes) {
+      headers['Content-Encoding'] = 'gzip';
+      headers['Content-Length'] = bytes.length;
+      headers.Vary = 'Accept-Encoding';
+      response.writeHead(200, headers);
+      response.end(request.method === 'HEAD' ? undefined : bytes);
+      return;
+    }
     headers['Content-Length'] = stat.size;
     response.writeHead(200, headers);
     if (request.method === 'HEAD') response.end();

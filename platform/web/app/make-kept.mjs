@@ -28,8 +28,12 @@ for (const [size, source] of Object.entries(icons)) {
 fs.copyFileSync(path.join(here, 'manifest.webmanifest'), path.join(bin, 'manifest.webmanifest'));
 
 // Everything the app opens with; the test tools beside it (gifenc, records) are not the app.
-const files = ['index.html', 'pennywhim-page.js', 'pennywhim-keep.js', 'pennywhim.js', 'pennywhim.wasm',
-  'pennywhim.worker.js', 'pennywhim.data', 'manifest.webmanifest',
+// The resources are every group the build packed (platform/web/groups/pack-groups.mjs): a new
+// worker keeps them all, so that any screen opens offline.
+const groups = JSON.parse(fs.readFileSync(path.join(bin, 'groups/groups.json'), 'utf8'));
+const files = ['index.html', 'pennywhim-page.js', 'pennywhim-keep.js', 'pennywhim-groups.js', 'pennywhim.js',
+  'pennywhim.wasm', 'pennywhim.worker.js', 'manifest.webmanifest', 'groups/groups.json',
+  ...Object.keys(groups.groups).map((name) => `groups/${name}.data`),
   ...Object.keys(icons).map((size) => `icons/pennywhim-${size}.png`)];
 const worker = fs.readFileSync(path.join(here, 'service-worker.js'));
 const digest = crypto.createHash('sha256');

@@ -81,8 +81,15 @@
 
   window.pwKeep = {
     beforeStart: holdTheApp,
+    language: pageLanguage,
     started: keepOffline,
     // Resolves when this version of the app is kept whole for the next, offline start.
     kept: () => navigator.serviceWorker.ready.then((r) => r.active && r.active.state),
+    // Resolves once a service worker serves this page's requests (at once when there is none).
+    controlling: () => {
+      if (!('serviceWorker' in navigator) || window.pwNoServiceWorker) return Promise.resolve();
+      if (navigator.serviceWorker.controller) return Promise.resolve();
+      return new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
+    },
   };
 })();

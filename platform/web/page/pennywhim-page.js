@@ -17,11 +17,7 @@
     canvas,
     print: (text) => { log.push(text); console.log(text); },
     printErr: (text) => { log.push(text); console.error(text); },
-    // emscripten reports the preloaded package's download as "... (loaded/total)".
-    setStatus: (text) => {
-      const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
-      if (m) bar.style.width = (100 * Number(m[1]) / Number(m[2])).toFixed(1) + '%';
-    },
+    setStatus: () => {},
     onRuntimeInitialized: () => {
       window.pwTimes.runtime = performance.now();
       document.getElementById('loading').remove();
@@ -35,6 +31,11 @@
     },
   };
   window.Module = Module;
+  // The shell's download, as it comes (pennywhim-groups.js); later groups show in the app's own
+  // loading screen.
+  window.pwGroups.onProgress = (name, loaded, total) => {
+    if (name === 'shell' && total) bar.style.width = (100 * loaded / total).toFixed(1) + '%';
+  };
 
   // The Back button (or gesture) of the browser is the app's back key; the page stays.
   history.pushState({ pennywhim: true }, '');
