@@ -1087,10 +1087,12 @@ const tests = {
       } finally {
         await plain.close();
       }
-      // A share sheet faked at the navigator, as a phone's browser has it: it takes files.
-      const sharing = await newContext({ acceptDownloads: true });
-      try {
-        await sharing.addInitScript(() => {
+      // A share sheet faked at the navigator, as a phone's browser has it: it takes files. Each
+      // visit has a profile of its own: a visit left on the stage with a thing placed keeps it as
+      // work to recover, and the next visit would rightly ask about it first.
+      const sharingContext = async () => {
+        const context = await newContext({ acceptDownloads: true });
+        await context.addInitScript(() => {
           window.pwShared = [];
           navigator.canShare = (data) => !!(data && data.files && data.files.length);
           navigator.share = (data) => {
@@ -1098,24 +1100,32 @@ const tests = {
             return Promise.resolve();
           };
         });
-        const page = await sharing.newPage();
-        await touchable(page, sharing);
-        const before = downloads.length;
-        page.on('download', (d) => downloads.push(d.suggestedFilename()));
-        await page.goto(`${address}?play=share_sheet.pwscript&PENNYWHIM_GATE_DRAWS=0`);
-        await outcome(page, 'sharing with a share sheet');
-        const shared = await page.evaluate(() => window.pwShared);
-        expect(shared.length === 1 && / image\/png$/.test(shared[0][0]), 'the share sheet got ' + JSON.stringify(shared));
-        expect(downloads.length === before, 'the shared picture was downloaded as well');
-        await keepShot(page, 'sheet-notice', 'keep');
-        // The same in German, for a look at the notice in another language.
-        await page.goto(`${address}?play=share_sheet_look.pwscript&PENNYWHIM_GATE_DRAWS=0&language=6`);
-        await outcome(page, 'sharing with a share sheet, in German');
-        await keepShot(page, 'sheet-notice', 'keep-de');
-        return `downloads ${downloads.join(', ')}; the share sheet got ${shared[0][0]}`;
-      } finally {
-        await sharing.close();
+        return context;
+      };
+      let shared = null;
+      for (const [script, language, what, shot] of [
+        ['share_sheet.pwscript', null, 'sharing with a share sheet', 'keep'],
+        ['share_sheet_look.pwscript', 6, 'sharing with a share sheet, in German', 'keep-de'],
+      ]) {
+        const sharing = await sharingContext();
+        try {
+          const page = await sharing.newPage();
+          await touchable(page, sharing);
+          const before = downloads.length;
+          page.on('download', (d) => downloads.push(d.suggestedFilename()));
+          const query = language === null ? '' : `&language=${language}`;
+          await page.goto(`${address}?play=${script}&PENNYWHIM_GATE_DRAWS=0${query}`);
+          await outcome(page, what);
+          const sheet = await page.evaluate(() => window.pwShared);
+          expect(sheet.length === 1 && / image\/png$/.test(sheet[0][0]), `${what}: the share sheet got ` + JSON.stringify(sheet));
+          expect(downloads.length === before, `${what}: the shared picture was downloaded as well`);
+          await keepShot(page, 'sheet-notice', shot);
+          shared = shared || sheet;
+        } finally {
+          await sharing.close();
+        }
       }
+      return `downloads ${downloads.join(', ')}; the share sheet got ${shared[0][0]}`;
     } finally {
       await stopServer(server);
     }
