@@ -5,6 +5,7 @@
 // from the page (Module.pwJourney and Module.arguments, set by page/pennywhim-page.js).
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
+  pwForgetReplacedFiles();
   pwWatchWriteBacks();
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
@@ -80,6 +81,26 @@ function pwDataHoldsWorks() {
   return ['Avatar', 'Scene', 'Movie'].some(function (store) {
     return pwEntries('/data/' + store).length > 0;
   });
+}
+
+// Storage writes a file whole beside it and renames it over the old one. This emscripten's memory
+// file system keeps the file so replaced in its table of names: once the new file is deleted, the
+// name finds the old one again, though no listing shows it (so the next write-back takes it out
+// of IndexedDB while the running app still reads it). A recovery record written twice and then
+// removed by a normal leave came back that way at the next start in the same page and asked to be
+// continued. The replaced file leaves the table with the rename, as on any other file system.
+function pwForgetReplacedFiles() {
+  const rename = FS.rename;
+  FS.rename = function (from, to) {
+    let replaced = null;
+    try {
+      replaced = FS.lookupPath(to).node;
+    } catch (e) {
+      // Nothing there yet: nothing is replaced.
+    }
+    rename(from, to);
+    if (replaced && FS.lookupPath(to).node !== replaced) FS.hashRemoveNode(replaced);
+  };
 }
 
 // One write-back at a time; each caller waits for one that starts after its change.

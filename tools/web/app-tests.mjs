@@ -10,6 +10,8 @@
 //               stays as it was
 //   interrupted the page closed, or reloaded, while a save is on its way into IndexedDB: the next
 //               load reads the record saved before and asks whether to continue the work
+//   replaced    a file written over (beside it, then renamed over it, as the app's storage writes)
+//               and then deleted is gone by its name, not only from its folder's listing
 //   touch       one finger drags; a second one put down meanwhile is ignored
 //   back        Escape and the browser's Back are the back key, and the page stays
 //   restore     a backup the desktop build made, picked in the browser, restores its works and
@@ -761,6 +763,57 @@ const tests = {
       return `the first finger moved the sticker ${dragged.x.toFixed(0)}, ${dragged.y.toFixed(0)} px; ` +
              `the second one, down on the pet and moved ${(drag.second.x - drag.secondStart.x).toFixed(0)}, ` +
              `${(drag.second.y - drag.secondStart.y).toFixed(0)} pt, was ignored`;
+    } finally {
+      await context.close();
+      await stopServer(server);
+    }
+  },
+
+  async replaced() {
+    const { server, address } = await startServer();
+    const context = await newContext();
+    try {
+      const page = await context.newPage();
+      await touchable(page, context);
+      await page.goto(`${address}?play=first_menu_frame.pwscript`);
+      await outcome(page, 'the first load');
+      // As Storage writes a record twice and a normal leave removes it: the second write renames
+      // over the first. What the data directory then answers for the name, in the page that wrote it.
+      const seen = await page.evaluate(() => {
+        const FS = Module.FS;
+        const folder = '/data/Replaced';
+        const name = folder + '/Record';
+        const temporary = folder + '/.pwtmp-replaced';
+        const write = (text) => {
+          FS.writeFile(temporary, text);
+          FS.rename(temporary, name);
+        };
+        const read = () => {
+          try {
+            return FS.readFile(name, { encoding: 'utf8' });
+          } catch (e) {
+            return null;
+          }
+        };
+        FS.mkdir(folder);
+        write('first');
+        write('second');
+        const written = read();
+        FS.unlink(name);
+        const seen = {
+          written,
+          found: FS.analyzePath(name).exists,
+          text: read(),
+          listed: FS.readdir(folder).filter((entry) => entry !== '.' && entry !== '..'),
+        };
+        FS.rmdir(folder);
+        return seen;
+      });
+      expect(seen.written === 'second', `the second write reads back as ${JSON.stringify(seen.written)}`);
+      expect(!seen.listed.length, `the folder still lists ${seen.listed.join(', ')}`);
+      expect(!seen.found && seen.text === null,
+             `the deleted file is still found by its name, holding ${JSON.stringify(seen.text)}`);
+      return 'a file written over and then deleted is gone by its name and from its folder';
     } finally {
       await context.close();
       await stopServer(server);
