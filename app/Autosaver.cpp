@@ -185,7 +185,9 @@ void Autosaver::FlushAll(std::chrono::milliseconds wait) {
     const auto here = std::this_thread::get_id();
     for (Autosaver* saver : Registry()) {
       if (saver->owner_ == here) {
-        saver->Flush();
+        // A fresh fingerprint, not the last poll's: a change made in the last moments before the
+        // app goes away is part of the work too.
+        saver->Final();
         saver->flush_taken_ = ticket;
         continue;
       }

@@ -82,13 +82,18 @@ TEST_F(AutosaverTest, AChangeIsKeptOnceItHasStayedForTheDelay) {
   EXPECT_EQ(saver.builds(), 2);
 }
 
-TEST_F(AutosaverTest, FlushKeepsTheLastSnapshotAtOnceAndNothingToKeepRemovesTheRecord) {
+TEST_F(AutosaverTest, GoingToTheBackgroundKeepsTheWorkAsItStandsAndNothingToKeepRemovesTheRecord) {
   auto made = Saver();
   Autosaver& saver = *made;
   work_ = Work("stage");
   saver.Tick(0);
   Autosaver::FlushAll();  // the app goes to the background right after the change
   EXPECT_EQ(Record(), "stage");
+  // A change between two polls, right before the app goes to the background, is kept too.
+  work_ = Work("stage and a sticker");
+  saver.Tick(0.1);
+  Autosaver::FlushAll();
+  EXPECT_EQ(Record(), "stage and a sticker");
   work_.reset();  // the stage was cleared
   saver.Tick(1);
   saver.Flush();
