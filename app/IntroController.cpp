@@ -40,10 +40,11 @@ void IntroController::Start() {
   if (pw::Node* text = GO_LoadingText.get(); text && text->active_self()) text->SetActive(false);
   // What the menu needs beyond the intro (the web build fetches it while the animation plays).
   if (services() && services()->resources) services()->resources->groups().RequestScreen("02.Main");
+  if (MenuFilesHere()) LoadMenu();
 }
 
 void IntroController::Update() {
-  if (waiting_for_menu_ && MenuFilesHere()) LoadMenu();
+  if (!load_ && MenuFilesHere()) LoadMenu();
 }
 
 bool IntroController::MenuFilesHere() {
@@ -55,14 +56,14 @@ bool IntroController::MenuFilesHere() {
 }
 
 void IntroController::LoadMenu() {
-  waiting_for_menu_ = false;
-  if (services() && services()->screens) {
-    load_ = services()->screens->LoadInBackground("02.Main", /*allow_activation=*/true);
-  }
+  if (load_ || !services() || !services()->screens) return;
+  // Built while the animation plays; it takes the intro's place only once the animation ends.
+  load_ = services()->screens->LoadInBackground("02.Main", /*allow_activation=*/called_back_);
 }
 
 void IntroController::CallbackShowLoading() {
-  if (load_ || waiting_for_menu_) return;  // the hand-over starts once
+  if (called_back_) return;  // the hand-over starts once
+  called_back_ = true;
   if (pw::Node* text = GO_LoadingText.get()) {
     Singleton* s = Singleton::Get();
     if (s && s->services_of_app().texts) {
@@ -70,8 +71,11 @@ void IntroController::CallbackShowLoading() {
     }
     text->SetActive(true);
   }
-  waiting_for_menu_ = true;
-  if (MenuFilesHere()) LoadMenu();
+  if (load_) {
+    load_->allow_activation = true;
+  } else if (MenuFilesHere()) {
+    LoadMenu();
+  }
 }
 
 pw::Status IntroAnimation::Configure(pw::FieldReader& reader) {
@@ -86,10 +90,12 @@ pw::Status IntroAnimation::Configure(pw::FieldReader& reader) {
 
 namespace {
 
+// `pace` scales every step: 1 plays the whole animation, less plays the same moves quicker.
 pw::Task Play(pw::TweenRunner& tweens, pw::NodeRef icon, pw::NodeRef title, pw::NodeRef sparkles,
-              std::function<void()> on_end) {
-  auto scale_in = [&](pw::NodeRef n, pw::Vec3 to, float seconds, pw::Ease ease) {
-    if (n) tweens.Scale(n, to, seconds).SetEase(ease).SetUnscaledTime();
+              double pace, std::function<void()> on_end) {
+  auto paced = [pace](double seconds) { return static_cast<float>(seconds * pace); };
+  auto scale_in = [&](pw::NodeRef n, pw::Vec3 to, double seconds, pw::Ease ease) {
+    if (n) tweens.Scale(n, to, paced(seconds)).SetEase(ease).SetUnscaledTime();
   };
   pw::Vec3 icon_scale = icon ? icon->scale() : pw::Vec3{1, 1, 1};
   pw::Vec3 title_position = title ? title->LocalPosition() : pw::Vec3{};
@@ -100,19 +106,21 @@ pw::Task Play(pw::TweenRunner& tweens, pw::NodeRef icon, pw::NodeRef title, pw::
   }
   if (sparkles) sparkles->set_opacity(0);
 
-  co_await pw::RealSeconds(0.2);
-  scale_in(icon, icon_scale, 0.6f, pw::Ease::OutBack);
-  co_await pw::RealSeconds(0.5);
+  co_await pw::RealSeconds(paced(0.2));
+  scale_in(icon, icon_scale, 0.6, pw::Ease::OutBack);
+  co_await pw::RealSeconds(paced(0.5));
   if (title) {
-    tweens.Opacity(title, 1, 0.4f).SetEase(pw::Ease::OutQuad).SetUnscaledTime();
-    tweens.MoveLocal(title, title_position, 0.6f).SetEase(pw::Ease::OutBack).SetUnscaledTime();
+    tweens.Opacity(title, 1, paced(0.4)).SetEase(pw::Ease::OutQuad).SetUnscaledTime();
+    tweens.MoveLocal(title, title_position, paced(0.6))
+        .SetEase(pw::Ease::OutBack)
+        .SetUnscaledTime();
   }
-  co_await pw::RealSeconds(0.6);
-  if (sparkles) tweens.Opacity(sparkles, 1, 0.3f).SetUnscaledTime();
-  scale_in(icon, icon_scale * 1.08f, 0.25f, pw::Ease::OutQuad);
-  co_await pw::RealSeconds(0.25);
-  scale_in(icon, icon_scale, 0.25f, pw::Ease::InOutQuad);
-  co_await pw::RealSeconds(IntroAnimation::kLength - 1.55);
+  co_await pw::RealSeconds(paced(0.6));
+  if (sparkles) tweens.Opacity(sparkles, 1, paced(0.3)).SetUnscaledTime();
+  scale_in(icon, icon_scale * 1.08f, 0.25, pw::Ease::OutQuad);
+  co_await pw::RealSeconds(paced(0.25));
+  scale_in(icon, icon_scale, 0.25, pw::Ease::InOutQuad);
+  co_await pw::RealSeconds(paced(IntroAnimation::kLength - 1.55));
   if (on_end) on_end();
 }
 
@@ -123,8 +131,11 @@ void IntroAnimation::Start() {
     if (on_end_) on_end_();
     return;
   }
+  Singleton* s = Singleton::Get();
+  const bool returning = s && s->started_before();
+  const double pace = returning ? kShortLength / kLength : 1.0;
   services()->tasks->Start(*this, "IntroAnimation",
-                           Play(*services()->tweens, icon_, title_, sparkles_, on_end_));
+                           Play(*services()->tweens, icon_, title_, sparkles_, pace, on_end_));
 }
 
 }  // namespace pennywhim

@@ -60,6 +60,11 @@ void Singleton::fInit() {
     iMovieAuto = p->GetInt(prefs::kMovieAuto, 0);
     bDarkMode = p->GetBool(prefs::kDarkMode, false);
     bMicrophoneGranted = p->GetBool(prefs::kMicrophoneGranted, false);
+    started_before_ = p->GetBool(prefs::kStartedBefore, false);
+    if (!started_before_) {
+      p->SetBool(prefs::kStartedBefore, true);
+      Flush();
+    }
   } else {
     iLanguage = system_language;
   }

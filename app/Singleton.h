@@ -30,6 +30,8 @@ inline constexpr const char* kDarkMode = "DarkMode";
 // go straight to the microphone.
 inline constexpr const char* kMicrophoneGranted = "MicrophoneGranted";
 inline constexpr const char* kTovarinAds = "TovarinAds";
+// Written on the first start: later starts are a returning child's, who gets the short intro.
+inline constexpr const char* kStartedBefore = "StartedBefore";
 }  // namespace prefs
 
 class Singleton : public pw::Behaviour {
@@ -61,6 +63,8 @@ class Singleton : public pw::Behaviour {
   // pause is over, whatever the pointer says.
   int pause_count() const { return pause_count_; }
 
+  // The app had started on this device before this run (its stored marker was there).
+  bool started_before() const { return started_before_; }
   int GetMarket() const { return iMarket; }
   int GetTovarinAds() const { return TovarinAds; }
   float GetMusicVolume() const { return fMusicVolume; }
@@ -138,6 +142,7 @@ class Singleton : public pw::Behaviour {
   AppServices app_;
   pw::Ref<AudioSourceComponent> AS_Music;
   bool initialised_ = false;
+  bool started_before_ = false;
   int music_starts_ = 0;
   int pause_count_ = 0;
 

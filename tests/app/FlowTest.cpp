@@ -1,12 +1,14 @@
 // The chain of screens as a user walks it: intro, menu, loading, work screens and back.
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "app/AudioSourceComponent.h"
+#include "app/IntroController.h"
 #include "app/LoadingController.h"
 #include "app/MenuController.h"
 #include "app/ParentalGateController.h"
@@ -332,6 +334,39 @@ TEST(FlowTest, OncePlayIsAcceptedTheMenuTakesNoMoreTapsAndNoFlagOutlivesIt) {
   app->h().RunFrames(2);
   app->h().PressBack();
   EXPECT_EQ(app->quits, 1);
+}
+
+// The whole opening animation plays on the first start only; a returning child sees its short
+// form. Either way the menu is built while the animation plays, so it takes over in the frame the
+// animation calls back, with the intro's music running on.
+TEST(FlowTest, IntroPlaysWholeOnceThenShortAndTheMenuIsReadyWhenItEnds) {
+  struct Start {
+    const char* name;
+    double length;
+  };
+  std::unique_ptr<AppRun> app;
+  for (Start start : {Start{"first start", IntroAnimation::kLength},
+                      Start{"later start", IntroAnimation::kShortLength}}) {
+    SCOPED_TRACE(start.name);
+    app = app ? RestartApp(std::move(app), "01.Intro") : StartApp("01.Intro");
+    ASSERT_TRUE(app);
+    int frames = 0;
+    float menu_built = 0;  // how far the menu's load had come on the intro's last frame
+    for (; frames < 600 && app->screen() == "01.Intro"; ++frames) {
+      if (auto* intro = app->Node("")->GetComponent<IntroController>();
+          intro && intro->menu_load()) {
+        menu_built = intro->menu_load()->progress();
+      }
+      app->h().RunFrames(1);
+    }
+    ASSERT_EQ(app->screen(), "02.Main");
+    const double seconds = frames / 60.0;
+    EXPECT_GE(seconds, start.length);
+    EXPECT_LE(seconds, start.length + 0.1) << "each step of the animation ends on a frame";
+    EXPECT_GE(menu_built, 0.9f) << "the menu was built before the animation ended";
+    app->h().RunFrames(1);
+    EXPECT_EQ(app->state().music_starts(), 1) << "the intro's music runs on into the menu";
+  }
 }
 
 // The intro's title speaks the app's language too (the stored choice, else the system's).

@@ -96,7 +96,7 @@ try {
   line('cold start to the menu at 10 Mbit/s', cold.seconds.toFixed(2) + ' s', 'under 6 s', cold.seconds < 6);
   line('warm second start to the menu', warm.seconds.toFixed(2) + ' s', 'under 1.5 s', warm.seconds < 1.5);
   line('bytes before the menu (cold)', (cold.bytes / 1e6).toFixed(1) + ' MB', 'under 12 MB', cold.bytes < 12e6);
-  console.log(`  the warm start's runtime was ready at ${warmRuntime.toFixed(2)} s; the rest is the intro (its ${2.4} s animation) and the menu's load`);
+  console.log(`  the warm start's runtime was ready at ${warmRuntime.toFixed(2)} s; the rest is the intro (a returning start's short animation, 0.4 s, with the menu loading under it)`);
   console.log(`bytes over the network on the warm start: ${(warm.bytes / 1e6).toFixed(2)} MB`);
   const fonts = fontsByGroup();
   for (const [what, n] of Object.entries(cold.byKind).sort()) {
