@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <thread>
+
+#include <sys/resource.h>
 
 #include "platform/core/CanvasScaler.h"
 #include "platform/core/Text.h"
@@ -231,14 +234,42 @@ void ScriptRunner::TapAt(Vec2 at) {
   engine_->RunFrame();
 }
 
-void ScriptRunner::DragBetween(Vec2 from, Vec2 to, bool release) {
-  const int steps = std::max(1, options_.drag_steps);
+namespace {
+
+// The whole process's CPU (every thread's, the GL driver's included), in seconds.
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+}  // namespace
+
+void ScriptRunner::DragBetween(Vec2 from, Vec2 to, bool release, int frames) {
+  const int steps = std::max(1, frames > 0 ? frames : options_.drag_steps);
   Touch(PointerPhase::Down, from);
   engine_->RunFrame();
+  // The figures of a drag (tools/web/stage-figures.mjs): from the first move to the last move's
+  // frame, as the browser's runner measures the page's processes between the same touches. The
+  // browser cannot see its own CPU, so there it prints the frames alone.
+  static const bool figures = std::getenv("PENNYWHIM_DRAG_FIGURES") != nullptr;
+  const double cpu0 = figures ? ProcessCpuSeconds() : 0;
+  const auto wall0 = std::chrono::steady_clock::now();
   for (int i = 1; i <= steps; ++i) {
     const float t = static_cast<float>(i) / steps;
     Touch(PointerPhase::Move, from + (to - from) * t);
     engine_->RunFrame();
+  }
+  if (figures) {
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+#ifdef __EMSCRIPTEN__
+    std::fprintf(stderr, "pennywhim: dragged %d frames in %.3f s\n", steps, wall);
+#else
+    std::fprintf(stderr, "pennywhim: dragged %d frames in %.3f s, process CPU %.3f ms a frame\n",
+                 steps, wall, (ProcessCpuSeconds() - cpu0) * 1000 / steps);
+#endif
   }
   if (!release) return;
   Touch(PointerPhase::Up, to);
@@ -432,7 +463,7 @@ Status ScriptRunner::Drag(const ScriptStep& step) {
     const float k = per_pixel > 0 ? 1 / per_pixel : 1;
     to = *from + Vec2{std::stof(w[1]) * k, -std::stof(w[2]) * k};
   }
-  DragBetween(*from, to, !hold);
+  DragBetween(*from, to, !hold, static_cast<int>(step.number));
   if (hold) held_ = to;
   return Status::Ok();
 }
