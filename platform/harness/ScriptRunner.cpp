@@ -256,19 +256,30 @@ void ScriptRunner::DragBetween(Vec2 from, Vec2 to, bool release, int frames) {
   static const bool figures = std::getenv("PENNYWHIM_DRAG_FIGURES") != nullptr;
   const double cpu0 = figures ? ProcessCpuSeconds() : 0;
   const auto wall0 = std::chrono::steady_clock::now();
+  const StillLayerCache& still = engine_->display().still_cache();
+  const std::uint64_t draws0 = still.target_draws();
+  std::size_t rectangles = 0;
   for (int i = 1; i <= steps; ++i) {
     const float t = static_cast<float>(i) / steps;
     Touch(PointerPhase::Move, from + (to - from) * t);
     engine_->RunFrame();
+    rectangles = std::max(rectangles, still.drawn_rectangles());
   }
   if (figures) {
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    // Whether the still-layer cache served the drag: its targets drawn, rectangles redrawn.
+    const auto draws = static_cast<unsigned long long>(still.target_draws() - draws0);
 #ifdef __EMSCRIPTEN__
-    std::fprintf(stderr, "pennywhim: dragged %d frames in %.3f s\n", steps, wall);
+    std::fprintf(stderr,
+                 "pennywhim: dragged %d frames in %.3f s (%llu still-layer target draws, at most "
+                 "%zu rectangles a frame)\n",
+                 steps, wall, draws, rectangles);
 #else
-    std::fprintf(stderr, "pennywhim: dragged %d frames in %.3f s, process CPU %.3f ms a frame\n",
-                 steps, wall, (ProcessCpuSeconds() - cpu0) * 1000 / steps);
+    std::fprintf(stderr,
+                 "pennywhim: dragged %d frames in %.3f s, process CPU %.3f ms a frame (%llu "
+                 "still-layer target draws, at most %zu rectangles a frame)\n",
+                 steps, wall, (ProcessCpuSeconds() - cpu0) * 1000 / steps, draws, rectangles);
 #endif
   }
   if (!release) return;

@@ -35,6 +35,12 @@ function lastMatch(re, text, where, what) {
   if (!all.length) throw new Error(`${where}: no ${what}:\n${text.split('\n').slice(-8).join('\n')}`);
   return all[all.length - 1];
 }
+// How the still-layer cache served the measured drag, as the app prints it.
+function cacheOf(text) {
+  const all = [...text.matchAll(/dragged \d+ frames in [\d.]+ s.*\((\d+) still-layer target draws, at most (\d+) rectangles a frame\)/g)];
+  const m = all[all.length - 1];
+  return m ? `${m[1]} target draws, at most ${m[2]} rectangles a frame` : 'no cache figures';
+}
 function saved(text, where) {
   const m = lastMatch(/GIF saved in ([\d.]+) s on (\d+) threads: (\d+) frames/g, text, where, 'GIF save figures');
   return { seconds: Number(m[1]), threads: Number(m[2]), frames: Number(m[3]) };
@@ -61,12 +67,12 @@ function onDesktop(run) {
   if (result.status !== 0) throw new Error(`desktop run failed:\n${text}`);
   const drag = lastMatch(/dragged (\d+) frames in [\d.]+ s, process CPU ([\d.]+) ms a frame/g, text, 'desktop',
                          'drag figures');
-  return { dragMs: Number(drag[2]), frames: Number(drag[1]), gif: saved(text, 'desktop') };
+  return { dragMs: Number(drag[2]), frames: Number(drag[1]), cache: cacheOf(text), gif: saved(text, 'desktop') };
 }
 function inBrowser(run) {
   const out = path.join(work, `web-${run}`);
   const result = spawnSync(process.execPath, [path.join(repo, 'tools/web/run-journeys.mjs'), '--root', root,
-    '--out', out, '--seeds', seeds, '--drag-figures', '--param', 'seed=busy', '--param', 'PENNYWHIM_GIF_FIGURES=1',
+    '--out', out, '--seeds', seeds, '--drag-figures', '--param', 'seed=busy', '--param', 'PENNYWHIM_DRAG_FIGURES=1', '--param', 'PENNYWHIM_GIF_FIGURES=1',
     '--param', `PENNYWHIM_GIF_THREADS=${threads}`, journey], { encoding: 'utf8' });
   if (result.status !== 0) throw new Error(`web run failed:\n${result.stdout}${result.stderr}`);
   const drag = lastMatch(/drag figures: (\d+) frames, CPU ([\d.]+) ms a frame \(([^)]*)\)/g, result.stdout, 'web',
@@ -74,7 +80,7 @@ function inBrowser(run) {
   const heap = lastMatch(/WebAssembly memory at the end: (\d+) bytes/g, result.stdout, 'web', 'memory figure');
   const log = fs.readFileSync(path.join(out, journey.replace(/\.pwscript$/, ''), 'log.txt'), 'utf8');
   return { dragMs: Number(drag[2]), frames: Number(drag[1]), split: drag[3], heap: Number(heap[1]),
-           gif: saved(log, 'web') };
+           cache: cacheOf(log), gif: saved(log, 'web') };
 }
 
 const median = (values) => {
@@ -101,6 +107,7 @@ try {
                 `desktop, ${w.gif.seconds.toFixed(3)} s browser (${d.gif.frames} and ${w.gif.frames} frames), ` +
                 `ratio ${(w.gif.seconds / d.gif.seconds).toFixed(2)}; WebAssembly memory ` +
                 `${(w.heap / 1048576).toFixed(0)} MiB`);
+    console.log(`  still-layer cache in the drag: desktop ${d.cache}; browser ${w.cache}`);
   }
   const col = (f) => rows.map(f);
   console.log(`the busiest stage, ${pairs} pairs (median, range):`);
