@@ -236,10 +236,11 @@ void ScriptRunner::TapAt(Vec2 at) {
 
 namespace {
 
-// The whole process's CPU (every thread's, the GL driver's included), in seconds.
-double ProcessCpuSeconds() {
+// The whole process's CPU (every thread's, the GL driver's included), or the calling thread's
+// alone, in seconds.
+double CpuSeconds(int who = RUSAGE_SELF) {
   rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
+  getrusage(who, &usage);
   return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
@@ -254,7 +255,10 @@ void ScriptRunner::DragBetween(Vec2 from, Vec2 to, bool release, int frames) {
   // frame, as the browser's runner measures the page's processes between the same touches. The
   // browser cannot see its own CPU, so there it prints the frames alone.
   static const bool figures = std::getenv("PENNYWHIM_DRAG_FIGURES") != nullptr;
-  const double cpu0 = figures ? ProcessCpuSeconds() : 0;
+  const double cpu0 = figures ? CpuSeconds() : 0;
+#ifdef RUSAGE_THREAD
+  const double thread0 = figures ? CpuSeconds(RUSAGE_THREAD) : 0;
+#endif
   const auto wall0 = std::chrono::steady_clock::now();
   const StillLayerCache& still = engine_->display().still_cache();
   const std::uint64_t draws0 = still.target_draws();
@@ -276,10 +280,18 @@ void ScriptRunner::DragBetween(Vec2 from, Vec2 to, bool release, int frames) {
                  "%zu rectangles a frame)\n",
                  steps, wall, draws, rectangles);
 #else
+    const double process = (CpuSeconds() - cpu0) * 1000 / steps;
+#ifdef RUSAGE_THREAD
+    // The app's own thread apart from the GL driver's rasterising threads (the browser's
+    // renderer process against its GPU process).
+    const double thread = (CpuSeconds(RUSAGE_THREAD) - thread0) * 1000 / steps;
+#else
+    const double thread = 0;
+#endif
     std::fprintf(stderr,
-                 "pennywhim: dragged %d frames in %.3f s, process CPU %.3f ms a frame (%llu "
-                 "still-layer target draws, at most %zu rectangles a frame)\n",
-                 steps, wall, (ProcessCpuSeconds() - cpu0) * 1000 / steps, draws, rectangles);
+                 "pennywhim: dragged %d frames in %.3f s, process CPU %.3f ms a frame, main thread "
+                 "%.3f (%llu still-layer target draws, at most %zu rectangles a frame)\n",
+                 steps, wall, process, thread, draws, rectangles);
 #endif
   }
   if (!release) return;

@@ -65,9 +65,9 @@ function onDesktop(run) {
   });
   const text = result.stdout + result.stderr;
   if (result.status !== 0) throw new Error(`desktop run failed:\n${text}`);
-  const drag = lastMatch(/dragged (\d+) frames in [\d.]+ s, process CPU ([\d.]+) ms a frame/g, text, 'desktop',
-                         'drag figures');
-  return { dragMs: Number(drag[2]), frames: Number(drag[1]), cache: cacheOf(text), gif: saved(text, 'desktop') };
+  const drag = lastMatch(/dragged (\d+) frames in [\d.]+ s, process CPU ([\d.]+) ms a frame, main thread ([\d.]+)/g,
+                         text, 'desktop', 'drag figures');
+  return { dragMs: Number(drag[2]), frames: Number(drag[1]), mainMs: Number(drag[3]), cache: cacheOf(text), gif: saved(text, 'desktop') };
 }
 function inBrowser(run) {
   const out = path.join(work, `web-${run}`);
@@ -79,7 +79,8 @@ function inBrowser(run) {
                          'drag figures');
   const heap = lastMatch(/WebAssembly memory at the end: (\d+) bytes/g, result.stdout, 'web', 'memory figure');
   const log = fs.readFileSync(path.join(out, journey.replace(/\.pwscript$/, ''), 'log.txt'), 'utf8');
-  return { dragMs: Number(drag[2]), frames: Number(drag[1]), split: drag[3], heap: Number(heap[1]),
+  return { dragMs: Number(drag[2]), frames: Number(drag[1]), split: drag[3],
+           rendererMs: Number(/renderer ([\d.]+)/.exec(drag[3])[1]), heap: Number(heap[1]),
            cache: cacheOf(log), gif: saved(log, 'web') };
 }
 
@@ -107,7 +108,9 @@ try {
                 `desktop, ${w.gif.seconds.toFixed(3)} s browser (${d.gif.frames} and ${w.gif.frames} frames), ` +
                 `ratio ${(w.gif.seconds / d.gif.seconds).toFixed(2)}; WebAssembly memory ` +
                 `${(w.heap / 1048576).toFixed(0)} MiB`);
-    console.log(`  still-layer cache in the drag: desktop ${d.cache}; browser ${w.cache}`);
+    console.log(`  the app's own thread apart from GL rasterising: desktop main thread ${d.mainMs.toFixed(2)} ms, ` +
+                `browser renderer ${w.rendererMs.toFixed(2)} ms; still-layer cache in the drag: desktop ${d.cache}; ` +
+                `browser ${w.cache}`);
   }
   const col = (f) => rows.map(f);
   console.log(`the busiest stage, ${pairs} pairs (median, range):`);
@@ -116,6 +119,10 @@ try {
               `(${range(col((r) => r.w.dragMs), 2)})`);
   const drag = median(col((r) => r.drag));
   console.log(`  browser / desktop ${drag.toFixed(2)} (${range(col((r) => r.drag), 2)}) (${verdict(drag, targets.drag)})`);
+  const own = median(col((r) => r.w.rendererMs / r.d.mainMs));
+  console.log(`  without GL rasterising (browser renderer process / desktop main thread): ` +
+              `${median(col((r) => r.w.rendererMs)).toFixed(2)} / ${median(col((r) => r.d.mainMs)).toFixed(2)} ms, ` +
+              `ratio ${own.toFixed(2)} (${range(col((r) => r.w.rendererMs / r.d.mainMs), 2)})`);
   const heap = Math.max(...col((r) => r.w.heap));
   console.log(`  WebAssembly memory peak ${(heap / 1048576).toFixed(0)} MiB (${heap <= targets.heap ? 'under' : 'OVER'} 512 MiB)`);
   console.log(`  GIF save of its 4 s on ${threads} encoder threads: desktop ${median(col((r) => r.d.gif.seconds)).toFixed(3)} s ` +
