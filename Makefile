@@ -16,7 +16,7 @@ WEB_JOURNEYS ?= shell_play_and_back.pwscript avatar_save_twice.pwscript \
   +reload_finds_works.pwscript whole_road.pwscript look_japanese.pwscript look_thai.pwscript
 
 .PHONY: setup configure build run test test-fast test-asan bench clean web run-web test-web \
-  test-web-unit test-web-app web-start-figures
+  test-web-unit test-web-app web-start-figures web-stage-figures
 
 setup:
 	@tools/setup.sh
@@ -75,6 +75,11 @@ test-web-app: web
 
 web-start-figures: web
 	node tools/web/start-figures.mjs --root $(WEB_BUILD)/bin
+
+# The busiest stage dragged and saved as a GIF in the browser against the desktop window.
+web-stage-figures: web build
+	node tools/web/stage-figures.mjs --root $(WEB_BUILD)/bin --desktop $(BUILD)/bin/pennywhim \
+	  --seeder $(BUILD)/bin/bench_busy_stage_record
 
 test-web-unit: web build
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD)-tests $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \

@@ -24,7 +24,7 @@ const std::map<std::string, Grammar, std::less<>>& Commands() {
       {"tap", {ScriptCommand::Tap, 1, 1, "tap NODE"}},
       {"pick", {ScriptCommand::Pick, 1, 2, "pick N [LIST]"}},
       {"slot", {ScriptCommand::Slot, 1, 2, "slot N [CALLBACK]"}},
-      {"drag", {ScriptCommand::DragBy, 3, 3, "drag NODE DX DY | drag NODE to NODE2"}},
+      {"drag", {ScriptCommand::DragBy, 3, 4, "drag NODE DX DY [FRAMES] | drag NODE to NODE2"}},
       {"hold", {ScriptCommand::HoldBy, 3, 3, "hold NODE DX DY | hold NODE to NODE2"}},
       {"release", {ScriptCommand::Release, 0, 0, "release"}},
       {"type", {ScriptCommand::Type, 1, 1, "type \"TEXT\""}},
@@ -95,12 +95,19 @@ std::string CheckWords(ScriptStep& step) {
     case ScriptCommand::DragBy:
     case ScriptCommand::HoldBy:
       if (w[1] == "to") {
+        if (w.size() > 3) return "'to NODE' takes no number of frames";
         step.command =
             step.command == ScriptCommand::DragBy ? ScriptCommand::DragTo : ScriptCommand::HoldTo;
         return "";
       }
       if (!ParseCanvasDelta(w[1]) || !ParseCanvasDelta(w[2]))
         return "DX and DY must be numbers (canvas units), or 'to NODE'";
+      // A long drag (the figures' journeys drag for seconds); otherwise the runner's usual steps.
+      if (w.size() > 3) {
+        if (!ParseCount(w[3], count) || count < 1 || count > 3600)
+          return "'" + w[3] + "' is not a number of frames (1 to 3600)";
+        step.number = count;
+      }
       return "";
     case ScriptCommand::Wait:
       if (!ParseSeconds(w[0], step.number))

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <thread>
+
+#include <sys/resource.h>
 
 #include "platform/core/CanvasScaler.h"
 #include "platform/core/Text.h"
@@ -231,14 +234,65 @@ void ScriptRunner::TapAt(Vec2 at) {
   engine_->RunFrame();
 }
 
-void ScriptRunner::DragBetween(Vec2 from, Vec2 to, bool release) {
-  const int steps = std::max(1, options_.drag_steps);
+namespace {
+
+// The whole process's CPU (every thread's, the GL driver's included), or the calling thread's
+// alone, in seconds.
+double CpuSeconds(int who = RUSAGE_SELF) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+}  // namespace
+
+void ScriptRunner::DragBetween(Vec2 from, Vec2 to, bool release, int frames) {
+  const int steps = std::max(1, frames > 0 ? frames : options_.drag_steps);
   Touch(PointerPhase::Down, from);
   engine_->RunFrame();
+  // The figures of a drag (tools/web/stage-figures.mjs): from the first move to the last move's
+  // frame, as the browser's runner measures the page's processes between the same touches. The
+  // browser cannot see its own CPU, so there it prints the frames alone.
+  static const bool figures = std::getenv("PENNYWHIM_DRAG_FIGURES") != nullptr;
+  const double cpu0 = figures ? CpuSeconds() : 0;
+#ifdef RUSAGE_THREAD
+  const double thread0 = figures ? CpuSeconds(RUSAGE_THREAD) : 0;
+#endif
+  const auto wall0 = std::chrono::steady_clock::now();
+  const StillLayerCache& still = engine_->display().still_cache();
+  const std::uint64_t draws0 = still.target_draws();
+  std::size_t rectangles = 0;
   for (int i = 1; i <= steps; ++i) {
     const float t = static_cast<float>(i) / steps;
     Touch(PointerPhase::Move, from + (to - from) * t);
     engine_->RunFrame();
+    rectangles = std::max(rectangles, still.drawn_rectangles());
+  }
+  if (figures) {
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    // Whether the still-layer cache served the drag: its targets drawn, rectangles redrawn.
+    const auto draws = static_cast<unsigned long long>(still.target_draws() - draws0);
+#ifdef __EMSCRIPTEN__
+    std::fprintf(stderr,
+                 "pennywhim: dragged %d frames in %.3f s (%llu still-layer target draws, at most "
+                 "%zu rectangles a frame)\n",
+                 steps, wall, draws, rectangles);
+#else
+    const double process = (CpuSeconds() - cpu0) * 1000 / steps;
+#ifdef RUSAGE_THREAD
+    // The app's own thread apart from the GL driver's rasterising threads (the browser's
+    // renderer process against its GPU process).
+    const double thread = (CpuSeconds(RUSAGE_THREAD) - thread0) * 1000 / steps;
+#else
+    const double thread = 0;
+#endif
+    std::fprintf(stderr,
+                 "pennywhim: dragged %d frames in %.3f s, process CPU %.3f ms a frame, main thread "
+                 "%.3f (%llu still-layer target draws, at most %zu rectangles a frame)\n",
+                 steps, wall, process, thread, draws, rectangles);
+#endif
   }
   if (!release) return;
   Touch(PointerPhase::Up, to);
@@ -432,7 +486,7 @@ Status ScriptRunner::Drag(const ScriptStep& step) {
     const float k = per_pixel > 0 ? 1 / per_pixel : 1;
     to = *from + Vec2{std::stof(w[1]) * k, -std::stof(w[2]) * k};
   }
-  DragBetween(*from, to, !hold);
+  DragBetween(*from, to, !hold, static_cast<int>(step.number));
   if (hold) held_ = to;
   return Status::Ok();
 }

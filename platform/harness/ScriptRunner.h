@@ -67,8 +67,9 @@ class ScriptRunner {
   Result<Vec2> SteadyTouch(const std::function<Result<Node*>()>& find);
   void Touch(PointerPhase phase, Vec2 at);
   void TapAt(Vec2 at);
-  // Presses at `from` and moves to `to`; lifts the finger there unless `release` is false.
-  void DragBetween(Vec2 from, Vec2 to, bool release = true);
+  // Presses at `from` and moves to `to` over `frames` frames (the usual steps when 0); lifts the
+  // finger there unless `release` is false.
+  void DragBetween(Vec2 from, Vec2 to, bool release = true, int frames = 0);
   void Frames(int count);
   void RecordFailure();
 

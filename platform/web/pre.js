@@ -36,6 +36,14 @@ Module.preRun.push(function () {
       Module.pwStorageCleared = true;
       pwWorksMarker.write(false);
     }
+    // A journey's seed (page/pennywhim-page.js checked its paths): the data directory it starts on.
+    if (Module.pwJourney && Module.pwSeed) {
+      Module.pwSeed.forEach(function (file) {
+        const at = '/data/' + file.path;
+        FS.mkdirTree(at.slice(0, at.lastIndexOf('/')));
+        FS.writeFile(at, file.bytes);
+      });
+    }
     removeRunDependency('pw-data');
   });
   const journey = Module.pwJourney;

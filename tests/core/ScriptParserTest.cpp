@@ -22,7 +22,8 @@ TEST(ScriptParserTest, LinesBecomeSteps) {
       "expect-files /Avatar 2\n"
       "hold Sticker to GO_TrashArea\n"
       "hold Sticker 10 -20\n"
-      "release",
+      "release\n"
+      "drag Sticker 40 0 120",
       "walk.pwscript");
   ASSERT_TRUE(script.ok()) << script.error().message;
   struct Expected {
@@ -45,6 +46,7 @@ TEST(ScriptParserTest, LinesBecomeSteps) {
       {13, ScriptCommand::HoldTo, {"Sticker", "to", "GO_TrashArea"}, 0},
       {14, ScriptCommand::HoldBy, {"Sticker", "10", "-20"}, 0},
       {15, ScriptCommand::Release, {}, 0},
+      {16, ScriptCommand::DragBy, {"Sticker", "40", "0", "120"}, 120},
   };
   ASSERT_EQ(script->steps.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -77,7 +79,12 @@ TEST(ScriptParserTest, FaultsNameTheFileLineAndWhy) {
       {"wait 1e9", "j.pwscript:1: wait 1e9: '1e9' is not a number of seconds (0 to 3600)"},
       {"pick -1", "j.pwscript:1: pick -1: '-1' is not a position (0, 1, 2, ...)"},
       {"slot three", "j.pwscript:1: slot three: 'three' is not a position (0, 1, 2, ...)"},
-      {"drag A 10", "j.pwscript:1: drag A 10: expected drag NODE DX DY | drag NODE to NODE2"},
+      {"drag A 10",
+       "j.pwscript:1: drag A 10: expected drag NODE DX DY [FRAMES] | drag NODE to NODE2"},
+      {"drag A 10 5 0", "j.pwscript:1: drag A 10 5 0: '0' is not a number of frames (1 to 3600)"},
+      {"drag A 10 5 9999",
+       "j.pwscript:1: drag A 10 5 9999: '9999' is not a number of frames (1 to 3600)"},
+      {"drag A to B 5", "j.pwscript:1: drag A to B 5: 'to NODE' takes no number of frames"},
       {"hold A up 10",
        "j.pwscript:1: hold A up 10: DX and DY must be numbers (canvas units), or 'to NODE'"},
       {"release now", "j.pwscript:1: release now: expected release"},

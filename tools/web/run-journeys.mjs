@@ -7,6 +7,9 @@
 //   page's address, and so into the app's environment when KEY starts with PENNYWHIM_.
 // Prints "NAME: passed" or the journey's "FILE:LINE: command: why"; exits 1 when any failed.
 // Journey files are looked up in tests/journeys/, then tests/web/.
+//   --seeds DIR serves DIR's folders as seeds (a journey starts on one with --param seed=NAME).
+//   --drag-figures prints, for each drag, the CPU the page's renderer and GPU processes spent
+//   from its first move to its release (Chromium's own count, SystemInfo.getProcessInfo) a frame.
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -24,6 +27,9 @@ const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../.
 const root = path.resolve(option('--root', path.join(repo, 'build-web/bin')));
 const out = path.resolve(option('--out', path.join(repo, 'build-web/journeys')));
 const timeoutSeconds = Number(option('--timeout', '900'));
+const seeds = option('--seeds', null);
+const dragFigures = args.includes('--drag-figures');
+if (dragFigures) args.splice(args.indexOf('--drag-figures'), 1);
 const params = [];
 for (let at = args.indexOf('--param'); at >= 0; at = args.indexOf('--param')) {
   const [key, ...value] = (args[at + 1] || '').split('=');
@@ -56,7 +62,7 @@ function findChromium() {
 
 async function startServer() {
   const server = spawn(process.execPath, [path.join(repo, 'tools/web/serve.mjs'), '--root', root,
-    '--journeys', served, '--port', '0', '--while-stdin'], { stdio: ['pipe', 'pipe', 'inherit'] });
+    '--journeys', served, '--port', '0', '--while-stdin', ...(seeds ? ['--seeds', path.resolve(seeds)] : [])], { stdio: ['pipe', 'pipe', 'inherit'] });
   const address = await new Promise((resolve, reject) => {
     server.stdout.once('data', (d) => resolve(d.toString().trim()));
     server.once('exit', (code) => reject(new Error('server ended: ' + code)));
@@ -66,11 +72,36 @@ async function startServer() {
 
 const touchTypes = { down: 'touchStart', move: 'touchMove', up: 'touchEnd' };
 
+// Seconds of CPU each kind of Chromium process has spent ({renderer, gpu, ...}); one page is open.
+let browserCdp = null;
+async function processCpu() {
+  const { processInfo } = await browserCdp.send('SystemInfo.getProcessInfo');
+  const cpu = {};
+  for (const p of processInfo) cpu[p.type.toLowerCase()] = (cpu[p.type.toLowerCase()] || 0) + p.cpuTime;
+  return cpu;
+}
+let drag = null;
+async function dragFigure(phase) {
+  if (phase === 'down') {
+    drag = { moves: 0, start: null };
+  } else if (phase === 'move' && drag) {
+    if (drag.moves++ === 0) drag.start = await processCpu();
+  } else if (phase === 'up' && drag && drag.moves) {
+    const end = await processCpu();
+    const spent = (type) => ((end[type] || 0) - (drag.start[type] || 0)) * 1000 / drag.moves;
+    console.log(`  drag figures: ${drag.moves} frames, CPU ${(spent('renderer') + spent('gpu')).toFixed(3)} ` +
+                `ms a frame (renderer ${spent('renderer').toFixed(3)}, GPU ${spent('gpu').toFixed(3)}, ` +
+                `browser ${spent('browser').toFixed(3)})`);
+    drag = null;
+  }
+}
+
 async function openPage(context) {
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   await page.exposeFunction('pwTouch', async (phase, x, y) => {
     if (process.env.PW_WEB_DEBUG) console.error(`touch ${phase} ${x.toFixed(1)} ${y.toFixed(1)}`);
+    if (dragFigures) await dragFigure(phase);
     await cdp.send('Input.dispatchTouchEvent', {
       type: touchTypes[phase],
       touchPoints: phase === 'up' ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }],
@@ -136,6 +167,7 @@ async function play(page, address, name, reload) {
   if (result.code === 0 && !why.length) {
     console.log(`${name}${reload ? ' (after a reload)' : ''}: passed in ${seconds} s, ` +
                 `memory ${(memory / 1048576).toFixed(0)} MiB (${dir})`);
+    if (dragFigures) console.log(`  WebAssembly memory at the end: ${memory} bytes`);
     return true;
   }
   console.log(`${name}: FAILED (exit ${result.code}) in ${seconds} s (${dir})`);
@@ -150,6 +182,7 @@ const browser = await chromium.launch({
   args: ['--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
          ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [])],
 });
+if (dragFigures) browserCdp = await browser.newBrowserCDPSession();
 let failed = 0;
 try {
   let context = null;

@@ -1,8 +1,9 @@
 // Serves the web build on localhost with the headers that make the page cross-origin isolated,
 // which threads (SharedArrayBuffer) need.
 //   node tools/web/serve.mjs [--root build-web/bin] [--port 8080] [--journeys tests/journeys]
-//                            [--while-stdin]
-// Prints the address on its first line. /journeys/NAME.pwscript is read from the journeys folder.
+//                            [--seeds DIR] [--while-stdin]
+// Prints the address on its first line. /journeys/NAME.pwscript is read from the journeys folder,
+// and with --seeds /seeds/NAME/... from that folder (data directories a journey may start on).
 // Only the loopback interface is listened on.
 import http from 'node:http';
 import fs from 'node:fs';
@@ -16,6 +17,7 @@ const option = (name, fallback) => {
 };
 const root = path.resolve(option('--root', 'build-web/bin'));
 const journeys = path.resolve(option('--journeys', 'tests/journeys'));
+const seeds = args.includes('--seeds') ? path.resolve(option('--seeds', '')) : null;
 const port = Number(option('--port', '8080'));
 
 const types = {
@@ -60,7 +62,8 @@ const server = http.createServer((request, response) => {
   if (pathname.endsWith('/')) pathname += 'index.html';
   const file = pathname.startsWith('/journeys/')
     ? inside(journeys, pathname.slice('/journeys/'.length))
-    : inside(root, pathname);
+    : pathname.startsWith('/seeds/') ? seeds && inside(seeds, pathname.slice('/seeds/'.length))
+      : inside(root, pathname);
   const headers = {
     'Cross-Origin-Opener-Policy': 'same-origin',
     'Cross-Origin-Embedder-Policy': 'require-corp',

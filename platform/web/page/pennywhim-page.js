@@ -3,6 +3,8 @@
 // storage that the browser keeps. With ?play=NAME.pwscript it plays the journey
 // journeys/NAME.pwscript served beside it (in the app's language N with &language=N) and leaves the outcome in window.pwResult
 // ({code, lines}); a test runner may set window.pwTouchDriver to receive the journey's touches.
+// A journey may start on a data directory the runner serves: &seed=NAME copies the files that
+// seeds/NAME/files.json lists into the data directory before the app starts (journeys only).
 'use strict';
 (function () {
   const params = new URLSearchParams(location.search);
@@ -72,6 +74,27 @@
     script.src = 'pennywhim.js';
     document.body.appendChild(script);
   });
+  // The files of a seed, each a path inside the data directory and its bytes. The names come from
+  // the address and the served list, so each must be plain: letters, digits, '_', '-', '.', no
+  // part that starts with a dot, nothing absolute; the files are only fetched under seeds/NAME/.
+  const plainPath = /^(?:[A-Za-z0-9_-][A-Za-z0-9_.-]*\/)*[A-Za-z0-9_-][A-Za-z0-9_.-]*$/;
+  function seeded(name) {
+    if (name === null) return Promise.resolve([]);
+    if (!/^[A-Za-z0-9_-]+$/.test(name)) return Promise.reject(new Error('seed: not a seed name: ' + name));
+    const base = 'seeds/' + name + '/';
+    const get = (file) => fetch(base + file).then((r) => {
+      if (!r.ok) throw new Error(base + file + ': ' + r.status);
+      return r;
+    });
+    return get('files.json').then((r) => r.json()).then((files) => {
+      if (!Array.isArray(files) || !files.every((f) => typeof f === 'string' && plainPath.test(f))) {
+        throw new Error(base + 'files.json: not a list of plain paths');
+      }
+      return Promise.all(files.map((file) => get(file).then((r) => r.arrayBuffer())
+        .then((bytes) => ({ path: file, bytes: new Uint8Array(bytes) }))));
+    });
+  }
+
   const play = params.get('play');
   if (play) {
     if (!/^[A-Za-z0-9_.-]+\.pwscript$/.test(play)) {
@@ -81,7 +104,10 @@
     fetch('journeys/' + play).then((r) => {
       if (!r.ok) throw new Error('journeys/' + play + ': ' + r.status);
       return r.text();
-    }).then((text) => {
+    }).then((text) => seeded(params.get('seed')).then((seed) => {
+      Module.pwSeed = seed;
+      return text;
+    })).then((text) => {
       const env = {};
       for (const [key, value] of params) if (key.startsWith('PENNYWHIM_')) env[key] = value;
       Module.pwJourney = { name: play, text, env };
