@@ -14,16 +14,8 @@ import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+import { args, option, repo } from './command-line.mjs';
 
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = args.indexOf(name);
-  if (i < 0) return fallback;
-  const value = args[i + 1];
-  args.splice(i, 2);
-  return value;
-};
-const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 const root = path.resolve(option('--root', path.join(repo, 'build-web/bin')));
 const out = path.resolve(option('--out', path.join(repo, 'build-web/journeys')));
 const timeoutSeconds = Number(option('--timeout', '900'));

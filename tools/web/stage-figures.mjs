@@ -14,13 +14,8 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { option, repo } from './command-line.mjs';
 
-const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = args.indexOf(name);
-  return i >= 0 ? args[i + 1] : fallback;
-};
 const root = path.resolve(option('--root', path.join(repo, 'build-web/bin')));
 const desktop = path.resolve(option('--desktop', path.join(repo, 'build/bin/pennywhim')));
 const seeder = path.resolve(option('--seeder', path.join(repo, 'build/bin/bench_busy_stage_record')));
